@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+namespace korvane {
+
+// Every folder and file of the program, computed from the application root.
+struct AppPaths {
+    QString app_root;
+    QString resource_root;
+
+    QString config_dir;
+    QString state_dir;
+    QString runtime_dir;
+    QString log_dir;
+    QString tools_dir;
+    QString exports_dir;
+    QString openvpn_keygen_root;
+
+    QString profile_path;
+    QString catalog_path; // after the resource fallback
+    QString resource_catalog_path;
+    QString tool_paths_path;
+    QString tool_meta_path;
+    QString tool_packs_path;
+    QString preset_targets_path;
+    QString lab_sessions_path;
+    QString dhcp_reservations_path;
+    QString lab_profiles_path;
+    QString setup_wizard_path;
+    QString tool_install_wizard_path;
+    QString adapter_backup_path;
+    QString audit_log_path;
+    QString log_path;
+    QString dhcp_ini_path;
+    QString changelog_path;
+
+    // All paths under `app_root`; the catalog falls back to the resource copy once, here.
+    static AppPaths from_roots(const QString& app_root, const QString& resource_root);
+    // The executable's folder, or its parent when the folder is named "_internal" (any case);
+    // resources live in "_internal" under the root when the build has one, else beside the
+    // executable.
+    static AppPaths for_executable_dir(const QString& executable_dir);
+    static QString app_root_for(const QString& executable_dir);
+};
+
+// First start: the folders, then the missing default files in their fixed order. Never
+// overwrites a file; the first failure ends the step silently.
+void ensure_first_start_files(const AppPaths& paths);
+
+} // namespace korvane

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace korvane {
+
+// Stored documents keep their keys in insertion order.
+using Json = nlohmann::ordered_json;
+
+inline QString qs(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+inline std::string ss(const QString& text) { return text.toStdString(); }
+
+// Tolerant readers: a missing key or a value of the wrong type gives the default.
+const Json* json_member(const Json& object, const char* key);
+QString json_text(const Json& object, const char* key, const QString& fallback = {});
+std::optional<qint64> json_integer(const Json& object, const char* key);
+// Yes/no by truthiness: false, 0, empty text, empty list or map and null count as no.
+bool truthy(const Json& value);
+bool json_truthy(const Json& object, const char* key, bool fallback);
+// The member when it is a map (or a list); otherwise an empty one.
+Json json_object(const Json& object, const char* key);
+Json json_array(const Json& object, const char* key);
+
+// Two-space indentation, raw UTF-8, insertion order, no trailing line break.
+std::string dump_document(const Json& value);
+// Parses text that may start with a UTF-8 byte-order mark; throws nlohmann::json::exception.
+Json parse_document(const std::string& text);
+
+} // namespace korvane

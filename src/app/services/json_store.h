@@ -1,0 +1,35 @@
+#pragma once
+
+#include "services/json.h"
+
+#include <QString>
+#include <functional>
+
+namespace korvane {
+
+// One JSON document in one file.
+class JsonStore {
+public:
+    // Creates the parent folder (with its ancestors).
+    explicit JsonStore(QString path);
+
+    // The parsed document, or `fallback` when the file is missing, unreadable or not JSON.
+    // The document's type is not checked.
+    Json load(const Json& fallback) const;
+    // Rewrites the whole document atomically (temporary file, then rename), so a failed save
+    // leaves the previous file intact. Throws Error on failure.
+    void save(const Json& value) const;
+
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+// Writes `bytes` to `path` through a temporary file and a rename; throws Error on failure.
+// `before_commit` runs after the bytes are written and before the rename; whatever it throws
+// cancels the write and leaves the previous file as it was.
+void write_file_atomically(const QString& path, const QByteArray& bytes,
+                           const std::function<void()>& before_commit = {});
+
+} // namespace korvane

@@ -1,0 +1,94 @@
+#include "environment.h"
+
+#include "version.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace korvane {
+
+bool QtDesktop::open_url(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+bool QtDesktop::open_path(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void QtDesktop::set_clipboard_text(const QString& text) {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        clipboard->setText(text);
+    }
+}
+
+void QtPrompts::info(const QString& text) { QMessageBox::information(parent_, APP_NAME, text); }
+
+void QtPrompts::warning(const QString& text) { QMessageBox::warning(parent_, APP_NAME, text); }
+
+void QtPrompts::critical(const QString& text) { QMessageBox::critical(parent_, APP_NAME, text); }
+
+bool QtPrompts::question(const QString& text) {
+    return QMessageBox::question(parent_, APP_NAME, text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString QtPrompts::open_file(const QString& caption, const QString& dir, const QString& filter) {
+    return QFileDialog::getOpenFileName(parent_, caption, dir, filter);
+}
+
+QString QtPrompts::save_file(const QString& caption, const QString& path, const QString& filter) {
+    return QFileDialog::getSaveFileName(parent_, caption, path, filter);
+}
+
+QString QtPrompts::existing_folder(const QString& caption, const QString& dir) {
+    return QFileDialog::getExistingDirectory(parent_, caption, dir);
+}
+
+std::optional<QString> QtPrompts::text_input(const QString& label, const QString& initial) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(parent_, APP_NAME, label, QLineEdit::Normal, initial, &ok);
+    return ok ? std::optional<QString>(text) : std::nullopt;
+}
+
+std::optional<QString> QtPrompts::item_choice(const QString& label, const QStringList& items,
+                                              int current) {
+    bool ok = false;
+    const QString item = QInputDialog::getItem(parent_, APP_NAME, label, items, current, false, &ok);
+    return ok ? std::optional<QString>(item) : std::nullopt;
+}
+
+Environment Environment::production() {
+    Environment env;
+    env.complete_with_defaults();
+    return env;
+}
+
+void Environment::complete_with_defaults() {
+    if (!platform) {
+        platform = std::make_shared<Platform>();
+    }
+    if (!runner) {
+        runner = std::make_shared<ProcessRunner>(platform);
+    }
+    if (!launcher) {
+        launcher = std::make_shared<ProcessLauncher>();
+    }
+    if (!desktop) {
+        desktop = std::make_shared<QtDesktop>();
+    }
+    if (!prompts) {
+        prompts = std::make_shared<QtPrompts>();
+    }
+    if (!paths) {
+        paths = std::make_shared<AppPaths>(
+            AppPaths::for_executable_dir(QCoreApplication::applicationDirPath()));
+    }
+    if (!clock) {
+        clock = std::make_shared<Clock>();
+    }
+}
+
+} // namespace korvane

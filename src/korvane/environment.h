@@ -1,0 +1,90 @@
+#pragma once
+
+#include "services/app_paths.h"
+#include "services/clock.h"
+#include "services/launcher.h"
+#include "services/platform.h"
+#include "services/process_runner.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace korvane {
+
+// The desktop shell: default handlers and the clipboard.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    virtual bool open_url(const QUrl& url) = 0;
+    // A folder or a file, with its default handler.
+    virtual bool open_path(const QString& path) = 0;
+    virtual void set_clipboard_text(const QString& text) = 0;
+};
+
+// Every dialog the program shows; each one has the title APP_NAME.
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    virtual void info(const QString& text) = 0;
+    virtual void warning(const QString& text) = 0;
+    virtual void critical(const QString& text) = 0;
+    // Yes/No, No is the default button. True when the user answered Yes.
+    virtual bool question(const QString& text) = 0;
+    // Empty text when cancelled.
+    virtual QString open_file(const QString& caption, const QString& dir, const QString& filter) = 0;
+    virtual QString save_file(const QString& caption, const QString& path, const QString& filter) = 0;
+    virtual QString existing_folder(const QString& caption, const QString& dir) = 0;
+    // Absent when cancelled.
+    virtual std::optional<QString> text_input(const QString& label, const QString& initial) = 0;
+    virtual std::optional<QString> item_choice(const QString& label, const QStringList& items,
+                                               int current) = 0;
+};
+
+class QtDesktop final : public Desktop {
+public:
+    bool open_url(const QUrl& url) override;
+    bool open_path(const QString& path) override;
+    void set_clipboard_text(const QString& text) override;
+};
+
+class QtPrompts final : public Prompts {
+public:
+    void set_parent(QWidget* parent) { parent_ = parent; }
+
+    void info(const QString& text) override;
+    void warning(const QString& text) override;
+    void critical(const QString& text) override;
+    bool question(const QString& text) override;
+    QString open_file(const QString& caption, const QString& dir, const QString& filter) override;
+    QString save_file(const QString& caption, const QString& path, const QString& filter) override;
+    QString existing_folder(const QString& caption, const QString& dir) override;
+    std::optional<QString> text_input(const QString& label, const QString& initial) override;
+    std::optional<QString> item_choice(const QString& label, const QStringList& items,
+                                       int current) override;
+
+private:
+    QWidget* parent_ = nullptr;
+};
+
+// Everything the main window needs from the outside world, replaceable in tests.
+struct Environment {
+    std::shared_ptr<Platform> platform;
+    std::shared_ptr<CommandRunner> runner;
+    std::shared_ptr<Launcher> launcher;
+    std::shared_ptr<Desktop> desktop;
+    std::shared_ptr<Prompts> prompts;
+    std::shared_ptr<AppPaths> paths;
+    std::shared_ptr<Clock> clock;
+
+    // Real implementations, with the paths computed from the executable's folder.
+    static Environment production();
+    // Fills every empty seam with its production default (paths from the executable's folder).
+    void complete_with_defaults();
+};
+
+} // namespace korvane

@@ -1,0 +1,95 @@
+#include "fakes/recording_seams.h"
+
+#include "services/error.h"
+
+namespace korvane::testing {
+
+qint64 RecordingLauncher::start_detached(const LaunchRequest& request) {
+    if (fail_with) {
+        const QString text = *fail_with;
+        fail_with.reset();
+        throw Error(text);
+    }
+    launches.push_back(request);
+    return 1000 + static_cast<qint64>(launches.size());
+}
+
+bool RecordingDesktop::open_url(const QUrl& url) {
+    urls.push_back(url);
+    return true;
+}
+
+bool RecordingDesktop::open_path(const QString& path) {
+    paths << path;
+    return true;
+}
+
+QStringList ScriptedPrompts::texts(const QString& kind) const {
+    QStringList result;
+    for (const ShownMessage& message : shown) {
+        if (kind.isEmpty() || message.kind == kind) {
+            result << message.text;
+        }
+    }
+    return result;
+}
+
+void ScriptedPrompts::info(const QString& text) { shown.push_back({QStringLiteral("info"), text}); }
+
+void ScriptedPrompts::warning(const QString& text) {
+    shown.push_back({QStringLiteral("warning"), text});
+}
+
+void ScriptedPrompts::critical(const QString& text) {
+    shown.push_back({QStringLiteral("critical"), text});
+}
+
+bool ScriptedPrompts::question(const QString& text) {
+    shown.push_back({QStringLiteral("question"), text});
+    if (answers.empty()) {
+        return false;
+    }
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+QString ScriptedPrompts::next_file() {
+    if (file_answers.empty()) {
+        return {};
+    }
+    QString answer = file_answers.front();
+    file_answers.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedPrompts::next_text() {
+    if (text_answers.empty()) {
+        return std::nullopt;
+    }
+    std::optional<QString> answer = text_answers.front();
+    text_answers.pop_front();
+    return answer;
+}
+
+QString ScriptedPrompts::open_file(const QString&, const QString&, const QString&) {
+    return next_file();
+}
+
+QString ScriptedPrompts::save_file(const QString&, const QString&, const QString&) {
+    return next_file();
+}
+
+QString ScriptedPrompts::existing_folder(const QString&, const QString&) { return next_file(); }
+
+std::optional<QString> ScriptedPrompts::text_input(const QString& label, const QString&) {
+    shown.push_back({QStringLiteral("text_input"), label});
+    return next_text();
+}
+
+std::optional<QString> ScriptedPrompts::item_choice(const QString& label, const QStringList&, int) {
+    shown.push_back({QStringLiteral("item_choice"), label});
+    return next_text();
+}
+
+} // namespace korvane::testing

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "environment.h"
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace korvane::testing {
+
+class RecordingLauncher : public Launcher {
+public:
+    std::vector<LaunchRequest> launches;
+    // When set, the next start fails with this text.
+    std::optional<QString> fail_with;
+
+    qint64 start_detached(const LaunchRequest& request) override;
+};
+
+class RecordingDesktop : public Desktop {
+public:
+    std::vector<QUrl> urls;
+    QStringList paths;
+    QString clipboard;
+
+    bool open_url(const QUrl& url) override;
+    bool open_path(const QString& path) override;
+    void set_clipboard_text(const QString& text) override { clipboard = text; }
+};
+
+struct ShownMessage {
+    QString kind; // "info", "warning", "critical", "question", "text_input", "item_choice"
+    QString text;
+};
+
+// Answers dialogs from queues (questions default to No, like the real ones) and records every
+// text shown.
+class ScriptedPrompts : public Prompts {
+public:
+    std::vector<ShownMessage> shown;
+    std::deque<bool> answers;
+    std::deque<QString> file_answers;
+    std::deque<std::optional<QString>> text_answers;
+
+    QStringList texts(const QString& kind = {}) const;
+
+    void info(const QString& text) override;
+    void warning(const QString& text) override;
+    void critical(const QString& text) override;
+    bool question(const QString& text) override;
+    QString open_file(const QString& caption, const QString& dir, const QString& filter) override;
+    QString save_file(const QString& caption, const QString& path, const QString& filter) override;
+    QString existing_folder(const QString& caption, const QString& dir) override;
+    std::optional<QString> text_input(const QString& label, const QString& initial) override;
+    std::optional<QString> item_choice(const QString& label, const QStringList& items,
+                                       int current) override;
+
+private:
+    QString next_file();
+    std::optional<QString> next_text();
+};
+
+} // namespace korvane::testing

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "environment.h"
+#include "fakes/fake_runner.h"
+#include "fakes/recording_seams.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace korvane::testing {
+
+// An Environment on a fresh temporary application root with every seam faked. The fakes stay
+// reachable through the typed members; `env` hands them to the window.
+struct TestEnvironment {
+    explicit TestEnvironment(bool windows = false);
+
+    QTemporaryDir root;
+    std::shared_ptr<Platform> platform;
+    std::shared_ptr<FakeRunner> runner;
+    std::shared_ptr<RecordingLauncher> launcher;
+    std::shared_ptr<RecordingDesktop> desktop;
+    std::shared_ptr<ScriptedPrompts> prompts;
+    std::shared_ptr<AppPaths> paths;
+    std::shared_ptr<Clock> clock;
+
+    Environment env() const;
+    // A path under the temporary root.
+    QString path(const QString& relative) const;
+    // Replaces the runner (for example with a FakeWindowsHost) before the window is built.
+    void use_runner(std::shared_ptr<CommandRunner> other) { custom_runner = std::move(other); }
+
+private:
+    std::shared_ptr<CommandRunner> custom_runner;
+};
+
+QByteArray read_bytes(const QString& path);
+void write_bytes(const QString& path, const QByteArray& bytes);
+
+} // namespace korvane::testing
