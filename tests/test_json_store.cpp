@@ -70,7 +70,8 @@ private Q_SLOTS:
                                      throw std::runtime_error("killed before commit");
                                  }));
         QCOMPARE(read_bytes(path), QByteArray("{\"old\": true}"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("x.json")});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("x.json")});
     }
 };
 

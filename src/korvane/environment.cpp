@@ -11,7 +11,9 @@
 
 namespace korvane {
 
-bool QtDesktop::open_url(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool QtDesktop::open_url(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
 
 bool QtDesktop::open_path(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
@@ -23,11 +25,17 @@ void QtDesktop::set_clipboard_text(const QString& text) {
     }
 }
 
-void QtPrompts::info(const QString& text) { QMessageBox::information(parent_, APP_NAME, text); }
+void QtPrompts::info(const QString& text) {
+    QMessageBox::information(parent_, APP_NAME, text);
+}
 
-void QtPrompts::warning(const QString& text) { QMessageBox::warning(parent_, APP_NAME, text); }
+void QtPrompts::warning(const QString& text) {
+    QMessageBox::warning(parent_, APP_NAME, text);
+}
 
-void QtPrompts::critical(const QString& text) { QMessageBox::critical(parent_, APP_NAME, text); }
+void QtPrompts::critical(const QString& text) {
+    QMessageBox::critical(parent_, APP_NAME, text);
+}
 
 bool QtPrompts::question(const QString& text) {
     return QMessageBox::question(parent_, APP_NAME, text, QMessageBox::Yes | QMessageBox::No,
@@ -56,7 +64,8 @@ std::optional<QString> QtPrompts::text_input(const QString& label, const QString
 std::optional<QString> QtPrompts::item_choice(const QString& label, const QStringList& items,
                                               int current) {
     bool ok = false;
-    const QString item = QInputDialog::getItem(parent_, APP_NAME, label, items, current, false, &ok);
+    const QString item =
+        QInputDialog::getItem(parent_, APP_NAME, label, items, current, false, &ok);
     return ok ? std::optional<QString>(item) : std::nullopt;
 }
 

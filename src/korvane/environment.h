@@ -36,8 +36,10 @@ public:
     // Yes/No, No is the default button. True when the user answered Yes.
     virtual bool question(const QString& text) = 0;
     // Empty text when cancelled.
-    virtual QString open_file(const QString& caption, const QString& dir, const QString& filter) = 0;
-    virtual QString save_file(const QString& caption, const QString& path, const QString& filter) = 0;
+    virtual QString open_file(const QString& caption, const QString& dir,
+                              const QString& filter) = 0;
+    virtual QString save_file(const QString& caption, const QString& path,
+                              const QString& filter) = 0;
     virtual QString existing_folder(const QString& caption, const QString& dir) = 0;
     // Absent when cancelled.
     virtual std::optional<QString> text_input(const QString& label, const QString& initial) = 0;

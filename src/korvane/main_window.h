@@ -22,8 +22,25 @@ public:
 
     const Environment& environment() const { return env; }
 
-    // ---- Shell and log (main_window.cpp) ----
+    // ---- Shell, navigation and log (main_window.cpp) ----
     void log(const QString& message);
+
+    // ---- Lab: adapters, presets, form, preflight, lifecycle, state view (main_window_lab.cpp)
+    // ----
+
+    // ---- Devices and leases (main_window_devices.cpp) ----
+
+    // ---- Target actions and workflows (main_window_workflows.cpp) ----
+
+    // ---- Tool library (main_window_tools.cpp) ----
+
+    // ---- Sessions and profiles (main_window_sessions.cpp) ----
+
+    // ---- Records and reports (main_window_records.cpp) ----
+
+    // ---- OpenVPN (main_window_openvpn.cpp) ----
+
+    // ---- Static pages (main_window_static_pages.cpp) ----
 
 private:
     Environment env;

@@ -34,7 +34,9 @@ QStringList ScriptedPrompts::texts(const QString& kind) const {
     return result;
 }
 
-void ScriptedPrompts::info(const QString& text) { shown.push_back({QStringLiteral("info"), text}); }
+void ScriptedPrompts::info(const QString& text) {
+    shown.push_back({QStringLiteral("info"), text});
+}
 
 void ScriptedPrompts::warning(const QString& text) {
     shown.push_back({QStringLiteral("warning"), text});
@@ -80,7 +82,9 @@ QString ScriptedPrompts::save_file(const QString&, const QString&, const QString
     return next_file();
 }
 
-QString ScriptedPrompts::existing_folder(const QString&, const QString&) { return next_file(); }
+QString ScriptedPrompts::existing_folder(const QString&, const QString&) {
+    return next_file();
+}
 
 std::optional<QString> ScriptedPrompts::text_input(const QString& label, const QString&) {
     shown.push_back({QStringLiteral("text_input"), label});

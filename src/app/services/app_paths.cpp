@@ -32,8 +32,9 @@ QString AppPaths::app_root_for(const QString& executable_dir) {
 AppPaths AppPaths::for_executable_dir(const QString& executable_dir) {
     const QString root = app_root_for(executable_dir);
     const QString internal = join(root, INTERNAL_DIR);
-    const QString resources =
-        QFileInfo(internal).isDir() ? internal : QDir::cleanPath(QFileInfo(executable_dir).absoluteFilePath());
+    const QString resources = QFileInfo(internal).isDir()
+                                  ? internal
+                                  : QDir::cleanPath(QFileInfo(executable_dir).absoluteFilePath());
     return from_roots(root, resources);
 }
 
@@ -63,7 +64,8 @@ AppPaths AppPaths::from_roots(const QString& app_root, const QString& resource_r
     p.dhcp_reservations_path = join(p.config_dir, QStringLiteral("dhcp_reservations.json"));
     p.lab_profiles_path = join(p.config_dir, QStringLiteral("lab_profiles.json"));
     p.setup_wizard_path = join(p.config_dir, QStringLiteral("setup_wizard_state.json"));
-    p.tool_install_wizard_path = join(p.config_dir, QStringLiteral("tool_install_wizard_state.json"));
+    p.tool_install_wizard_path =
+        join(p.config_dir, QStringLiteral("tool_install_wizard_state.json"));
     p.adapter_backup_path = join(p.state_dir, QStringLiteral("adapter_backup.json"));
     p.audit_log_path = join(p.state_dir, QStringLiteral("audit_log.json"));
     p.log_path = join(p.log_dir, QStringLiteral("korvane.log"));
@@ -90,7 +92,8 @@ bool write_default(const QString& path, const QString& text) {
 } // namespace
 
 void ensure_first_start_files(const AppPaths& paths) {
-    for (const QString& dir : {paths.config_dir, paths.state_dir, paths.runtime_dir, paths.log_dir}) {
+    for (const QString& dir :
+         {paths.config_dir, paths.state_dir, paths.runtime_dir, paths.log_dir}) {
         if (!QDir().mkpath(dir)) {
             return;
         }

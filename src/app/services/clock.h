@@ -8,7 +8,9 @@ namespace korvane {
 
 // Local time for every stamp in logs and records; tests replace `now_fn` for a fixed stamp.
 struct Clock {
-    std::function<QDateTime()> now_fn = [] { return QDateTime::currentDateTime(); };
+    std::function<QDateTime()> now_fn = [] {
+        return QDateTime::currentDateTime();
+    };
 
     QDateTime now() const { return now_fn(); }
     // "%Y-%m-%d %H:%M:%S"

@@ -12,7 +12,9 @@ using Json = nlohmann::ordered_json;
 inline QString qs(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-inline std::string ss(const QString& text) { return text.toStdString(); }
+inline std::string ss(const QString& text) {
+    return text.toStdString();
+}
 
 // Tolerant readers: a missing key or a value of the wrong type gives the default.
 const Json* json_member(const Json& object, const char* key);

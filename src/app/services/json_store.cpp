@@ -11,7 +11,9 @@ namespace korvane {
 
 namespace {
 
-void make_parent_folder(const QString& path) { QDir().mkpath(QFileInfo(path).absolutePath()); }
+void make_parent_folder(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+}
 
 } // namespace
 

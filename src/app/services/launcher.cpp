@@ -21,15 +21,16 @@ qint64 ProcessLauncher::start_detached(const LaunchRequest& request) {
         process.setNativeArguments(request.native_arguments);
     }
     const ConsoleMode console = request.console;
-    process.setCreateProcessArgumentsModifier([console](QProcess::CreateProcessArguments* arguments) {
-        if (console == ConsoleMode::NewConsole) {
-            arguments->flags |= CREATE_NEW_CONSOLE;
-        } else {
-            arguments->flags |= CREATE_NO_WINDOW;
-            arguments->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
-            arguments->startupInfo->wShowWindow = SW_HIDE;
-        }
-    });
+    process.setCreateProcessArgumentsModifier(
+        [console](QProcess::CreateProcessArguments* arguments) {
+            if (console == ConsoleMode::NewConsole) {
+                arguments->flags |= CREATE_NEW_CONSOLE;
+            } else {
+                arguments->flags |= CREATE_NO_WINDOW;
+                arguments->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+                arguments->startupInfo->wShowWindow = SW_HIDE;
+            }
+        });
 #endif
     qint64 pid = 0;
     if (!process.startDetached(&pid)) {

@@ -27,12 +27,9 @@ RunResult CommandRunner::run_powershell(const QString& script, int timeout_s) {
     if (!platform_->is_windows()) {
         return RunResult{1, QString(), POWERSHELL_ONLY_ON_WINDOWS};
     }
-    const QStringList args{platform_->powershell_exe(),
-                           QStringLiteral("-NoProfile"),
-                           QStringLiteral("-ExecutionPolicy"),
-                           QStringLiteral("Bypass"),
-                           QStringLiteral("-Command"),
-                           POWERSHELL_PREAMBLE + script};
+    const QStringList args{platform_->powershell_exe(),        QStringLiteral("-NoProfile"),
+                           QStringLiteral("-ExecutionPolicy"), QStringLiteral("Bypass"),
+                           QStringLiteral("-Command"),         POWERSHELL_PREAMBLE + script};
     return execute(RunRequest{args, timeout_s, QString(), OutputDecoding::Utf8});
 }
 
@@ -54,7 +51,9 @@ QString decode_bytes(const QByteArray& bytes, OutputDecoding decoding) {
     return QString::fromUtf8(bytes);
 }
 
-QString describe_command(const QStringList& args) { return args.join(QLatin1Char(' ')); }
+QString describe_command(const QStringList& args) {
+    return args.join(QLatin1Char(' '));
+}
 
 } // namespace
 
@@ -91,7 +90,8 @@ RunResult ProcessRunner::execute(const RunRequest& request) {
                         .arg(describe_command(request.args)));
     }
     const int exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return RunResult{exit_code, decode_process_output(process.readAllStandardOutput(), request.decoding),
+    return RunResult{exit_code,
+                     decode_process_output(process.readAllStandardOutput(), request.decoding),
                      decode_process_output(process.readAllStandardError(), request.decoding)};
 }
 
