@@ -9,6 +9,8 @@ QString overview_html() {
     return QStringLiteral("<h2 style=\"margin-top:0\">%1 %2</h2>").arg(APP_NAME, APP_VERSION);
 }
 
-QString help_html() { return QStringLiteral("<h2 style=\"margin-top:0\">Súgó</h2>"); }
+QString help_html() {
+    return QStringLiteral("<h2 style=\"margin-top:0\">Súgó</h2>");
+}
 
 } // namespace korvane

@@ -1,0 +1,153 @@
+#include "model/lab_state_view.h"
+
+namespace korvane {
+
+namespace {
+
+QString flag(bool on, const char* yes, const char* no) {
+    return QString::fromUtf8(on ? yes : no);
+}
+
+QString or_dash(const QString& text) {
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+QString offer_address(const QString& field, const QString& host) {
+    const QString own = field.trimmed();
+    if (!own.isEmpty()) {
+        return own;
+    }
+    return or_dash(host.trimmed());
+}
+
+} // namespace
+
+QString admin_card_state(const QString& value) {
+    const QString lower = value.trimmed().toLower();
+    if (lower == QLatin1String("igen")) {
+        return QStringLiteral("ok");
+    }
+    if (lower == QLatin1String("nem")) {
+        return QStringLiteral("err");
+    }
+    return QStringLiteral("neutral");
+}
+
+QString lab_adapter_card_state(const QString& value) {
+    const QString trimmed = value.trimmed();
+    return !trimmed.isEmpty() && trimmed != QLatin1String("-") ? QStringLiteral("ok")
+                                                               : QStringLiteral("neutral");
+}
+
+QString dhcp_card_state(const QString& value) {
+    const QString lower = value.trimmed().toLower();
+    if (lower.contains(QStringLiteral("fut"))) {
+        return QStringLiteral("ok");
+    }
+    if (lower.contains(QStringLiteral("hiány")) || lower.contains(QStringLiteral("hiany"))) {
+        return QStringLiteral("warn");
+    }
+    if (lower.contains(QStringLiteral("leállt")) || lower.contains(QStringLiteral("leallt"))) {
+        return QStringLiteral("err");
+    }
+    return QStringLiteral("neutral");
+}
+
+QString backend_card_state(const QString& value, bool dhcp_checked) {
+    const QString lower = value.trimmed().toLower();
+    const bool names_a_server = !lower.isEmpty() && lower != QLatin1String("nincs") &&
+                                lower != QLatin1String("n/a") && lower != QLatin1String("-");
+    if (names_a_server) {
+        return QStringLiteral("info");
+    }
+    return dhcp_checked ? QStringLiteral("warn") : QStringLiteral("neutral");
+}
+
+const std::vector<MainTool>& runtime_panel_tools() {
+    static const std::vector<MainTool> tools{
+        {"putty", "PuTTY"},
+        {"winscp", "WinSCP"},
+        {"wireshark", "Wireshark"},
+        {"nmap", "Nmap"},
+        {"tcpview", "TCPView"},
+        {"tftpd64", "Tftpd64"},
+        {"opendhcpserver", "Open DHCP Server"},
+    };
+    return tools;
+}
+
+QString adapter_ip_verdict(const QString& alias, const AdapterCacheView& cache,
+                           const QString& expected_host) {
+    if (cache.present && !cache.error.isEmpty()) {
+        return QStringLiteral("lekérési hiba: ") + cache.error;
+    }
+    if (alias.isEmpty()) {
+        return QStringLiteral("nincs kiválasztva");
+    }
+    if (cache.addresses.isEmpty()) {
+        return QStringLiteral("nincs aktív IPv4 a cache-ben");
+    }
+    if (!expected_host.isEmpty() && cache.addresses.contains(expected_host)) {
+        return QStringLiteral("OK (egyezik a Host IP mezővel)");
+    }
+    return QStringLiteral("Eltér a beállított Host IP-től");
+}
+
+QString runtime_panel_text(const RuntimePanelInput& in) {
+    const QString host = in.host_field.trimmed();
+    const QString ini_mark = in.ini_exists ? QStringLiteral("[OK]") : QStringLiteral("[hiányzik]");
+    QStringList lines;
+    lines << QStringLiteral("Általános")
+          << QStringLiteral("• Lab fut: ") + flag(in.lab_running, "igen", "nem")
+          << QStringLiteral("• Kiválasztott adapter: ") +
+                 (in.alias.isEmpty() ? QStringLiteral("(nincs)") : in.alias)
+          << QStringLiteral("• Admin mód: ") + in.admin_value
+          << QStringLiteral("• DHCP opció: ") + flag(in.dhcp_checked, "BE", "KI")
+          << QStringLiteral("• DHCP Router opció: %1 (%2)")
+                 .arg(flag(in.offer_router, "BE", "KI"), offer_address(in.router_field, host))
+          << QStringLiteral("• DHCP DNS opció: %1 (%2)")
+                 .arg(flag(in.offer_dns, "BE", "KI"), offer_address(in.dns_field, host))
+          << QString() << QStringLiteral("Adapter runtime ellenőrzés")
+          << QStringLiteral("• Várt Host IP: %1/%2").arg(or_dash(host)).arg(in.prefix)
+          << QStringLiteral("• Adapter link: ") + or_dash(in.link_label);
+    if (!in.link_status_raw.isEmpty()) {
+        lines << QStringLiteral("• Link státusz (raw): ") + in.link_status_raw;
+    }
+    if (!in.link_speed.isEmpty()) {
+        lines << QStringLiteral("• Link sebesség: ") + in.link_speed;
+    }
+    lines << QStringLiteral("• Adapter IPv4 cache: ") +
+                 (in.cache.addresses.isEmpty() ? QStringLiteral("(nincs)")
+                                               : in.cache.addresses.join(QStringLiteral(", ")))
+          << QStringLiteral("• Adapter IP validáció: ") +
+                 adapter_ip_verdict(in.alias, in.cache, host)
+          << QString() << QStringLiteral("DHCP backend")
+          << QStringLiteral("• Backend fut: ") + flag(in.backend_running, "igen", "nem")
+          << QStringLiteral("• Backend PID: ") +
+                 (in.backend_pid ? QString::number(*in.backend_pid) : QStringLiteral("-"))
+          << QStringLiteral("• dhcpsrv.exe: ") + (in.dhcp_exe_path.isEmpty()
+                                                      ? QStringLiteral("(nincs beállítva)")
+                                                      : in.dhcp_exe_path)
+          << QStringLiteral("• Runtime INI: %1 %2").arg(in.ini_path, ini_mark)
+          << QStringLiteral("• Lease adatforrás: %1 %2").arg(in.ini_path, ini_mark) << QString()
+          << QStringLiteral("Kiosztások")
+          << QStringLiteral("• Aktuális sorok száma: %1 db").arg(in.lease_count)
+          << QStringLiteral("• DHCP foglalások: %1 db").arg(in.reservation_count)
+          << QStringLiteral("• Felderítés (ARP): %1 db").arg(in.discovery_count)
+          << QStringLiteral("• Ha 0 db: indítsd a labot és csatlakoztasd a teszt eszközt DHCP "
+                            "kliensként")
+          << QString() << QStringLiteral("Eszköz státusz (tools)");
+    int found = 0;
+    for (const ToolStatusLine& tool : in.tools) {
+        const bool resolved = !tool.path.isEmpty();
+        found += resolved ? 1 : 0;
+        lines << QStringLiteral("%1 %2: %3")
+                     .arg(resolved ? QStringLiteral("✓") : QStringLiteral("•"), tool.label,
+                          resolved ? tool.path : QStringLiteral("nincs"));
+    }
+    lines
+        << QStringLiteral("• Összegzés: %1/%2 fő eszköz elérhető").arg(found).arg(in.tools.size());
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace korvane

@@ -1,0 +1,139 @@
+#include "fakes/test_environment.h"
+#include "model/lab_state_view.h"
+
+#include <QTest>
+
+using namespace korvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString fixture(const QString& name) {
+    return QString::fromUtf8(testing::read_bytes(QStringLiteral(KORVANE_FIXTURES_DIR "/") + name));
+}
+
+std::vector<ToolStatusLine> tools_with(const QMap<QString, QString>& paths) {
+    std::vector<ToolStatusLine> lines;
+    for (const MainTool& tool : runtime_panel_tools()) {
+        lines.push_back({QString::fromUtf8(tool.label), paths.value(QString::fromUtf8(tool.id))});
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestLabStateView : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void card_states_data() {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("dhcp_checked");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("admin yes") << u"admin"_s << u" Igen "_s << false << u"ok"_s;
+        QTest::newRow("admin no") << u"admin"_s << u"nem"_s << false << u"err"_s;
+        QTest::newRow("admin unknown") << u"admin"_s << u"-"_s << false << u"neutral"_s;
+        QTest::newRow("lab alias") << u"lab"_s << u"Ethernet"_s << false << u"ok"_s;
+        QTest::newRow("lab dash") << u"lab"_s << u"-"_s << false << u"neutral"_s;
+        QTest::newRow("dhcp runs") << u"dhcp"_s << u"Fut"_s << false << u"ok"_s;
+        QTest::newRow("dhcp missing")
+            << u"dhcp"_s << u"Hiányzik a dhcpsrv.exe"_s << false << u"warn"_s;
+        QTest::newRow("dhcp ended") << u"dhcp"_s << u"Leállt"_s << false << u"err"_s;
+        QTest::newRow("dhcp stopped") << u"dhcp"_s << u"Leállítva"_s << false << u"neutral"_s;
+        QTest::newRow("dhcp off") << u"dhcp"_s << u"Kikapcsolva"_s << false << u"neutral"_s;
+        QTest::newRow("backend path")
+            << u"backend"_s << u"C:\\t\\dhcpsrv.exe"_s << true << u"info"_s;
+        QTest::newRow("backend none, dhcp on") << u"backend"_s << u"nincs"_s << true << u"warn"_s;
+        QTest::newRow("backend none, dhcp off")
+            << u"backend"_s << u"nincs"_s << false << u"neutral"_s;
+        QTest::newRow("backend n/a") << u"backend"_s << u"n/a"_s << false << u"neutral"_s;
+    }
+
+    void card_states() {
+        QFETCH(QString, card);
+        QFETCH(QString, value);
+        QFETCH(bool, dhcp_checked);
+        QFETCH(QString, expected);
+        QString state;
+        if (card == QLatin1String("admin")) {
+            state = admin_card_state(value);
+        } else if (card == QLatin1String("lab")) {
+            state = lab_adapter_card_state(value);
+        } else if (card == QLatin1String("dhcp")) {
+            state = dhcp_card_state(value);
+        } else {
+            state = backend_card_state(value, dhcp_checked);
+        }
+        QCOMPARE(state, expected);
+    }
+
+    void verdicts_data() {
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QStringList>("addresses");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("error") << u"E"_s << u"Időtúllépés"_s << QStringList() << u"10.66.66.1"_s
+                               << u"lekérési hiba: Időtúllépés"_s;
+        QTest::newRow("no adapter")
+            << QString() << QString() << QStringList() << u"10.66.66.1"_s << u"nincs kiválasztva"_s;
+        QTest::newRow("no address") << u"E"_s << QString() << QStringList() << u"10.66.66.1"_s
+                                    << u"nincs aktív IPv4 a cache-ben"_s;
+        QTest::newRow("match") << u"E"_s << QString()
+                               << QStringList{u"192.168.1.2"_s, u"10.66.66.1"_s} << u"10.66.66.1"_s
+                               << u"OK (egyezik a Host IP mezővel)"_s;
+        QTest::newRow("empty field") << u"E"_s << QString() << QStringList{u"10.66.66.1"_s}
+                                     << QString() << u"Eltér a beállított Host IP-től"_s;
+    }
+
+    void verdicts() {
+        QFETCH(QString, alias);
+        QFETCH(QString, error);
+        QFETCH(QStringList, addresses);
+        QFETCH(QString, host);
+        QFETCH(QString, expected);
+        const AdapterCacheView cache{!alias.isEmpty(), error, addresses};
+        QCOMPARE(adapter_ip_verdict(alias, cache, host), expected);
+    }
+
+    void panel_without_adapter_and_tools() {
+        RuntimePanelInput in;
+        in.admin_value = u"nem"_s;
+        in.dhcp_checked = true;
+        in.host_field = u" 10.66.66.1 "_s;
+        in.ini_path = u"/lab/app/state/runtime/dhcpsrv.ini"_s;
+        in.tools = tools_with({});
+        QCOMPARE(runtime_panel_text(in), fixture(u"runtime_panel_no_adapter.txt"_s));
+    }
+
+    void panel_of_a_running_lab() {
+        RuntimePanelInput in;
+        in.lab_running = true;
+        in.alias = u"Ethernet 2"_s;
+        in.admin_value = u"igen"_s;
+        in.dhcp_checked = true;
+        in.offer_router = true;
+        in.router_field = u"10.66.66.254"_s;
+        in.host_field = u"10.66.66.1"_s;
+        in.link_label = u"Kapcsolat OK (1 Gbps)"_s;
+        in.link_status_raw = u"Up"_s;
+        in.link_speed = u"1 Gbps"_s;
+        in.cache = {true, QString(), {u"10.66.66.1"_s}};
+        in.backend_running = true;
+        in.backend_pid = 4242;
+        const QString exe = u"C:\\Korvane\\tools\\opendhcpserver\\dhcpsrv.exe"_s;
+        in.dhcp_exe_path = exe;
+        in.ini_path = u"C:\\Korvane\\app\\state\\runtime\\dhcpsrv.ini"_s;
+        in.ini_exists = true;
+        in.lease_count = 2;
+        in.reservation_count = 1;
+        in.discovery_count = 3;
+        in.tools = tools_with(
+            {{u"putty"_s, u"C:\\Korvane\\tools\\putty\\putty.exe"_s}, {u"opendhcpserver"_s, exe}});
+        QCOMPARE(runtime_panel_text(in), fixture(u"runtime_panel_running.txt"_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLabStateView)
+#include "test_lab_state_view.moc"
