@@ -1,0 +1,87 @@
+#pragma once
+
+#include "services/json.h"
+
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringView>
+#include <memory>
+
+class QProcess;
+
+namespace korvane {
+
+// Everything one run of the DHCP server needs.
+struct DhcpConfig {
+    QString bind_ip;
+    QString subnet_mask;
+    QString pool_start;
+    QString pool_end;
+    int lease_time_seconds = 86400;
+    bool include_router = false;
+    bool include_dns = false;
+    QString router_ip; // empty when absent
+    QString dns_ip;    // empty when absent
+    // A list of maps with "mac", "ip" and "hostname"; anything else counts as no reservations.
+    Json reservations;
+};
+
+// One lease the server recorded; `mac` upper case with hyphens, `lease_end` as the server wrote
+// it.
+struct LeaseRow {
+    QString hostname;
+    QString ip;
+    QString mac;
+    QString lease_end;
+
+    friend bool operator==(const LeaseRow&, const LeaseRow&) = default;
+};
+
+// The server's INI file for `config`, every line ending in `line_break`. Reservations without a
+// well-formed MAC or a valid IPv4 address are left out; host names lose every character that
+// could change the file's structure.
+QString dhcp_ini_text(const DhcpConfig& config, QStringView line_break);
+
+// Runs the outside DHCP server (dhcpsrv.exe) on an INI file it writes, and reads back the leases
+// the server records in that same file.
+class OpenDhcpBackend {
+public:
+    // Six pairs of hex digits joined by "-", either case, nothing else.
+    static const QRegularExpression MAC_RE;
+
+    // Creates `runtime_dir` (with its ancestors); starts nothing.
+    OpenDhcpBackend(QString exe_path, QString runtime_dir);
+    // Stops a running server: a QProcess must never be destroyed while its child runs.
+    ~OpenDhcpBackend();
+    OpenDhcpBackend(const OpenDhcpBackend&) = delete;
+    OpenDhcpBackend& operator=(const OpenDhcpBackend&) = delete;
+
+    // Rewrites the INI file, then starts the server hidden unless the one this object started
+    // still runs. Throws Error when the executable is missing (before writing anything), when the
+    // file cannot be written or when the server cannot be started.
+    void start(const DhcpConfig& config);
+    // Terminates a running server (killed when it has not ended after 4 s) and forgets the
+    // handle; a server that already ended is only forgotten.
+    void stop();
+    bool is_running() const;
+    // The recorded leases sorted by the text of `ip` (equal ones in file order); empty when the
+    // file does not exist. Throws Error when the file cannot be read or parsed.
+    QList<LeaseRow> read_leases() const;
+
+    const QString& exe_path() const { return exe_path_; }
+    const QString& runtime_dir() const { return runtime_dir_; }
+    const QString& ini_path() const { return ini_path_; }
+    // The started server, or null when none.
+    const QProcess* process() const { return process_.get(); }
+
+private:
+    void launch();
+
+    QString exe_path_;
+    QString runtime_dir_;
+    QString ini_path_;
+    std::unique_ptr<QProcess> process_;
+};
+
+} // namespace korvane

@@ -1,0 +1,357 @@
+#include "fakes/test_environment.h"
+#include "services/dhcp_backend.h"
+#include "services/error.h"
+#include "services/ini_file.h"
+#include "services/platform.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace korvane;
+using namespace Qt::StringLiterals;
+using korvane::testing::read_bytes;
+using korvane::testing::write_bytes;
+
+Q_DECLARE_METATYPE(korvane::DhcpConfig)
+
+namespace {
+
+DhcpConfig lab_config() {
+    DhcpConfig config;
+    config.bind_ip = u"10.66.66.1"_s;
+    config.subnet_mask = u"255.255.255.0"_s;
+    config.pool_start = u"10.66.66.100"_s;
+    config.pool_end = u"10.66.66.150"_s;
+    return config;
+}
+
+const QString GENERAL = u"[General]\nSUBNETMASK=255.255.255.0\nLEASETIME=86400\n"_s;
+
+QString settings(const QString& pool) {
+    return u"\n[Settings]\nAssociateBindsToPools=1\nAddStandardEntries=0\nSingleInstanceApp=1\n"
+           u"ShowBalloonMessages=0\nIPBIND_1=10.66.66.1\nIPPOOL_1="_s +
+           pool + u'\n';
+}
+
+// "mac ip hostname lease_end" per row, for readable failures.
+QStringList describe(const QList<LeaseRow>& rows) {
+    QStringList lines;
+    for (const LeaseRow& row : rows) {
+        lines.append(QStringList{row.mac, row.ip, row.hostname, row.lease_end}.join(u' '));
+    }
+    return lines;
+}
+
+QString fake_server_path() {
+    const QString suffix = Platform::build_is_windows() ? u".exe"_s : QString();
+    return QCoreApplication::applicationDirPath() + u"/fake_dhcp_server"_s + suffix;
+}
+
+QStringList start_lines(const QString& path) {
+    return QString::fromUtf8(read_bytes(path)).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// A read that meets the server halfway through a write counts as no leases, as a refresh does.
+QStringList leases_or_none(const OpenDhcpBackend& backend) {
+    try {
+        return describe(backend.read_leases());
+    } catch (const Error&) {
+        return {};
+    }
+}
+
+} // namespace
+
+class TestDhcpBackend : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString starts_path;
+
+    QString runtime_dir() const { return dir.filePath(u"app/state/runtime"_s); }
+
+private Q_SLOTS:
+    void init() {
+        QVERIFY(dir.isValid());
+        starts_path = dir.filePath(u"starts.txt"_s);
+        QFile::remove(starts_path);
+        qputenv("KORVANE_FAKE_DHCP_STARTS", starts_path.toUtf8());
+    }
+
+    void cleanup() {
+        qunsetenv("KORVANE_FAKE_DHCP_MODE");
+        qunsetenv("KORVANE_FAKE_DHCP_STARTS");
+    }
+
+    void ini_text_is_byte_exact_data() {
+        QTest::addColumn<DhcpConfig>("config");
+        QTest::addColumn<QString>("expected");
+
+        DhcpConfig config = lab_config();
+        config.include_router = false;
+        config.router_ip = u"10.66.66.254"_s;
+        config.dns_ip = u"10.66.66.253"_s;
+        QTest::newRow("short pool, options switched off")
+            << config << GENERAL + settings(u"10.66.66.100-150"_s);
+
+        config.include_router = true;
+        config.include_dns = true;
+        config.lease_time_seconds = 3600;
+        config.pool_end = u"10.66.67.20"_s;
+        QTest::newRow("long pool, router and DNS")
+            << config
+            << u"[General]\nSUBNETMASK=255.255.255.0\nLEASETIME=3600\nROUTER_1=10.66.66.254\n"
+               u"DNS_1=10.66.66.253\n"_s +
+                   settings(u"10.66.66.100-10.66.67.20"_s);
+
+        config = lab_config();
+        config.include_router = true;
+        config.include_dns = true;
+        config.pool_start = u"lab"_s;
+        QTest::newRow("options on without addresses, pool not dotted")
+            << config << GENERAL + settings(u"lab-10.66.66.150"_s);
+
+        config = lab_config();
+        config.reservations = Json::array({
+            {{"mac", "AA-BB-CC-DD-EE-01"}, {"ip", "10.66.66.10"}, {"hostname", "pi"}},
+            {{"mac", " aa:bb:cc:dd:ee:02 "}, {"ip", " 10.66.66.11 "}, {"hostname", "  "}},
+            {{"mac", "AA-BB-CC-DD-EE"}, {"ip", "10.66.66.12"}, {"hostname", "five pairs"}},
+            {{"mac", "AA-BB-CC-DD-EE-04"}, {"ip", "10.66.66.300"}},
+            {{"mac", "AA-BB-CC-DD-EE-05"}, {"ip", ""}},
+            {{"mac", ""}, {"ip", "10.66.66.15"}},
+            "AA-BB-CC-DD-EE-07",
+            {{"mac", "aa-bb-cc-dd-ee-08"}, {"ip", "10.66.66.18"}, {"hostname", 8}},
+        });
+        QTest::newRow("reservations")
+            << config
+            << GENERAL + settings(u"10.66.66.100-150"_s) +
+                   u"\n[AA-BB-CC-DD-EE-01]\nIPADDR=10.66.66.10\nStaticLease=1\nHOSTNAME=pi\n"
+                   u"\n[AA-BB-CC-DD-EE-02]\nIPADDR=10.66.66.11\nStaticLease=1\n"
+                   u"\n[AA-BB-CC-DD-EE-08]\nIPADDR=10.66.66.18\nStaticLease=1\n"_s;
+
+        config.reservations = Json::array({
+            {{"mac", "AA-BB-CC-DD-EE-01"},
+             {"ip", "10.66.66.10"},
+             {"hostname", "cam\r\n[Settings]\nIPBIND_1=0.0.0.0;#\u2028x"}},
+            {{"mac", "AA-BB-CC-DD-EE-02"}, {"ip", "10.66.66.11"}, {"hostname", "[=;#]\t"}},
+        });
+        QTest::newRow("host names cannot add lines or sections")
+            << config
+            << GENERAL + settings(u"10.66.66.100-150"_s) +
+                   u"\n[AA-BB-CC-DD-EE-01]\nIPADDR=10.66.66.10\nStaticLease=1\n"
+                   u"HOSTNAME=camSettingsIPBIND_10.0.0.0x\n"
+                   u"\n[AA-BB-CC-DD-EE-02]\nIPADDR=10.66.66.11\nStaticLease=1\n"_s;
+
+        config.reservations = Json::object({{"mac", "AA-BB-CC-DD-EE-01"}, {"ip", "10.66.66.10"}});
+        QTest::newRow("reservations not a list")
+            << config << GENERAL + settings(u"10.66.66.100-150"_s);
+    }
+
+    void ini_text_is_byte_exact() {
+        QFETCH(DhcpConfig, config);
+        QFETCH(QString, expected);
+        QCOMPARE(dhcp_ini_text(config, u"\n"), expected);
+        QCOMPARE(dhcp_ini_text(config, u"\r\n"), QString(expected).replace(u"\n"_s, u"\r\n"_s));
+    }
+
+    void start_writes_the_file_in_text_mode() {
+        OpenDhcpBackend backend(fake_server_path(), runtime_dir());
+        QVERIFY(QFileInfo(runtime_dir()).isDir());
+        QCOMPARE(backend.ini_path(), runtime_dir() + u"/dhcpsrv.ini"_s);
+        backend.start(lab_config());
+        QCOMPARE(read_bytes(backend.ini_path()),
+                 dhcp_ini_text(lab_config(), native_line_break()).toUtf8());
+    }
+
+    void read_leases_filters_names_and_sorts_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QStringList>("expected");
+        const QByteArray head =
+            "[General]\nSUBNETMASK=255.255.255.0\n\n[Settings]\nIPBIND_1=1.2.3.4\n";
+        QTest::newRow("reservation without lease skipped, with LeaseEnd reported")
+            << head + "\n[AA-BB-CC-DD-EE-01]\nIPADDR=10.66.66.10\nStaticLease=1\nHOSTNAME=pi\n"
+                      "\n[AA-BB-CC-DD-EE-02]\nIPADDR=10.66.66.11\nStaticLease=1\nHOSTNAME=cam\n"
+                      "LeaseEnd=1717000000\n"
+            << QStringList{u"AA-BB-CC-DD-EE-02 10.66.66.11 cam 1717000000"_s};
+        QTest::newRow("static flag forms")
+            << head + "[AA-BB-CC-DD-EE-01]\nIPADDR=10.66.66.1\nStaticLease= TRUE \n"
+                      "[AA-BB-CC-DD-EE-02]\nIPADDR=10.66.66.2\nStaticLease=Yes\n"
+                      "[AA-BB-CC-DD-EE-03]\nIPADDR=10.66.66.3\nStaticLease=0\n"
+                      "[AA-BB-CC-DD-EE-04]\nIPADDR=10.66.66.4\n"
+            << QStringList{u"AA-BB-CC-DD-EE-03 10.66.66.3  "_s,
+                           u"AA-BB-CC-DD-EE-04 10.66.66.4  "_s};
+        QTest::newRow("server sections: lower case, no blank line, CR LF")
+            << QByteArray(head + "[aa-bb-cc-dd-ee-0f]\nIPADDR=10.66.66.101\n"
+                                 "AutoConfig=05/29/2024 10:00:00\nLeaseEnd=0\nHostname=esp32\n")
+                   .replace("\n", "\r\n")
+            << QStringList{u"AA-BB-CC-DD-EE-0F 10.66.66.101 esp32 0"_s};
+        QTest::newRow("sections that are not leases")
+            << head + "[AA-BB-CC-DD-EE]\nIPADDR=10.66.66.1\nLeaseEnd=1\n"
+                      "[AA:BB:CC:DD:EE:01]\nIPADDR=10.66.66.2\nLeaseEnd=1\n"
+                      "[AA-BB-CC-DD-EE-02 ]\nIPADDR=10.66.66.3\nLeaseEnd=1\n"
+                      "[AA-BB-CC-DD-EE-03]\nIPADDR=  \nLeaseEnd=1\n"
+                      "[AA-BB-CC-DD-EE-04]\nLeaseEnd=1\n"
+            << QStringList{};
+        QTest::newRow("Hostname before HOSTNAME")
+            << head + "[AA-BB-CC-DD-EE-01]\nIPADDR=10.66.66.1\nHOSTNAME=old\nHostname=new\n"
+                      "[AA-BB-CC-DD-EE-02]\nIPADDR=10.66.66.2\nHOSTNAME=only\n"
+                      "[AA-BB-CC-DD-EE-03]\nIPADDR=10.66.66.3\nHostname=\nHOSTNAME=ignored\n"
+                      "[AA-BB-CC-DD-EE-04]\nIPADDR=10.66.66.4\nhostname=other case\n"
+            << QStringList{
+                   u"AA-BB-CC-DD-EE-01 10.66.66.1 new "_s, u"AA-BB-CC-DD-EE-02 10.66.66.2 only "_s,
+                   u"AA-BB-CC-DD-EE-03 10.66.66.3  "_s, u"AA-BB-CC-DD-EE-04 10.66.66.4  "_s};
+        QTest::newRow("text order of ip, equal ones in file order")
+            << head + "[AA-BB-CC-DD-EE-01]\nIPADDR=10.66.66.11\nLeaseEnd=1\n"
+                      "[AA-BB-CC-DD-EE-02]\nIPADDR=10.66.66.100\nLeaseEnd=2\n"
+                      "[AA-BB-CC-DD-EE-03]\nIPADDR=10.66.66.2\nLeaseEnd=3\n"
+                      "[AA-BB-CC-DD-EE-04]\nIPADDR=10.66.66.100\nLeaseEnd=4\n"
+            << QStringList{
+                   u"AA-BB-CC-DD-EE-02 10.66.66.100  2"_s, u"AA-BB-CC-DD-EE-04 10.66.66.100  4"_s,
+                   u"AA-BB-CC-DD-EE-01 10.66.66.11  1"_s, u"AA-BB-CC-DD-EE-03 10.66.66.2  3"_s};
+    }
+
+    void read_leases_filters_names_and_sorts() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QStringList, expected);
+        const OpenDhcpBackend backend(fake_server_path(), runtime_dir());
+        write_bytes(backend.ini_path(), ini);
+        QCOMPARE(describe(backend.read_leases()), expected);
+    }
+
+    void read_leases_without_a_file_is_empty() {
+        const OpenDhcpBackend backend(fake_server_path(), runtime_dir());
+        QFile::remove(backend.ini_path());
+        QVERIFY(backend.read_leases().isEmpty());
+    }
+
+    void read_leases_raises_parse_errors_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::newRow("duplicate section")
+            << QByteArray("[AA-BB-CC-DD-EE-01]\nIPADDR=1.1.1.1\n[AA-BB-CC-DD-EE-01]\n");
+        QTest::newRow("duplicate key") << QByteArray("[AA-BB-CC-DD-EE-01]\nIPADDR=1\nIPADDR=2\n");
+        QTest::newRow("stray line") << QByteArray("[General]\nhalf a line\n");
+    }
+
+    void read_leases_raises_parse_errors() {
+        QFETCH(QByteArray, ini);
+        const OpenDhcpBackend backend(fake_server_path(), runtime_dir());
+        write_bytes(backend.ini_path(), ini);
+        try {
+            backend.read_leases();
+            QFAIL("no error raised");
+        } catch (const Error& error) {
+            QVERIFY2(error.message().startsWith(backend.ini_path() + u": INI hiba"_s),
+                     qPrintable(error.message()));
+        }
+    }
+
+    void missing_executable_raises_before_writing() {
+        const QString exe = dir.filePath(u"nothing/dhcpsrv.exe"_s);
+        OpenDhcpBackend backend(exe, runtime_dir());
+        QFile::remove(backend.ini_path());
+        try {
+            backend.start(lab_config());
+            QFAIL("no error raised");
+        } catch (const Error& error) {
+            QCOMPARE(error.message(), u"Hiányzó dhcpsrv.exe: "_s + exe);
+        }
+        QVERIFY(!QFile::exists(backend.ini_path()));
+        QVERIFY(!backend.is_running());
+    }
+
+    void unstartable_executable_raises_and_keeps_the_file() {
+        const QString exe = dir.filePath(u"dhcpsrv.exe"_s);
+        write_bytes(exe, "not a program");
+        OpenDhcpBackend backend(exe, runtime_dir());
+        QVERIFY_THROWS_EXCEPTION(Error, backend.start(lab_config()));
+        QVERIFY(!backend.is_running());
+        QVERIFY(backend.process() == nullptr);
+        QCOMPARE(read_bytes(backend.ini_path()),
+                 dhcp_ini_text(lab_config(), native_line_break()).toUtf8());
+    }
+
+    void server_lease_appears_in_read_leases() {
+        OpenDhcpBackend backend(fake_server_path(), runtime_dir());
+        backend.start(lab_config());
+        QVERIFY(backend.is_running());
+        QTRY_COMPARE(leases_or_none(backend).size(), 1);
+        const LeaseRow lease = backend.read_leases().first();
+        QCOMPARE(describe({lease}).first().section(u' ', 0, 2),
+                 u"02-4B-56-00-00-01 10.66.66.100 fake-client"_s);
+        QVERIFY(lease.lease_end.toLongLong() > 0);
+        // Started once, in the executable's own folder.
+        QCOMPARE(start_lines(starts_path).size(), 1);
+        QCOMPARE(start_lines(starts_path).first().section(u'\t', 1),
+                 QFileInfo(fake_server_path()).absolutePath());
+        backend.stop();
+        QVERIFY(!backend.is_running());
+        QVERIFY(backend.process() == nullptr);
+    }
+
+    void start_while_running_rewrites_the_file_and_keeps_one_server() {
+        OpenDhcpBackend backend(fake_server_path(), runtime_dir());
+        backend.start(lab_config());
+        const qint64 pid = backend.process()->processId();
+        DhcpConfig changed = lab_config();
+        changed.lease_time_seconds = 600;
+        backend.start(changed);
+        QVERIFY(backend.is_running());
+        QCOMPARE(backend.process()->processId(), pid);
+        QVERIFY(QString::fromUtf8(read_bytes(backend.ini_path()))
+                    .startsWith(dhcp_ini_text(changed, native_line_break())));
+        // By the time the lease is recorded a second server would have logged its start.
+        QTRY_COMPARE(leases_or_none(backend).size(), 1);
+        QCOMPARE(start_lines(starts_path).size(), 1);
+    }
+
+    void stop_after_the_server_ended_only_forgets_it() {
+        qputenv("KORVANE_FAKE_DHCP_MODE", "exit-after-lease");
+        OpenDhcpBackend backend(fake_server_path(), runtime_dir());
+        backend.start(lab_config());
+        QTRY_VERIFY(!backend.is_running());
+        QVERIFY(backend.process() != nullptr);
+        QCOMPARE(backend.process()->exitCode(), 0);
+        backend.stop();
+        QVERIFY(backend.process() == nullptr);
+        QCOMPARE(leases_or_none(backend).size(), 1);
+        // A stopped backend starts a fresh server.
+        backend.start(lab_config());
+        QVERIFY(backend.process() != nullptr);
+        QTRY_COMPARE(start_lines(starts_path).size(), 2);
+    }
+
+    void server_ignoring_termination_is_killed() {
+        qputenv("KORVANE_FAKE_DHCP_MODE", "ignore-term");
+        OpenDhcpBackend backend(fake_server_path(), runtime_dir());
+        backend.start(lab_config());
+        // The start line is written once the server has set up its signal handling.
+        QTRY_COMPARE(start_lines(starts_path).size(), 1);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        backend.stop();
+        QVERIFY(!backend.is_running());
+        QVERIFY(backend.process() == nullptr);
+#ifdef Q_OS_WIN
+        // Terminating is TerminateProcess there: nothing to ignore, the server ends at once.
+        QVERIFY2(elapsed.elapsed() < 2000, qPrintable(QString::number(elapsed.elapsed())));
+#else
+        QVERIFY2(elapsed.elapsed() >= 3900 && elapsed.elapsed() < 8000,
+                 qPrintable(QString::number(elapsed.elapsed())));
+#endif
+    }
+
+    void destroying_the_backend_stops_its_server() {
+        QTest::failOnWarning(QRegularExpression(u"QProcess: Destroyed while process"_s));
+        auto backend = std::make_unique<OpenDhcpBackend>(fake_server_path(), runtime_dir());
+        backend->start(lab_config());
+        QVERIFY(backend->is_running());
+        backend.reset();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDhcpBackend)
+#include "test_dhcp_backend.moc"
