@@ -52,7 +52,9 @@ QString fake_server_path() {
 }
 
 QStringList start_lines(const QString& path) {
-    return QString::fromUtf8(read_bytes(path)).split(u'\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(read_bytes(path))
+        .replace(u"\r\n"_s, u"\n"_s)
+        .split(u'\n', Qt::SkipEmptyParts);
 }
 
 // A read that meets the server halfway through a write counts as no leases, as a refresh does.
