@@ -69,7 +69,7 @@ std::optional<QString> ScriptedPrompts::next_text() {
     if (text_answers.empty()) {
         return std::nullopt;
     }
-    std::optional<QString> answer = text_answers.front();
+    std::optional<QString> answer = std::move(text_answers.front());
     text_answers.pop_front();
     return answer;
 }

@@ -12,10 +12,6 @@
 #include <QProcess>
 #include <algorithm>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-
 namespace korvane {
 
 const QRegularExpression OpenDhcpBackend::MAC_RE(
@@ -115,18 +111,6 @@ std::optional<LeaseRow> lease_row(const IniSection& section) {
     return LeaseRow{hostname, ip, section.name.toUpper(), lease_end};
 }
 
-void hide_window(QProcess& process) {
-#ifdef Q_OS_WIN
-    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
-        arguments->flags |= CREATE_NO_WINDOW;
-        arguments->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
-        arguments->startupInfo->wShowWindow = SW_HIDE;
-    });
-#else
-    Q_UNUSED(process);
-#endif
-}
-
 } // namespace
 
 QString dhcp_ini_text(const DhcpConfig& config, QStringView line_break) {
@@ -172,7 +156,7 @@ void OpenDhcpBackend::launch() {
     process_->setWorkingDirectory(exe.absolutePath());
     process_->setStandardOutputFile(QProcess::nullDevice());
     process_->setStandardErrorFile(QProcess::nullDevice());
-    hide_window(*process_);
+    hide_child_window(*process_);
     process_->start();
     if (!process_->waitForStarted()) {
         const QString reason = process_->errorString();

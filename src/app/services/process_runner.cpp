@@ -1,5 +1,6 @@
 #include "services/process_runner.h"
 
+#include "services/child_process.h"
 #include "services/error.h"
 
 #include <QProcess>
@@ -71,13 +72,7 @@ RunResult ProcessRunner::execute(const RunRequest& request) {
     if (!request.cwd.isEmpty()) {
         process.setWorkingDirectory(request.cwd);
     }
-#ifdef Q_OS_WIN
-    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
-        arguments->flags |= CREATE_NO_WINDOW;
-        arguments->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
-        arguments->startupInfo->wShowWindow = SW_HIDE;
-    });
-#endif
+    hide_child_window(process);
     process.start();
     if (!process.waitForStarted(-1)) {
         throw Error(process.errorString());
