@@ -56,7 +56,8 @@ Json versioned_empty_document(const char* list_key) {
 
 qint64 lease_seconds_of_profile(const Json& profile) {
     constexpr qint64 fallback = 86400;
-    const Json* value = json_member(json_object(profile, "dhcp"), "lease_time_seconds");
+    const Json dhcp = json_object(profile, "dhcp");
+    const Json* value = json_member(dhcp, "lease_time_seconds");
     if (!value) {
         return fallback;
     }

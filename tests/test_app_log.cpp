@@ -1,0 +1,93 @@
+#include "fakes/test_environment.h"
+#include "main_window.h"
+
+#include <QDir>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace korvane;
+using korvane::testing::read_bytes;
+using korvane::testing::TestEnvironment;
+
+namespace {
+
+const QString STAMP = QStringLiteral("[2026-03-14 09:26:53] ");
+
+void fix_clock(TestEnvironment& test_env) {
+    test_env.clock->now_fn = [] {
+        return QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53));
+    };
+}
+
+QString file_text(const TestEnvironment& test_env) {
+    return QString::fromUtf8(read_bytes(test_env.paths->log_path));
+}
+
+} // namespace
+
+class TestAppLog : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void start_writes_the_start_line_and_the_platform_warning_data() {
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("linux") << false
+                               << QStringList{
+                                      STAMP + QStringLiteral("Indulás: Korvane v4.3.5 (Linux)"),
+                                      STAMP + QStringLiteral("Figyelem: a teljes funkcionalitás "
+                                                             "Windows alatt működik.")};
+        QTest::newRow("windows") << true
+                                 << QStringList{STAMP + QStringLiteral(
+                                                            "Indulás: Korvane v4.3.5 (Windows)")};
+    }
+
+    void start_writes_the_start_line_and_the_platform_warning() {
+        QFETCH(bool, windows);
+        QFETCH(QStringList, lines);
+        TestEnvironment test_env(windows);
+        fix_clock(test_env);
+        MainWindow window(test_env.env());
+        QCOMPARE(file_text(test_env), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        QCOMPARE(window.txt_log->toPlainText(), lines.join(QLatin1Char('\n')));
+        QVERIFY(window.txt_log->isReadOnly());
+    }
+
+    void lines_keep_their_order_and_appends_never_truncate() {
+        TestEnvironment test_env;
+        fix_clock(test_env);
+        testing::write_bytes(test_env.paths->log_path, "régi sor\n");
+        MainWindow window(test_env.env());
+        window.log(QStringLiteral("első"));
+        window.log(QStringLiteral("második\nfolytatás"));
+        const QString text = file_text(test_env);
+        QVERIFY(text.startsWith(QStringLiteral("régi sor\n")));
+        QVERIFY(text.endsWith(STAMP + QStringLiteral("első\n") + STAMP +
+                              QStringLiteral("második\nfolytatás\n")));
+        QVERIFY(window.txt_log->toPlainText().endsWith(STAMP + QStringLiteral("első\n") + STAMP +
+                                                       QStringLiteral("második\nfolytatás")));
+    }
+
+    void deleted_logs_folder_is_recreated() {
+        TestEnvironment test_env;
+        fix_clock(test_env);
+        MainWindow window(test_env.env());
+        QVERIFY(QDir(test_env.paths->log_dir).removeRecursively());
+        window.log(QStringLiteral("újra itt"));
+        QCOMPARE(file_text(test_env), STAMP + QStringLiteral("újra itt\n"));
+    }
+
+    void unwritable_log_file_still_shows_the_line_on_the_page() {
+        TestEnvironment test_env;
+        fix_clock(test_env);
+        // A folder in the file's place cannot be opened for writing, whoever runs the test.
+        QVERIFY(QDir().mkpath(test_env.paths->log_path));
+        MainWindow window(test_env.env());
+        window.log(QStringLiteral("csak a képernyőn"));
+        QVERIFY(window.txt_log->toPlainText().endsWith(STAMP + QStringLiteral("csak a képernyőn")));
+        QVERIFY(test_env.prompts->shown.empty());
+    }
+};
+
+QTEST_MAIN(TestAppLog)
+#include "test_app_log.moc"

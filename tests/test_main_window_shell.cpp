@@ -1,0 +1,409 @@
+#include "fakes/test_environment.h"
+#include "main_window.h"
+#include "model/shell_navigation.h"
+#include "model/window_documents.h"
+#include "model/window_geometry.h"
+#include "widgets.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+Q_DECLARE_METATYPE(std::optional<QSize>)
+Q_DECLARE_METATYPE(korvane::SidebarIcon)
+
+using namespace korvane;
+using korvane::testing::TestEnvironment;
+using korvane::testing::write_bytes;
+
+namespace {
+
+QList<QTreeWidgetItem*> sidebar_items_in_order(QTreeWidget* tree) {
+    QList<QTreeWidgetItem*> items;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        items << *it;
+    }
+    return items;
+}
+
+QTreeWidgetItem* sidebar_item(MainWindow& window, const QString& text) {
+    for (QTreeWidgetItem* item : sidebar_items_in_order(window.sidebar)) {
+        if (item->text(0).endsWith(QLatin1Char(' ') + text)) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+void click_sidebar(MainWindow& window, const QString& text) {
+    QTreeWidgetItem* item = sidebar_item(window, text);
+    QVERIFY2(item, qPrintable(text));
+    Q_EMIT window.sidebar->itemClicked(item, 0);
+}
+
+QString current_page_key(const MainWindow& window) {
+    for (auto entry = window.page_map.cbegin(); entry != window.page_map.cend(); ++entry) {
+        if (entry->scroll == window.pages->currentWidget()) {
+            return entry.key();
+        }
+    }
+    return {};
+}
+
+// The document position of the last in-page link of the browser's table of contents.
+std::optional<int> last_toc_link_position(const QTextBrowser* browser) {
+    std::optional<int> position;
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().anchorHref().startsWith(QLatin1Char('#'))) {
+                position = fragment.position() + 1;
+            }
+        }
+    }
+    return position;
+}
+
+} // namespace
+
+class TestMainWindowShell : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void restored_size_keeps_within_the_limits_data() {
+        QTest::addColumn<std::optional<QSize>>("available");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("huge screen") << std::optional<QSize>(QSize(3840, 2100)) << QSize(1400, 900);
+        QTest::newRow("small screen") << std::optional<QSize>(QSize(800, 600)) << QSize(980, 680);
+        QTest::newRow("92 percent floored")
+            << std::optional<QSize>(QSize(1280, 777)) << QSize(1177, 714);
+        QTest::newRow("only width capped")
+            << std::optional<QSize>(QSize(1920, 800)) << QSize(1400, 736);
+        QTest::newRow("no screen") << std::optional<QSize>() << QSize(1200, 800);
+        QTest::newRow("invalid area") << std::optional<QSize>(QSize()) << QSize(1200, 800);
+    }
+
+    void restored_size_keeps_within_the_limits() {
+        QFETCH(std::optional<QSize>, available);
+        QFETCH(QSize, expected);
+        QCOMPARE(restored_window_size(available), expected);
+    }
+
+    void window_frame_title_and_minimum_size() {
+        TestEnvironment test_env;
+        MainWindow window(test_env.env());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Korvane v4.3.5"));
+        QCOMPARE(window.minimumSize(), QSize(1100, 700));
+        // The restored size of a small screen never undercuts the minimum.
+        QVERIFY(window.width() >= 1100 && window.height() >= 700);
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("titleMain"))->text(),
+                 QStringLiteral("Korvane"));
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("versionBadge"))->text(),
+                 QStringLiteral("v4.3.5"));
+        QVERIFY(window.lbl_header_tool_summary->isHidden());
+        QCOMPARE(window.lbl_header_tool_summary->text(), QStringLiteral("Státusz összesítés: –"));
+        QCOMPARE(window.pages->count(), 11);
+        QVERIFY(QDir(test_env.paths->openvpn_keygen_root).exists());
+        QVERIFY(QDir(test_env.paths->runtime_dir).exists());
+        QVERIFY(window.timer && !window.timer->isActive() && window.timer->interval() == 3000);
+        QVERIFY(window.leases_timer && !window.leases_timer->isActive() &&
+                window.leases_timer->interval() == 3000);
+    }
+
+    void sidebar_lists_every_entry_with_its_label_and_icon() {
+        TestEnvironment test_env;
+        MainWindow window(test_env.env());
+        const QStringList expected = {
+            QStringLiteral("🖥️ Lab"),
+            QStringLiteral("✅ Lab állapot"),
+            QStringLiteral("⚙️ Lab konfiguráció"),
+            QStringLiteral("💾 Lab session"),
+            QStringLiteral("🔁 Lab workflow"),
+            QStringLiteral("🪄 One-Click"),
+            QStringLiteral("🔒 OpenVPN"),
+            QStringLiteral("🧙\u200d♂️ Lab varázsló"),
+            QStringLiteral("🧰 Üzembe helyezés"),
+            QStringLiteral("📦 Eszközkönyvtár"),
+            QStringLiteral("🧩 Státusz mátrix"),
+            QStringLiteral("📡 Kiosztások"),
+            QStringLiteral("👥 Lab profilok"),
+            QStringLiteral("🧾 Műveleti napló"),
+            QStringLiteral("📝 Napló"),
+            QStringLiteral("ℹ️ Info"),
+            QStringLiteral("🗂️ Verziók"),
+            QStringLiteral("🆘 Súgó"),
+        };
+        QStringList shown;
+        QStringList without_icon;
+        for (QTreeWidgetItem* item : sidebar_items_in_order(window.sidebar)) {
+            shown << item->text(0);
+            if (item->icon(0).isNull()) {
+                without_icon << item->text(0);
+            }
+        }
+        QCOMPARE(shown, expected);
+        QCOMPARE(without_icon, QStringList({expected[0], expected[1], expected[12]}));
+        QTreeWidgetItem* lab = window.sidebar->topLevelItem(0);
+        QVERIFY(lab->isExpanded());
+        QCOMPARE(lab->childCount(), 7);
+        QCOMPARE(window.sidebar->topLevelItemCount(), 11);
+    }
+
+    void sidebar_label_does_not_repeat_the_emoji() {
+        QCOMPARE(sidebar_label(QStringLiteral("📝"), QStringLiteral("Napló")),
+                 QStringLiteral("📝 Napló"));
+        QCOMPARE(sidebar_label(QStringLiteral("📝"), QStringLiteral("📝 Napló")),
+                 QStringLiteral("📝 Napló"));
+    }
+
+    void sidebar_icon_follows_the_keyword_order_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<SidebarIcon>("icon");
+        QTest::newRow("config") << QStringLiteral("⚙️ Lab KONFIGURÁCIÓ")
+                                << SidebarIcon::FileDialogDetailedView;
+        QTest::newRow("session before workflow")
+            << QStringLiteral("Session workflow") << SidebarIcon::DirOpen;
+        QTest::newRow("one-click") << QStringLiteral("🪄 One-Click") << SidebarIcon::MediaPlay;
+        QTest::newRow("vpn") << QStringLiteral("Saját VPN") << SidebarIcon::DriveNet;
+        QTest::newRow("wizard") << QStringLiteral("Setup wizard")
+                                << SidebarIcon::MessageBoxInformation;
+        QTest::newRow("eszköz") << QStringLiteral("📦 Eszközkönyvtár") << SidebarIcon::File;
+        QTest::newRow("lease") << QStringLiteral("Leases") << SidebarIcon::DriveHD;
+        QTest::newRow("napló before info")
+            << QStringLiteral("Napló info") << SidebarIcon::FileDialogInfoView;
+        QTest::newRow("about") << QStringLiteral("About") << SidebarIcon::MessageBoxInformation;
+        QTest::newRow("help") << QStringLiteral("Help") << SidebarIcon::DialogHelpButton;
+        QTest::newRow("no keyword") << QStringLiteral("👥 Lab profilok") << SidebarIcon::None;
+    }
+
+    void sidebar_icon_follows_the_keyword_order() {
+        QFETCH(QString, label);
+        QFETCH(SidebarIcon, icon);
+        QCOMPARE(sidebar_icon(label), icon);
+    }
+
+    void start_shows_the_lab_state_view() {
+        TestEnvironment test_env;
+        MainWindow window(test_env.env());
+        QCOMPARE(current_page_key(window), QStringLiteral("lab"));
+        QCOMPARE(window.lab_state_tabs->currentIndex(), 1);
+        QVERIFY(window.lab_state_tabs->tabBar()->isHidden());
+        QVERIFY(window.lab_cfg_wrap->isHidden());
+        QVERIFY(!window.lab_views_panel->isHidden());
+        QCOMPARE(window.current_view_name(), QStringLiteral("Lab / Lab állapot"));
+        QCOMPARE(window.sidebar->currentItem()->text(0), QStringLiteral("✅ Lab állapot"));
+    }
+
+    void lab_children_switch_between_form_and_views() {
+        TestEnvironment test_env;
+        MainWindow window(test_env.env());
+
+        click_sidebar(window, QStringLiteral("Lab konfiguráció"));
+        QVERIFY(!window.lab_cfg_wrap->isHidden());
+        QVERIFY(window.lab_views_panel->isHidden());
+        QCOMPARE(window.lab_state_tabs->currentIndex(), 0);
+        QCOMPARE(window.current_view_name(), QStringLiteral("Lab / Működési jegyzet"));
+
+        click_sidebar(window, QStringLiteral("Lab session"));
+        QVERIFY(window.lab_cfg_wrap->isHidden());
+        QVERIFY(!window.lab_views_panel->isHidden());
+        QCOMPARE(window.lab_state_tabs->currentIndex(), 2);
+
+        click_sidebar(window, QStringLiteral("Eszközkönyvtár"));
+        QCOMPARE(current_page_key(window), QStringLiteral("tools"));
+        QCOMPARE(window.current_view_name(), QStringLiteral("Eszközkönyvtár"));
+
+        // The Lab entry itself returns to the page and leaves the sub-view as it was.
+        click_sidebar(window, QStringLiteral("Lab"));
+        QCOMPARE(current_page_key(window), QStringLiteral("lab"));
+        QCOMPARE(window.lab_state_tabs->currentIndex(), 2);
+        QVERIFY(window.lab_cfg_wrap->isHidden());
+        QVERIFY(!window.lab_views_panel->isHidden());
+        QCOMPARE(window.current_view_name(), QStringLiteral("Lab / Lab session"));
+    }
+
+    void every_lab_child_selects_its_tab_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("view_name");
+        QTest::newRow("workflow") << QStringLiteral("Lab workflow")
+                                  << QStringLiteral("Lab / Lab workflow");
+        QTest::newRow("one-click")
+            << QStringLiteral("One-Click") << QStringLiteral("Lab / One-Click (4.0)");
+        QTest::newRow("openvpn") << QStringLiteral("OpenVPN")
+                                 << QStringLiteral("Lab / OpenVPN PKI");
+        QTest::newRow("wizard") << QStringLiteral("Lab varázsló")
+                                << QStringLiteral("Lab / Lab varázsló");
+    }
+
+    void every_lab_child_selects_its_tab() {
+        QFETCH(QString, entry);
+        QFETCH(QString, view_name);
+        TestEnvironment test_env;
+        MainWindow window(test_env.env());
+        click_sidebar(window, QStringLiteral("Lab konfiguráció"));
+        click_sidebar(window, entry);
+        QCOMPARE(window.current_view_name(), view_name);
+        QVERIFY(window.lab_cfg_wrap->isHidden());
+        QVERIFY(!window.lab_views_panel->isHidden());
+    }
+
+    void goto_page_ignores_unknown_keys() {
+        TestEnvironment test_env;
+        MainWindow window(test_env.env());
+        window.goto_page(QStringLiteral("  leases "));
+        QCOMPARE(current_page_key(window), QStringLiteral("leases"));
+        QCOMPARE(window.current_view_name(), QStringLiteral("Kiosztások"));
+        window.goto_page(QString());
+        window.goto_page(QStringLiteral("nincs_ilyen"));
+        QCOMPARE(current_page_key(window), QStringLiteral("leases"));
+    }
+
+    void status_card_paints_its_state_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("color");
+        QTest::newRow("ok") << QStringLiteral("ok") << QStringLiteral("#22c55e");
+        QTest::newRow("warn") << QStringLiteral("warn") << QStringLiteral("#f59e0b");
+        QTest::newRow("err") << QStringLiteral("err") << QStringLiteral("#ef4444");
+        QTest::newRow("neutral") << QStringLiteral("neutral") << QStringLiteral("#64748b");
+        QTest::newRow("info") << QStringLiteral("info") << QStringLiteral("#3b82f6");
+        QTest::newRow("unknown") << QStringLiteral("OK") << QStringLiteral("#64748b");
+        QTest::newRow("empty") << QString() << QStringLiteral("#64748b");
+    }
+
+    void status_card_paints_its_state() {
+        QFETCH(QString, state);
+        QFETCH(QString, color);
+        StatusCard card(QStringLiteral("DHCP"));
+        card.resize(200, 90);
+        card.set_state(QStringLiteral("err"));
+        card.set_state(state);
+        QCOMPARE(card.state(), state);
+        // The strip at the left edge, over the card's full height.
+        const QImage image = card.grab().toImage();
+        QCOMPARE(image.pixelColor(2, 45).name(), color);
+        QCOMPARE(image.pixelColor(2, 88).name(), color);
+        QVERIFY(image.pixelColor(8, 45).name() != color);
+    }
+
+    void wrong_type_documents_fall_back_to_their_defaults() {
+        TestEnvironment test_env;
+        write_bytes(test_env.paths->profile_path, "[1, 2]");
+        write_bytes(test_env.paths->catalog_path, "{broken");
+        write_bytes(test_env.paths->lab_sessions_path, "[{\"name\": \"x\"}]");
+        write_bytes(test_env.paths->tool_packs_path, "[]");
+        write_bytes(test_env.paths->lab_profiles_path, "\"szöveg\"");
+        write_bytes(test_env.paths->audit_log_path, "{\"a\": 1}");
+        write_bytes(test_env.paths->setup_wizard_path, "[]");
+        write_bytes(test_env.paths->tool_meta_path, "7");
+        write_bytes(test_env.paths->preset_targets_path, "null");
+        write_bytes(test_env.paths->dhcp_reservations_path, "{}");
+        MainWindow window(test_env.env());
+
+        QVERIFY(window.profile == default_lab_profile());
+        QVERIFY(window.catalog == Json({{"tools", Json::array()}}));
+        QVERIFY(window.lab_sessions == Json::object());
+        const Json empty_packs = Json::parse(R"({"version": "4.3.5", "packs": []})");
+        QVERIFY(window.tool_packs_data == empty_packs);
+        const Json empty_profiles = Json::parse(R"({"version": "4.3.5", "profiles": []})");
+        QVERIFY(window.lab_profiles == empty_profiles);
+        QVERIFY(window.audit_log == Json::array());
+        QVERIFY(window.setup_wizard_state == Json::object());
+        QVERIFY(window.tool_meta == Json::object());
+        QVERIFY(window.preset_targets == Json::object());
+        QVERIFY(window.dhcp_reservations == Json::array());
+        QVERIFY(!window.safe_lab_mode);
+        QCOMPARE(window.current_lease_seconds, qint64(86400));
+        // Only the owners rewrite their files.
+        QCOMPARE(testing::read_bytes(test_env.paths->lab_sessions_path),
+                 QByteArray("[{\"name\": \"x\"}]"));
+    }
+
+    void documents_of_the_right_kind_are_kept() {
+        TestEnvironment test_env;
+        write_bytes(test_env.paths->profile_path,
+                    R"({"profile_name": "Saját", "dhcp": {"lease_time_seconds": 3600}})");
+        write_bytes(test_env.paths->lab_profiles_path,
+                    R"({"version": "4.3.5", "profiles": [], "safe_lab_mode_default": true})");
+        write_bytes(test_env.paths->lab_sessions_path, R"({"teszt": {"host_ip": "10.0.0.1"}})");
+        MainWindow window(test_env.env());
+        QCOMPARE(qs(window.profile["profile_name"].get<std::string>()), QStringLiteral("Saját"));
+        QCOMPARE(window.current_lease_seconds, qint64(3600));
+        QVERIFY(window.safe_lab_mode);
+        QVERIFY(window.lab_sessions.contains("teszt"));
+    }
+
+    void lease_seconds_of_profile_needs_a_whole_number_data() {
+        QTest::addColumn<QByteArray>("profile");
+        QTest::addColumn<qint64>("seconds");
+        QTest::newRow("integer") << QByteArray(R"({"dhcp": {"lease_time_seconds": 600}})")
+                                 << qint64(600);
+        QTest::newRow("whole float")
+            << QByteArray(R"({"dhcp": {"lease_time_seconds": 7200.0}})") << qint64(7200);
+        QTest::newRow("fraction") << QByteArray(R"({"dhcp": {"lease_time_seconds": 60.5}})")
+                                  << qint64(86400);
+        QTest::newRow("text") << QByteArray(R"({"dhcp": {"lease_time_seconds": "600"}})")
+                              << qint64(86400);
+        QTest::newRow("missing") << QByteArray(R"({"dhcp": {}})") << qint64(86400);
+        QTest::newRow("dhcp not a map") << QByteArray(R"({"dhcp": [600]})") << qint64(86400);
+    }
+
+    void lease_seconds_of_profile_needs_a_whole_number() {
+        QFETCH(QByteArray, profile);
+        QFETCH(qint64, seconds);
+        QCOMPARE(lease_seconds_of_profile(Json::parse(profile.toStdString())), seconds);
+    }
+
+    void versions_page_shows_the_changelog_or_the_error() {
+        TestEnvironment test_env;
+        {
+            MainWindow window(test_env.env());
+            const QString text = window.txt_versions->toPlainText();
+            QVERIFY2(text.startsWith(QStringLiteral("Nem olvasható a CHANGELOG.md\n\n")),
+                     qPrintable(text));
+            QVERIFY(text.size() > QStringLiteral("Nem olvasható a CHANGELOG.md\n\n").size());
+            QVERIFY(window.txt_versions->isReadOnly());
+        }
+        const QByteArray changelog = "# Változások\n\n## v4.3.5\n\n- **Első** kiadás.";
+        write_bytes(test_env.paths->changelog_path, changelog);
+        MainWindow window(test_env.env());
+        QCOMPARE(window.txt_versions->toPlainText(), QString::fromUtf8(changelog));
+    }
+
+    void table_of_contents_link_scrolls_to_its_section_data() {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("info") << QStringLiteral("about");
+        QTest::newRow("help") << QStringLiteral("help");
+    }
+
+    void table_of_contents_link_scrolls_to_its_section() {
+        QFETCH(QString, page);
+        TestEnvironment test_env;
+        MainWindow window(test_env.env());
+        window.goto_page(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTextBrowser* browser = page == QLatin1String("about") ? window.txt_about : window.txt_help;
+        QVERIFY(browser->openExternalLinks());
+        const std::optional<int> link = last_toc_link_position(browser);
+        QVERIFY2(link, "no table-of-contents link on the page");
+        QTextCursor cursor(browser->document());
+        cursor.setPosition(*link);
+        QScrollBar* scroll_bar = browser->verticalScrollBar();
+        QCOMPARE(scroll_bar->value(), 0);
+        QTest::mouseClick(browser->viewport(), Qt::LeftButton, {},
+                          browser->cursorRect(cursor).center());
+        QTRY_VERIFY(scroll_bar->value() > 0);
+    }
+};
+
+QTEST_MAIN(TestMainWindowShell)
+#include "test_main_window_shell.moc"
