@@ -34,6 +34,8 @@ Panel* build_static_page(QWidget* page, const QString& title, const QString& exp
 QTextBrowser* html_browser(const QString& html) {
     auto* browser = new QTextBrowser();
     browser->setOpenExternalLinks(true);
+    // The palette's dark link blue is unreadable on the dark theme.
+    browser->document()->setDefaultStyleSheet(QStringLiteral("a { color: #93c5fd; }"));
     browser->setHtml(html);
     return browser;
 }

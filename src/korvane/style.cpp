@@ -13,7 +13,8 @@ QWidget {
 }
 
 /* Transparent scroll areas: the half-transparent cards must not sit on white. */
-QScrollArea, QScrollArea > QWidget#qt_scrollarea_viewport {
+QScrollArea, QScrollArea > QWidget#qt_scrollarea_viewport,
+QScrollArea > QWidget#qt_scrollarea_viewport > QWidget {
     background: transparent;
     border: none;
 }
@@ -97,6 +98,7 @@ QTreeWidget#sidebar {
     border: none;
     border-radius: 12px;
     padding: 6px;
+    show-decoration-selected: 0;
 }
 QTreeWidget#sidebar::item {
     padding: 8px 10px;
