@@ -2,6 +2,7 @@
 #include "model/lab_preflight.h"
 
 #include <QTest>
+#include <algorithm>
 
 using namespace korvane;
 

@@ -14,7 +14,7 @@ constexpr qsizetype DIALOG_LIST_CAP = 6;
 
 const QString REPORT_TITLE = QStringLiteral("Lab előellenőrzés");
 
-QString first_text(const Json& value) {
+QString trimmed_text(const Json& value) {
     return value.is_string() ? qs(value.get<std::string>()).trimmed() : QString();
 }
 
@@ -180,12 +180,12 @@ constexpr Ipv4Network LINK_LOCAL{ip(169, 254, 0, 0), 16};
 LiveAdapterState live_state_from_json(const Json& state) {
     LiveAdapterState live;
     if (const Json* gateway = json_member(state, "gateway")) {
-        live.gateway = first_text(*gateway);
+        live.gateway = trimmed_text(*gateway);
     }
     const Json* dns = json_member(state, "dns");
     const Json servers = dns && dns->is_string() ? Json::array({*dns}) : json_array(state, "dns");
     for (const Json& server : servers) {
-        if (const QString text = first_text(server); !text.isEmpty()) {
+        if (const QString text = trimmed_text(server); !text.isEmpty()) {
             live.dns.append(text);
         }
     }
