@@ -21,13 +21,14 @@ ProfileFormFill lab_form_from_profile(const Json& profile) {
     if (const std::optional<qint64> prefix = json_integer(profile, "prefix_length")) {
         form.prefix = clamp_lab_prefix(*prefix);
     }
-    form.restore_on_stop = json_truthy(profile, "restore_adapter_on_stop", true);
-    form.safety_guard = json_truthy(profile, "safety_guard_enabled", true);
-    form.dhcp_enabled = json_truthy(dhcp, "enabled", true);
+    form.restore_on_stop =
+        json_truthy(profile, "restore_adapter_on_stop", defaults.restore_on_stop);
+    form.safety_guard = json_truthy(profile, "safety_guard_enabled", defaults.safety_guard);
+    form.dhcp_enabled = json_truthy(dhcp, "enabled", defaults.dhcp_enabled);
     form.pool_start = json_text(dhcp, "start_ip", defaults.pool_start);
     form.pool_end = json_text(dhcp, "end_ip", defaults.pool_end);
-    form.offer_router = json_truthy(dhcp, "offer_router", false);
-    form.offer_dns = json_truthy(dhcp, "offer_dns", false);
+    form.offer_router = json_truthy(dhcp, "offer_router", defaults.offer_router);
+    form.offer_dns = json_truthy(dhcp, "offer_dns", defaults.offer_dns);
     form.router_ip = json_text(dhcp, "router_ip").trimmed();
     form.dns_ip = json_text(dhcp, "dns_ip").trimmed();
     // A lease of zero or less would make every client lose its address at once.
