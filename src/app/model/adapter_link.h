@@ -1,0 +1,39 @@
+#pragma once
+
+#include "services/json.h"
+
+#include <QString>
+#include <optional>
+
+namespace korvane {
+
+// The link state of the selected adapter as the "Link állapot" card shows it.
+struct AdapterLinkInfo {
+    QString label;
+    QString state; // "ok", "warn", "err" or "neutral"
+    QString status_raw;
+    QString speed;
+    QString problem; // "0" when the link is up, "1" otherwise
+};
+
+// The link state as the preflight reads it; is_up is absent when it is unknown.
+struct AdapterLinkSummary {
+    std::optional<bool> is_up;
+    QString summary;
+    QString status_raw;
+    QString speed;
+};
+
+// Both classify the adapter's stored list entry (`Status`, `LinkSpeed`); nullptr means no
+// adapter is selected. An entry that is not a map has no status; the summary reports it as
+// a failed read.
+AdapterLinkInfo adapter_link_info(const Json* entry);
+AdapterLinkSummary adapter_link_summary(const Json* entry);
+
+// The question asked before a changing action when the link looks bad, and the status text it
+// shows (also used in the log line when the user goes on anyway).
+QString link_question_status(const AdapterLinkInfo& link);
+QString link_confirmation_question(const QString& alias, const AdapterLinkInfo& link,
+                                   const QString& action_label);
+
+} // namespace korvane

@@ -1,0 +1,135 @@
+#include "model/adapter_link.h"
+
+#include <QTest>
+
+using namespace korvane;
+
+namespace {
+
+Json entry(const char* status, const char* speed) {
+    return Json{{"Name", "Ethernet 2"}, {"Status", status}, {"LinkSpeed", speed}};
+}
+
+} // namespace
+
+class TestAdapterLink : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void classification_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("speed");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("is_up"); // 1 yes, 0 no, -1 absent
+        const QString no_cable = QStringLiteral("Nincs kábel / nincs link");
+        QTest::newRow("up with speed")
+            << QStringLiteral("Up") << QStringLiteral(" 1 Gbps ")
+            << QStringLiteral("Kapcsolat OK (1 Gbps)") << QStringLiteral("Kapcsolat OK (1 Gbps)")
+            << QStringLiteral("ok") << 1;
+        QTest::newRow("connected without speed")
+            << QStringLiteral(" CONNECTED ") << QString() << QStringLiteral("Kapcsolat OK")
+            << QStringLiteral("Kapcsolat OK") << QStringLiteral("ok") << 1;
+        QTest::newRow("disconnected") << QStringLiteral("Disconnected") << QStringLiteral("0 bps")
+                                      << no_cable << no_cable << QStringLiteral("warn") << 0;
+        QTest::newRow("media disconnected") << QStringLiteral("Media disconnected") << QString()
+                                            << no_cable << no_cable << QStringLiteral("warn") << 0;
+        QTest::newRow("not connected") << QStringLiteral("Not Connected") << QString() << no_cable
+                                       << no_cable << QStringLiteral("warn") << 0;
+        QTest::newRow("disabled") << QStringLiteral("Disabled") << QString()
+                                  << QStringLiteral("Adapter letiltva")
+                                  << QStringLiteral("Adapter letiltva") << QStringLiteral("err")
+                                  << 0;
+        QTest::newRow("not present")
+            << QStringLiteral("Not Present") << QString() << QStringLiteral("Adapter nem aktív")
+            << QStringLiteral("Adapter nem aktív") << QStringLiteral("err") << 0;
+        QTest::newRow("absent") << QStringLiteral("Absent") << QString()
+                                << QStringLiteral("Adapter nem aktív")
+                                << QStringLiteral("Adapter nem aktív") << QStringLiteral("err")
+                                << 0;
+        QTest::newRow("empty") << QStringLiteral("  ") << QStringLiteral("1 Gbps")
+                               << QStringLiteral("Állapot ismeretlen")
+                               << QStringLiteral("Állapot ismeretlen") << QStringLiteral("neutral")
+                               << -1;
+        QTest::newRow("other with speed")
+            << QStringLiteral("Dormant") << QStringLiteral("100 Mbps")
+            << QStringLiteral("Állapot: Dormant") << QStringLiteral("Állapot: Dormant (100 Mbps)")
+            << QStringLiteral("warn") << -1;
+        QTest::newRow("other without speed")
+            << QStringLiteral("Testing") << QString() << QStringLiteral("Állapot: Testing")
+            << QStringLiteral("Állapot: Testing") << QStringLiteral("warn") << -1;
+        QTest::newRow("up is matched whole")
+            << QStringLiteral("Upgrading") << QString() << QStringLiteral("Állapot: Upgrading")
+            << QStringLiteral("Állapot: Upgrading") << QStringLiteral("warn") << -1;
+    }
+
+    void classification() {
+        QFETCH(QString, status);
+        QFETCH(QString, speed);
+        QFETCH(QString, label);
+        QFETCH(QString, summary);
+        QFETCH(QString, state);
+        QFETCH(int, is_up);
+        const Json adapter = entry(status.toUtf8().constData(), speed.toUtf8().constData());
+        const AdapterLinkInfo info = adapter_link_info(&adapter);
+        QCOMPARE(info.label, label);
+        QCOMPARE(info.state, state);
+        QCOMPARE(info.status_raw, status.trimmed());
+        QCOMPARE(info.speed, speed.trimmed());
+        QCOMPARE(info.problem, is_up == 1 ? QStringLiteral("0") : QStringLiteral("1"));
+        const AdapterLinkSummary link = adapter_link_summary(&adapter);
+        QCOMPARE(link.summary, summary);
+        QCOMPARE(link.is_up, is_up < 0 ? std::nullopt : std::optional(is_up == 1));
+        QCOMPARE(link.status_raw, status.trimmed());
+        QCOMPARE(link.speed, speed.trimmed());
+    }
+
+    void no_adapter_selected() {
+        const AdapterLinkInfo info = adapter_link_info(nullptr);
+        QCOMPARE(info.label, QStringLiteral("-"));
+        QCOMPARE(info.state, QStringLiteral("neutral"));
+        QCOMPARE(info.problem, QStringLiteral("1"));
+        const AdapterLinkSummary link = adapter_link_summary(nullptr);
+        QCOMPARE(link.summary, QStringLiteral("Nincs kiválasztott adapter"));
+        QCOMPARE(link.is_up, std::nullopt);
+    }
+
+    void missing_or_wrongly_typed_status_counts_as_empty() {
+        for (const Json& adapter : {Json::object(), Json{{"Status", 2}, {"LinkSpeed", 100}}}) {
+            const AdapterLinkInfo info = adapter_link_info(&adapter);
+            QCOMPARE(info.label, QStringLiteral("Állapot ismeretlen"));
+            QVERIFY(info.speed.isEmpty());
+            QCOMPARE(adapter_link_summary(&adapter).summary, QStringLiteral("Állapot ismeretlen"));
+        }
+    }
+
+    void unreadable_entry_is_a_failed_read_in_the_summary() {
+        const Json broken = Json::array({"Up"});
+        const AdapterLinkSummary link = adapter_link_summary(&broken);
+        QCOMPARE(link.summary, QStringLiteral("Állapot lekérdezés hiba"));
+        QCOMPARE(link.is_up, std::nullopt);
+        QCOMPARE(adapter_link_info(&broken).label, QStringLiteral("Állapot ismeretlen"));
+    }
+
+    void confirmation_question_text() {
+        const Json adapter = entry("Disconnected", "");
+        const AdapterLinkInfo info = adapter_link_info(&adapter);
+        QCOMPARE(link_confirmation_question(QStringLiteral("Ethernet 2"), info,
+                                            QStringLiteral("Lab indítása")),
+                 QStringLiteral("A kiválasztott lab adapter jelenlegi állapota problémás.\n\n"
+                                "Adapter: Ethernet 2\n"
+                                "Állapot: Disconnected\n"
+                                "Megjegyzés: Nincs kábel / nincs link\n\n"
+                                "Tipikus ok: nincs bedugva kábel, az adapter le van tiltva, vagy "
+                                "nincs link a másik oldalon.\n\n"
+                                "Folytatod a műveletet? (Lab indítása)"));
+        const QString none =
+            link_confirmation_question(QString(), AdapterLinkInfo{}, QStringLiteral("X"));
+        QVERIFY(none.contains(QStringLiteral("\nAdapter: (nincs)\nÁllapot: ismeretlen\n"
+                                             "Megjegyzés: -\n")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAdapterLink)
+#include "test_adapter_link.moc"
