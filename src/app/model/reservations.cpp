@@ -87,15 +87,14 @@ ReservationFilter reservations_in_network(const std::vector<DhcpReservation>& li
     ReservationFilter result;
     const std::vector<DhcpReservation> normal = normalize_reservations(list);
     const std::optional<quint32> host = parse_ipv4(host_text.trimmed());
-    if (!host || prefix < 0 || prefix > 32) {
+    const std::optional<Ipv4Network> network = host ? ipv4_network(*host, prefix) : std::nullopt;
+    if (!network) {
         result.kept = normal;
         return result;
     }
-    const quint32 mask = prefix == 0 ? 0 : ~quint32(0) << (32 - prefix);
-    const quint32 network = *host & mask;
-    result.subnet = format_ipv4(network) + QLatin1Char('/') + QString::number(prefix);
+    result.subnet = network_text(*network);
     for (const DhcpReservation& record : normal) {
-        if ((*parse_ipv4(record.ip) & mask) == network) {
+        if (network->contains(*parse_ipv4(record.ip))) {
             result.kept.push_back(record);
         } else {
             ++result.left_out;
