@@ -1,0 +1,67 @@
+#pragma once
+
+#include "model/adapter_networks.h"
+#include "services/json.h"
+#include "services/process_runner.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace korvane {
+
+// One adapter as Get-NetAdapter lists it, keys as Windows names them: Name (the alias, the
+// adapter's identity everywhere), InterfaceDescription, Status, MacAddress, InterfaceIndex,
+// LinkSpeed.
+using AdapterListEntry = Json;
+
+struct AdapterAddress {
+    QString ip_address;
+    int prefix_length = 24;
+
+    bool operator==(const AdapterAddress&) const = default;
+};
+
+// The IPv4 state of one adapter. Its JSON form is also the adapter backup file, so `to_json`
+// writes exactly {"alias", "dhcp", "gateway" (text or null), "dns", "ips"} in that order and
+// `from_json` reads it back tolerantly (a wrong type counts as missing).
+struct AdapterState {
+    QString alias;
+    QString dhcp = QStringLiteral("Unknown"); // "Enabled", "Disabled" or "Unknown"
+    std::optional<QString> gateway;
+    QStringList dns;
+    std::vector<AdapterAddress> ips; // link-local addresses never appear here
+
+    Json to_json() const;
+    static AdapterState from_json(const Json& value);
+
+    bool operator==(const AdapterState&) const = default;
+};
+
+struct AdminCheck {
+    bool is_admin = false;
+    QString error; // why the check could not say yes; empty when it ran cleanly
+};
+
+// The only code that reads or changes an adapter's IPv4 configuration, through PowerShell.
+// Every operation but `is_admin` throws Error with PowerShell's standard error or a fixed text.
+class NetworkManager {
+public:
+    explicit NetworkManager(CommandRunner& runner);
+
+    AdminCheck is_admin() const;
+    std::vector<AdapterListEntry> list_adapters() const;
+    AdapterState get_ipv4_state(const QString& alias) const;
+    // Leaves DHCP off, every old address and default route removed, DNS reset; no gateway.
+    void set_static_ip(const QString& alias, const QString& address, int prefix_length) const;
+    void restore_state(const AdapterState& state) const;
+    // Every non-link-local IPv4 address of the machine with its interface's lowest-metric
+    // default gateway, in the order Windows lists them.
+    std::vector<InterfaceAddressRow> list_ipv4_addresses() const;
+
+private:
+    CommandRunner& runner;
+};
+
+} // namespace korvane

@@ -1,0 +1,735 @@
+#include "fakes/fake_windows_host.h"
+
+#include "fakes/fake_runner.h"
+#include "model/ipv4.h"
+#include "services/error.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <stdexcept>
+#include <variant>
+
+namespace korvane::testing {
+
+namespace {
+
+using Items = std::vector<Json>;
+using Variables = std::map<QString, Json>;
+
+struct CmdletError {
+    QString text;
+};
+using Outcome = std::variant<Items, CmdletError>;
+
+// Captured placeholders in statement order: {s} unescaped literals, {n} numbers as text, {list}
+// the raw text of a comma-separated literal list.
+using Arguments = QStringList;
+using Handler = Outcome (*)(SimulatedMachine&, const Arguments&, const Variables&);
+
+struct Statement {
+    QString form;
+    bool silent; // every cmdlet in it runs with -ErrorAction SilentlyContinue
+    Handler run;
+};
+
+// PowerShell treats the typographic single quotes like the ASCII one.
+const QString QUOTE = QStringLiteral("['\\x{2018}\\x{2019}\\x{201A}\\x{201B}]");
+const QString LITERAL = QUOTE + QStringLiteral("(?:[^'\\x{2018}\\x{2019}\\x{201A}\\x{201B}]|") +
+                        QUOTE + QUOTE + QStringLiteral(")*") + QUOTE;
+
+bool is_quote(QChar ch) {
+    return QStringLiteral("'\u2018\u2019\u201A\u201B").contains(ch);
+}
+
+QString unquote(const QString& literal) {
+    const QString body = literal.mid(1, literal.size() - 2);
+    QString text;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        text += body[i];
+        if (is_quote(body[i]) && i + 1 < body.size() && is_quote(body[i + 1])) {
+            ++i;
+        }
+    }
+    return text;
+}
+
+QStringList literals_in(const QString& list) {
+    QStringList texts;
+    QRegularExpressionMatchIterator it = QRegularExpression(LITERAL).globalMatch(list);
+    while (it.hasNext()) {
+        texts << unquote(it.next().captured(0));
+    }
+    return texts;
+}
+
+enum class Placeholder { Literal, Number, List };
+
+struct CompiledStatement {
+    QRegularExpression pattern;
+    std::vector<Placeholder> placeholders;
+    const Statement* statement;
+};
+
+CompiledStatement compile(const Statement& statement) {
+    static const QRegularExpression placeholder(QStringLiteral("\\{(s|n|list)\\}"));
+    const QString& form = statement.form;
+    CompiledStatement compiled{{}, {}, &statement};
+    QString pattern;
+    qsizetype done = 0;
+    QRegularExpressionMatchIterator it = placeholder.globalMatch(form);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        pattern += QRegularExpression::escape(form.mid(done, match.capturedStart() - done));
+        const QString kind = match.captured(1);
+        if (kind == QStringLiteral("s")) {
+            pattern += QLatin1Char('(') + LITERAL + QLatin1Char(')');
+            compiled.placeholders.push_back(Placeholder::Literal);
+        } else if (kind == QStringLiteral("n")) {
+            pattern += QStringLiteral("(-?\\d+)");
+            compiled.placeholders.push_back(Placeholder::Number);
+        } else {
+            pattern += QStringLiteral("(%1(?:,%1)*)").arg(LITERAL);
+            compiled.placeholders.push_back(Placeholder::List);
+        }
+        done = match.capturedEnd();
+    }
+    pattern += QRegularExpression::escape(form.mid(done));
+    compiled.pattern.setPattern(QRegularExpression::anchoredPattern(pattern));
+    return compiled;
+}
+
+// The placeholder values of a matching statement: literals unescaped, the rest as written.
+Arguments arguments_of(const CompiledStatement& compiled, const QRegularExpressionMatch& match) {
+    Arguments args;
+    for (size_t i = 0; i < compiled.placeholders.size(); ++i) {
+        const QString captured = match.captured(static_cast<int>(i) + 1);
+        args << (compiled.placeholders[i] == Placeholder::Literal ? unquote(captured) : captured);
+    }
+    return args;
+}
+
+Json text(const QString& value) {
+    return Json(ss(value));
+}
+
+// Interface aliases match without regard to case, as in Windows.
+template <typename Machine>
+auto find_adapter(Machine& machine, const QString& alias) -> decltype(&machine.adapters.front()) {
+    for (auto& adapter : machine.adapters) {
+        if (adapter.alias.compare(alias, Qt::CaseInsensitive) == 0) {
+            return &adapter;
+        }
+    }
+    return nullptr;
+}
+
+CmdletError no_interface(const QString& cmdlet, const QString& alias) {
+    return {QStringLiteral("%1 : No MSFT_NetIPInterface objects found with property "
+                           "'InterfaceAlias' equal to '%2'.")
+                .arg(cmdlet, alias)};
+}
+
+Json variable(const Variables& variables, const char* name) {
+    const auto it = variables.find(QString::fromLatin1(name));
+    return it == variables.end() ? Json(nullptr) : it->second;
+}
+
+bool is_link_local(const QString& ip) {
+    return ip.startsWith(QStringLiteral("169.254."));
+}
+
+std::vector<SimulatedRoute> by_metric(std::vector<SimulatedRoute> routes) {
+    std::stable_sort(routes.begin(), routes.end(),
+                     [](const auto& a, const auto& b) { return a.metric < b.metric; });
+    return routes;
+}
+
+Outcome current_identity(SimulatedMachine&, const Arguments&, const Variables&) {
+    return Items{text(QStringLiteral("WindowsIdentity"))};
+}
+
+Outcome new_principal(SimulatedMachine&, const Arguments&, const Variables& variables) {
+    if (variable(variables, "identity").is_null()) {
+        return CmdletError{QStringLiteral("New-Object : Exception calling \".ctor\" with \"1\" "
+                                          "argument(s): \"Value cannot be null.\"")};
+    }
+    return Items{text(QStringLiteral("WindowsPrincipal"))};
+}
+
+Outcome is_in_administrator_role(SimulatedMachine& machine, const Arguments&,
+                                 const Variables& variables) {
+    if (variable(variables, "principal").is_null()) {
+        return CmdletError{QStringLiteral("You cannot call a method on a null-valued expression.")};
+    }
+    return Items{text(machine.administrator ? QStringLiteral("true") : QStringLiteral("false"))};
+}
+
+Outcome list_adapters(SimulatedMachine& machine, const Arguments&, const Variables&) {
+    std::vector<const SimulatedAdapter*> sorted;
+    for (const SimulatedAdapter& adapter : machine.adapters) {
+        sorted.push_back(&adapter);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto* a, const auto* b) { return a->index < b->index; });
+    Items items;
+    for (const SimulatedAdapter* adapter : sorted) {
+        items.push_back(Json{{"Name", ss(adapter->alias)},
+                             {"InterfaceDescription", ss(adapter->description)},
+                             {"Status", ss(adapter->status)},
+                             {"MacAddress", adapter->mac.isEmpty() ? Json() : text(adapter->mac)},
+                             {"InterfaceIndex", adapter->index},
+                             {"LinkSpeed", ss(adapter->link_speed)}});
+    }
+    return items;
+}
+
+Outcome interface_addresses(SimulatedMachine& machine, const Arguments& args, const Variables&) {
+    const SimulatedAdapter* adapter = find_adapter(machine, args[0]);
+    if (!adapter) {
+        return no_interface(QStringLiteral("Get-NetIPAddress"), args[0]);
+    }
+    Items items;
+    for (const SimulatedAddress& address : adapter->addresses) {
+        if (!is_link_local(address.ip)) {
+            items.push_back(Json{{"IPAddress", ss(address.ip)}, {"PrefixLength", address.prefix}});
+        }
+    }
+    return items;
+}
+
+Outcome interface_gateway(SimulatedMachine& machine, const Arguments& args, const Variables&) {
+    const SimulatedAdapter* adapter = find_adapter(machine, args[0]);
+    if (!adapter) {
+        return no_interface(QStringLiteral("Get-NetRoute"), args[0]);
+    }
+    const std::vector<SimulatedRoute> routes = by_metric(adapter->default_routes);
+    return routes.empty() ? Items{} : Items{text(routes.front().next_hop)};
+}
+
+Outcome interface_dhcp(SimulatedMachine& machine, const Arguments& args, const Variables&) {
+    const SimulatedAdapter* adapter = find_adapter(machine, args[0]);
+    if (!adapter) {
+        return no_interface(QStringLiteral("Get-NetIPInterface"), args[0]);
+    }
+    return Items{Json{{"Dhcp", ss(adapter->dhcp)}}};
+}
+
+Outcome dhcp_text(SimulatedMachine&, const Arguments&, const Variables& variables) {
+    const Json iface = variable(variables, "iface");
+    return Items{iface.is_null() ? text(QStringLiteral("Unknown")) : iface["Dhcp"]};
+}
+
+Outcome interface_dns(SimulatedMachine& machine, const Arguments& args, const Variables&) {
+    const SimulatedAdapter* adapter = find_adapter(machine, args[0]);
+    if (!adapter) {
+        return no_interface(QStringLiteral("Get-DnsClientServerAddress"), args[0]);
+    }
+    Items items;
+    for (const QString& server : adapter->dns) {
+        items.push_back(text(server)); // -ExpandProperty unrolls the list
+    }
+    return items;
+}
+
+Outcome state_object(SimulatedMachine&, const Arguments& args, const Variables& variables) {
+    return Items{Json{{"alias", ss(args[0])},
+                      {"dhcp", variable(variables, "dhcp")},
+                      {"gateway", variable(variables, "gateway")},
+                      {"dns", variable(variables, "dns")},
+                      {"ips", variable(variables, "ips")}}};
+}
+
+Outcome set_dhcp(SimulatedMachine& machine, const QString& alias, const QString& mode) {
+    SimulatedAdapter* adapter = find_adapter(machine, alias);
+    if (!adapter) {
+        return no_interface(QStringLiteral("Set-NetIPInterface"), alias);
+    }
+    adapter->dhcp = mode;
+    return Items{};
+}
+
+Outcome disable_dhcp(SimulatedMachine& machine, const Arguments& args, const Variables&) {
+    return set_dhcp(machine, args[0], QStringLiteral("Disabled"));
+}
+
+Outcome enable_dhcp(SimulatedMachine& machine, const Arguments& args, const Variables&) {
+    return set_dhcp(machine, args[0], QStringLiteral("Enabled"));
+}
+
+Outcome remove_addresses(SimulatedMachine& machine, const Arguments& args, const Variables&) {
+    SimulatedAdapter* adapter = find_adapter(machine, args[0]);
+    if (!adapter) {
+        return no_interface(QStringLiteral("Get-NetIPAddress"), args[0]);
+    }
+    adapter->addresses.clear();
+    return Items{};
+}
+
+Outcome remove_default_routes(SimulatedMachine& machine, const Arguments& args, const Variables&) {
+    SimulatedAdapter* adapter = find_adapter(machine, args[0]);
+    if (!adapter) {
+        return no_interface(QStringLiteral("Get-NetRoute"), args[0]);
+    }
+    adapter->default_routes.clear();
+    return Items{};
+}
+
+std::optional<CmdletError> address_refused(const SimulatedAdapter& adapter, const QString& ip,
+                                           int prefix, const QString& gateway) {
+    const QString cmdlet = QStringLiteral("New-NetIPAddress : ");
+    if (!is_valid_ipv4(ip) || (!gateway.isEmpty() && !is_valid_ipv4(gateway))) {
+        return CmdletError{cmdlet + QStringLiteral("The parameter is incorrect.")};
+    }
+    if (prefix < 0 || prefix > 32) {
+        return CmdletError{cmdlet + QStringLiteral("Cannot validate argument on parameter "
+                                                   "'PrefixLength'. The %1 argument is outside "
+                                                   "the range 0-32.")
+                                        .arg(prefix)};
+    }
+    if (adapter.dhcp == QStringLiteral("Enabled")) {
+        return CmdletError{
+            cmdlet + QStringLiteral("Inconsistent parameters PolicyStore PersistentStore and Dhcp "
+                                    "Enabled")};
+    }
+    const bool exists = std::any_of(adapter.addresses.begin(), adapter.addresses.end(),
+                                    [&](const SimulatedAddress& a) { return a.ip == ip; });
+    if (exists) {
+        return CmdletError{cmdlet + QStringLiteral("Instance MSFT_NetIPAddress already exists")};
+    }
+    if (!gateway.isEmpty() && !adapter.default_routes.empty()) {
+        return CmdletError{cmdlet + QStringLiteral("Instance DefaultGateway already exists")};
+    }
+    return std::nullopt;
+}
+
+Outcome new_address(SimulatedMachine& machine, const Arguments& args, const Variables&) {
+    SimulatedAdapter* adapter = find_adapter(machine, args[0]);
+    if (!adapter) {
+        return no_interface(QStringLiteral("New-NetIPAddress"), args[0]);
+    }
+    const QString gateway = args.value(3);
+    const int prefix = args[2].toInt();
+    if (const auto refused = address_refused(*adapter, args[1], prefix, gateway)) {
+        return *refused;
+    }
+    adapter->addresses.push_back({args[1], prefix});
+    if (!gateway.isEmpty()) {
+        adapter->default_routes.push_back({gateway, 256});
+    }
+    return Items{};
+}
+
+Outcome reset_dns(SimulatedMachine& machine, const Arguments& args, const Variables&) {
+    SimulatedAdapter* adapter = find_adapter(machine, args[0]);
+    if (!adapter) {
+        return no_interface(QStringLiteral("Set-DnsClientServerAddress"), args[0]);
+    }
+    adapter->dns.clear();
+    return Items{};
+}
+
+Outcome set_dns(SimulatedMachine& machine, const Arguments& args, const Variables&) {
+    SimulatedAdapter* adapter = find_adapter(machine, args[0]);
+    if (!adapter) {
+        return no_interface(QStringLiteral("Set-DnsClientServerAddress"), args[0]);
+    }
+    const QStringList servers = literals_in(args[1]);
+    if (!std::all_of(servers.begin(), servers.end(), is_valid_ipv4)) {
+        return CmdletError{QStringLiteral("Set-DnsClientServerAddress : The parameter is "
+                                          "incorrect.")};
+    }
+    adapter->dns = servers;
+    return Items{};
+}
+
+Outcome print_literal(SimulatedMachine&, const Arguments& args, const Variables&) {
+    return Items{text(args[0])};
+}
+
+Outcome all_default_routes(SimulatedMachine& machine, const Arguments&, const Variables&) {
+    std::vector<std::pair<int, SimulatedRoute>> routes;
+    for (const SimulatedAdapter& adapter : machine.adapters) {
+        for (const SimulatedRoute& route : adapter.default_routes) {
+            routes.emplace_back(adapter.index, route);
+        }
+    }
+    std::stable_sort(routes.begin(), routes.end(), [](const auto& a, const auto& b) {
+        return a.second.metric < b.second.metric;
+    });
+    Items items;
+    for (const auto& [index, route] : routes) {
+        items.push_back(Json{{"InterfaceIndex", index},
+                             {"NextHop", ss(route.next_hop)},
+                             {"RouteMetric", route.metric}});
+    }
+    return items;
+}
+
+Json first_next_hop(const Json& routes, int index) {
+    const Json list = routes.is_array() ? routes : Json::array({routes});
+    for (const Json& route : list) {
+        if (json_integer(route, "InterfaceIndex") == index) {
+            return route["NextHop"];
+        }
+    }
+    return nullptr;
+}
+
+Outcome all_addresses(SimulatedMachine& machine, const Arguments&, const Variables& variables) {
+    const Json routes = variable(variables, "routes");
+    Items items;
+    for (const SimulatedAdapter& adapter : machine.adapters) {
+        for (const SimulatedAddress& address : adapter.addresses) {
+            if (!is_link_local(address.ip)) {
+                items.push_back(Json{{"InterfaceAlias", ss(adapter.alias)},
+                                     {"IPAddress", ss(address.ip)},
+                                     {"PrefixLength", address.prefix},
+                                     {"Gateway", first_next_hop(routes, adapter.index)}});
+            }
+        }
+    }
+    return items;
+}
+
+// Every statement this program sends, without its trailing "| ConvertTo-Json -Depth N" or
+// "| Out-Null" and without the "$name = " of an assignment.
+const std::vector<Statement>& statements() {
+    static const std::vector<Statement> table{
+        {QStringLiteral("[Security.Principal.WindowsIdentity]::GetCurrent()"), false,
+         current_identity},
+        {QStringLiteral("New-Object Security.Principal.WindowsPrincipal($identity)"), false,
+         new_principal},
+        {QStringLiteral("if ($principal.IsInRole([Security.Principal.WindowsBuiltInRole]::"
+                        "Administrator)) { 'true' } else { 'false' }"),
+         false, is_in_administrator_role},
+        {QStringLiteral("Get-NetAdapter | Sort-Object InterfaceIndex | Select-Object Name, "
+                        "InterfaceDescription, Status, MacAddress, InterfaceIndex, LinkSpeed"),
+         false, list_adapters},
+        {QStringLiteral("Get-NetIPAddress -InterfaceAlias {s} -AddressFamily IPv4 -ErrorAction "
+                        "SilentlyContinue | Where-Object { $_.IPAddress -notlike '169.254.*' } | "
+                        "Select-Object IPAddress, PrefixLength"),
+         true, interface_addresses},
+        {QStringLiteral("Get-NetRoute -InterfaceAlias {s} -AddressFamily IPv4 -DestinationPrefix "
+                        "'0.0.0.0/0' -ErrorAction SilentlyContinue | Sort-Object RouteMetric | "
+                        "Select-Object -First 1 -ExpandProperty NextHop"),
+         true, interface_gateway},
+        {QStringLiteral("Get-NetIPInterface -InterfaceAlias {s} -AddressFamily IPv4 -ErrorAction "
+                        "SilentlyContinue | Select-Object -First 1 Dhcp"),
+         true, interface_dhcp},
+        {QStringLiteral("if ($iface) { $iface.Dhcp.ToString() } else { 'Unknown' }"), false,
+         dhcp_text},
+        {QStringLiteral("Get-DnsClientServerAddress -InterfaceAlias {s} -AddressFamily IPv4 "
+                        "-ErrorAction SilentlyContinue | Select-Object -First 1 -ExpandProperty "
+                        "ServerAddresses"),
+         true, interface_dns},
+        {QStringLiteral("[pscustomobject]@{ alias = {s}; dhcp = $dhcp; gateway = $gateway; "
+                        "dns = $dns; ips = $ips }"),
+         false, state_object},
+        {QStringLiteral("Set-NetIPInterface -InterfaceAlias {s} -AddressFamily IPv4 -Dhcp "
+                        "Disabled -ErrorAction SilentlyContinue"),
+         true, disable_dhcp},
+        {QStringLiteral("Set-NetIPInterface -InterfaceAlias {s} -AddressFamily IPv4 -Dhcp "
+                        "Enabled -ErrorAction Stop"),
+         false, enable_dhcp},
+        {QStringLiteral("Get-NetIPAddress -InterfaceAlias {s} -AddressFamily IPv4 -ErrorAction "
+                        "SilentlyContinue | Remove-NetIPAddress -Confirm:$false -ErrorAction "
+                        "SilentlyContinue"),
+         true, remove_addresses},
+        {QStringLiteral("Get-NetRoute -InterfaceAlias {s} -AddressFamily IPv4 -DestinationPrefix "
+                        "'0.0.0.0/0' -ErrorAction SilentlyContinue | Remove-NetRoute "
+                        "-Confirm:$false -ErrorAction SilentlyContinue"),
+         true, remove_default_routes},
+        {QStringLiteral("New-NetIPAddress -InterfaceAlias {s} -IPAddress {s} -PrefixLength {n} "
+                        "-ErrorAction Stop"),
+         false, new_address},
+        {QStringLiteral("New-NetIPAddress -InterfaceAlias {s} -IPAddress {s} -PrefixLength {n} "
+                        "-DefaultGateway {s} -ErrorAction Stop"),
+         false, new_address},
+        {QStringLiteral("Set-DnsClientServerAddress -InterfaceAlias {s} -ResetServerAddresses "
+                        "-ErrorAction SilentlyContinue"),
+         true, reset_dns},
+        {QStringLiteral("Set-DnsClientServerAddress -InterfaceAlias {s} -ServerAddresses "
+                        "@({list}) -ErrorAction SilentlyContinue"),
+         true, set_dns},
+        {QStringLiteral("{s}"), false, print_literal},
+        {QStringLiteral("Get-NetRoute -AddressFamily IPv4 -DestinationPrefix '0.0.0.0/0' "
+                        "-ErrorAction SilentlyContinue | Sort-Object RouteMetric"),
+         true, all_default_routes},
+        {QStringLiteral("Get-NetIPAddress -AddressFamily IPv4 -ErrorAction SilentlyContinue | "
+                        "Where-Object { $_.IPAddress -notlike '169.254.*' } | ForEach-Object { "
+                        "$index = $_.InterfaceIndex; [pscustomobject]@{ InterfaceAlias = "
+                        "$_.InterfaceAlias; IPAddress = $_.IPAddress; PrefixLength = "
+                        "$_.PrefixLength; Gateway = ($routes | Where-Object { $_.InterfaceIndex "
+                        "-eq $index } | Select-Object -First 1 -ExpandProperty NextHop) } }"),
+         true, all_addresses},
+    };
+    return table;
+}
+
+const std::vector<CompiledStatement>& compiled_statements() {
+    static const std::vector<CompiledStatement> compiled = [] {
+        std::vector<CompiledStatement> list;
+        for (const Statement& statement : statements()) {
+            list.push_back(compile(statement));
+        }
+        return list;
+    }();
+    return compiled;
+}
+
+enum class Sink { Text, Json, Discard };
+
+// Splits "$name = pipeline | ConvertTo-Json -Depth N" into its parts.
+struct Line {
+    QString target; // the assigned variable, empty for none
+    Sink sink = Sink::Text;
+    QString pipeline;
+};
+
+Line split_line(const QString& line) {
+    static const QRegularExpression assignment(QStringLiteral("\\A\\$(\\w+) = (.*)\\z"));
+    static const QRegularExpression to_json(QStringLiteral(" \\| ConvertTo-Json -Depth \\d+\\z"));
+    static const QString out_null = QStringLiteral(" | Out-Null");
+    Line parts;
+    parts.pipeline = line;
+    if (const QRegularExpressionMatch match = assignment.match(line); match.hasMatch()) {
+        parts.target = match.captured(1);
+        parts.pipeline = match.captured(2);
+        return parts;
+    }
+    if (const QRegularExpressionMatch match = to_json.match(line); match.hasMatch()) {
+        parts.sink = Sink::Json;
+        parts.pipeline = line.left(match.capturedStart());
+    } else if (line.endsWith(out_null)) {
+        parts.sink = Sink::Discard;
+        parts.pipeline = line.chopped(out_null.size());
+    }
+    return parts;
+}
+
+// What a variable holds after `$x = pipeline`: nothing is null, one item is the item itself.
+Json collapse(const Items& items) {
+    if (items.empty()) {
+        return nullptr;
+    }
+    return items.size() == 1 ? items.front() : Json(items);
+}
+
+QString printed(const Items& items, Sink sink) {
+    if (sink == Sink::Json) {
+        return items.empty() ? QString() : powershell_json(collapse(items));
+    }
+    QStringList lines;
+    for (const Json& item : items) {
+        lines << (item.is_string() ? qs(item.get<std::string>()) : qs(item.dump()));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString json_string(const QString& value) {
+    QString out = QStringLiteral("\"");
+    for (const QChar ch : value) {
+        switch (ch.unicode()) {
+        case u'"':
+            out += QStringLiteral("\\\"");
+            break;
+        case u'\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case u'\n':
+            out += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            out += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            out += QStringLiteral("\\t");
+            break;
+        case u'&':
+        case u'\'':
+        case u'<':
+        case u'>':
+            out += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+            break;
+        default:
+            if (ch.unicode() < 0x20) {
+                out += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+            } else {
+                out += ch;
+            }
+        }
+    }
+    return out + QLatin1Char('"');
+}
+
+QString pad(qsizetype column) {
+    return QString(column, QLatin1Char(' '));
+}
+
+void write_json(const Json& value, qsizetype column, QString& out) {
+    if (value.is_string()) {
+        out += json_string(qs(value.get<std::string>()));
+        return;
+    }
+    if (!value.is_structured()) {
+        out += qs(value.dump());
+        return;
+    }
+    const bool object = value.is_object();
+    out += object ? QLatin1Char('{') : QLatin1Char('[');
+    out += value.empty() ? QStringLiteral("\n\n") : QStringLiteral("\n");
+    bool first = true;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        out += first ? QStringLiteral("") : QStringLiteral(",\n");
+        first = false;
+        out += pad(column + 4);
+        qsizetype child_column = column + 4;
+        if (object) {
+            const QString key = json_string(qs(it.key())) + QStringLiteral(":  ");
+            out += key;
+            child_column += key.size();
+        }
+        write_json(it.value(), child_column, out);
+    }
+    if (!value.empty()) {
+        out += QLatin1Char('\n');
+    }
+    out += pad(column) + (object ? QLatin1Char('}') : QLatin1Char(']'));
+}
+
+QString without_literals(const QString& statement) {
+    QString bare = statement;
+    return bare.replace(QRegularExpression(LITERAL), QStringLiteral("''"));
+}
+
+} // namespace
+
+QString powershell_json(const Json& value) {
+    QString out;
+    write_json(value, 0, out);
+    return out;
+}
+
+FakeWindowsHost::FakeWindowsHost(std::shared_ptr<const Platform> platform)
+    : CommandRunner(std::move(platform)) {}
+
+std::shared_ptr<const Platform> FakeWindowsHost::windows_platform() {
+    auto platform = std::make_shared<Platform>();
+    platform->windows = true;
+    return platform;
+}
+
+SimulatedAdapter& FakeWindowsHost::add_adapter(SimulatedAdapter adapter) {
+    machine.adapters.push_back(std::move(adapter));
+    return machine.adapters.back();
+}
+
+SimulatedAdapter& FakeWindowsHost::adapter(const QString& alias) {
+    SimulatedAdapter* found = find_adapter(machine, alias);
+    if (!found) {
+        throw std::out_of_range("no simulated adapter " + alias.toStdString());
+    }
+    return *found;
+}
+
+bool FakeWindowsHost::has_adapter(const QString& alias) const {
+    return find_adapter(machine, alias) != nullptr;
+}
+
+void FakeWindowsHost::fail_next(const QString& cmdlet, const QString& stderr_text) {
+    pending_failures.push_back({cmdlet, stderr_text});
+}
+
+QStringList FakeWindowsHost::scripts() const {
+    QStringList texts;
+    for (const RunRequest& request : requests) {
+        if (const QString script = powershell_script_of(request); !script.isEmpty()) {
+            texts << script;
+        }
+    }
+    return texts;
+}
+
+RunResult FakeWindowsHost::execute(const RunRequest& request) {
+    requests.push_back(request);
+    if (time_out_pending) {
+        time_out_pending = false;
+        throw Error(
+            QStringLiteral("Időtúllépés (%1 mp): %2")
+                .arg(QString::number(request.timeout_s), request.args.join(QLatin1Char(' '))));
+    }
+    const QString script = powershell_script_of(request);
+    if (script.isEmpty()) {
+        if (other_runs) {
+            return other_runs(request);
+        }
+        return {1, QString(),
+                QStringLiteral("FakeWindowsHost: no answer for %1").arg(request.args.value(0))};
+    }
+    return run_script(script);
+}
+
+std::optional<QString> FakeWindowsHost::take_failure(const QString& statement) {
+    static const QRegularExpression separators(QStringLiteral("[\\s|(){};]+"));
+    const QStringList words = without_literals(statement).split(separators, Qt::SkipEmptyParts);
+    for (auto it = pending_failures.begin(); it != pending_failures.end(); ++it) {
+        if (words.contains(it->cmdlet, Qt::CaseInsensitive)) {
+            const QString text = it->text;
+            pending_failures.erase(it);
+            return text;
+        }
+    }
+    return std::nullopt;
+}
+
+RunResult FakeWindowsHost::run_script(const QString& script) {
+    Variables variables;
+    QStringList output;
+    auto result = [&](int exit_code, const QString& err) {
+        return RunResult{exit_code, output.join(QLatin1Char('\n')).trimmed(), err};
+    };
+    for (const QString& raw : script.split(QLatin1Char('\n'))) {
+        const QString trimmed = raw.trimmed();
+        if (trimmed.isEmpty()) {
+            continue;
+        }
+        const Line line = split_line(trimmed);
+        const CompiledStatement* known = nullptr;
+        QRegularExpressionMatch match;
+        for (const CompiledStatement& entry : compiled_statements()) {
+            match = entry.pattern.match(line.pipeline);
+            if (match.hasMatch()) {
+                known = &entry;
+                break;
+            }
+        }
+        if (!known) {
+            return result(1, QStringLiteral("FakeWindowsHost: unknown statement: ") + trimmed);
+        }
+        const Arguments args = arguments_of(*known, match);
+        Outcome outcome = CmdletError{};
+        if (const auto failure = take_failure(line.pipeline)) {
+            outcome = CmdletError{*failure};
+        } else {
+            outcome = known->statement->run(machine, args, variables);
+        }
+        Items items;
+        if (const auto* error = std::get_if<CmdletError>(&outcome)) {
+            if (!known->statement->silent) {
+                return result(1, error->text);
+            }
+        } else {
+            items = std::get<Items>(outcome);
+        }
+        if (!line.target.isEmpty()) {
+            variables[line.target] = collapse(items);
+        } else if (line.sink != Sink::Discard) {
+            if (const QString text = printed(items, line.sink); !text.isEmpty()) {
+                output << text;
+            }
+        }
+    }
+    return result(0, QString());
+}
+
+} // namespace korvane::testing
