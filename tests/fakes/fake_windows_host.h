@@ -30,10 +30,10 @@ struct SimulatedAdapter {
     QString mac = QStringLiteral("00-11-22-33-44-55"); // empty prints as null
     int index = 1;
     QString link_speed = QStringLiteral("1 Gbps");
-    QString dhcp = QStringLiteral("Enabled");   // Enabled or Disabled
-    std::vector<SimulatedAddress> addresses;    // link-local ones included
-    std::vector<SimulatedRoute> default_routes; // 0.0.0.0/0 routes of this interface
-    QStringList dns;
+    QString dhcp = QStringLiteral("Enabled");        // Enabled or Disabled
+    std::vector<SimulatedAddress> addresses = {};    // link-local ones included
+    std::vector<SimulatedRoute> default_routes = {}; // 0.0.0.0/0 routes of this interface
+    QStringList dns = {};
 };
 
 // What the simulated machine holds.
