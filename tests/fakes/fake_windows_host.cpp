@@ -113,9 +113,8 @@ Json text(const QString& value) {
 }
 
 // Interface aliases match without regard to case, as in Windows.
-template <typename Machine>
-auto find_adapter(Machine& machine, const QString& alias) -> decltype(&machine.adapters.front()) {
-    for (auto& adapter : machine.adapters) {
+SimulatedAdapter* find_adapter(SimulatedMachine& machine, const QString& alias) {
+    for (SimulatedAdapter& adapter : machine.adapters) {
         if (adapter.alias.compare(alias, Qt::CaseInsensitive) == 0) {
             return &adapter;
         }
@@ -632,10 +631,6 @@ SimulatedAdapter& FakeWindowsHost::adapter(const QString& alias) {
     return *found;
 }
 
-bool FakeWindowsHost::has_adapter(const QString& alias) const {
-    return find_adapter(machine, alias) != nullptr;
-}
-
 void FakeWindowsHost::fail_next(const QString& cmdlet, const QString& stderr_text) {
     pending_failures.push_back({cmdlet, stderr_text});
 }
@@ -707,12 +702,9 @@ RunResult FakeWindowsHost::run_script(const QString& script) {
             return result(1, QStringLiteral("FakeWindowsHost: unknown statement: ") + trimmed);
         }
         const Arguments args = arguments_of(*known, match);
-        Outcome outcome = CmdletError{};
-        if (const auto failure = take_failure(line.pipeline)) {
-            outcome = CmdletError{*failure};
-        } else {
-            outcome = known->statement->run(machine, args, variables);
-        }
+        const std::optional<QString> failure = take_failure(line.pipeline);
+        const Outcome outcome = failure ? Outcome(CmdletError{*failure})
+                                        : known->statement->run(machine, args, variables);
         Items items;
         if (const auto* error = std::get_if<CmdletError>(&outcome)) {
             if (!known->statement->silent) {

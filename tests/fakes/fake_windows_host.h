@@ -59,7 +59,6 @@ public:
     SimulatedAdapter& add_adapter(SimulatedAdapter adapter);
     // Throws std::out_of_range for an unknown alias.
     SimulatedAdapter& adapter(const QString& alias);
-    bool has_adapter(const QString& alias) const;
 
     // The next statement that calls `cmdlet` fails with this standard-error text (may be empty).
     void fail_next(const QString& cmdlet, const QString& stderr_text);
