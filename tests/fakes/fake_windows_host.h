@@ -49,7 +49,9 @@ struct SimulatedMachine {
 // standard-error text, so a wrong script fails loudly.
 //
 // Errors follow -ErrorAction: a failing cmdlet under SilentlyContinue does nothing; anywhere
-// else it ends the run with exit code 1 and its text on standard error.
+// else it ends the run with exit code 1 and its text on standard error. Besides `fail_next`,
+// New-NetIPAddress refuses what Windows refuses: an interface with DHCP on, an address it already
+// has, a second default gateway, a prefix outside 0-32.
 class FakeWindowsHost : public CommandRunner {
 public:
     explicit FakeWindowsHost(std::shared_ptr<const Platform> platform = windows_platform());
