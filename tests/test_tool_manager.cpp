@@ -167,6 +167,8 @@ private Q_SLOTS:
             << QStringLiteral("opt/x") << QStringLiteral("tools/noexe/only.exe");
         QTest::newRow("stale saved path")
             << putty << QStringList{default_exe} << QStringLiteral("gone/putty.exe") << default_exe;
+        QTest::newRow("relative saved path")
+            << putty << QStringList{default_exe} << QStringLiteral("*relative") << default_exe;
         QTest::newRow("default path before candidates")
             << putty << QStringList{default_exe, QStringLiteral("tools/putty/other.exe")}
             << QString() << default_exe;
@@ -199,12 +201,19 @@ private Q_SLOTS:
         Fixture f;
         ToolManager tools = f.manager();
         f.create(files);
-        if (!saved.isEmpty()) {
+        const QString previous_dir = QDir::currentPath();
+        if (saved.startsWith(QLatin1Char('*'))) {
+            // A path relative to the current folder, which holds a matching file.
+            f.create({QStringLiteral("cwd/putty.exe")});
+            QDir::setCurrent(f.path(QStringLiteral("cwd")));
+            tools.set(tool, QStringLiteral("putty.exe"));
+        } else if (!saved.isEmpty()) {
             tools.set(tool, f.path(saved));
         }
         const QByteArray saved_file = read_bytes(f.te.paths->tool_paths_path);
 
         const std::optional<QString> resolved = tools.get(tool);
+        QDir::setCurrent(previous_dir);
 
         QCOMPARE(resolved.value_or(QString()), expected.isEmpty() ? QString() : f.path(expected));
         QCOMPARE(read_bytes(f.te.paths->tool_paths_path), saved_file);

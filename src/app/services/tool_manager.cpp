@@ -220,9 +220,11 @@ QString ToolManager::expected_exe(const QString& tool_id) const {
     return it == catalog_exe_map.end() ? QString() : it->second;
 }
 
+// Saved paths are absolute; a relative one (from an edited or imported file) would depend on the
+// current folder, so it is skipped like a stale one.
 std::optional<QString> ToolManager::resolve_saved(const QString& tool_id) const {
     const QString saved = saved_path(tool_id);
-    if (saved.isEmpty()) {
+    if (saved.isEmpty() || !QDir::isAbsolutePath(saved)) {
         return std::nullopt;
     }
     const QFileInfo info(saved);
