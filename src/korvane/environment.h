@@ -5,6 +5,7 @@
 #include "services/launcher.h"
 #include "services/platform.h"
 #include "services/process_runner.h"
+#include "services/shell_opener.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,13 +17,9 @@ class QWidget;
 
 namespace korvane {
 
-// The desktop shell: default handlers and the clipboard.
-class Desktop {
+// The desktop shell: default handlers (ShellOpener) and the clipboard.
+class Desktop : public ShellOpener {
 public:
-    virtual ~Desktop() = default;
-    virtual bool open_url(const QUrl& url) = 0;
-    // A folder or a file, with its default handler.
-    virtual bool open_path(const QString& path) = 0;
     virtual void set_clipboard_text(const QString& text) = 0;
 };
 

@@ -129,7 +129,10 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
     profile = lab_profile_or_default(read_file_bytes(env.paths->profile_path));
     catalog = catalog_or_default(read_file_bytes(env.paths->catalog_path));
     // The adapter control service `net` is created here.
-    // The tool manager `tools` is created here and handed json_array(catalog, "tools").
+    tools = std::make_unique<ToolManager>(
+        env.paths->app_root, JsonStore(env.paths->tool_paths_path),
+        ToolManagerSeams{env.platform, env.runner, env.launcher, env.desktop});
+    tools->set_catalog(json_array(catalog, "tools"));
     tool_wizard_state = load_of_kind(tool_wizard_store, Json::object());
     setup_wizard_state = load_of_kind(setup_wizard_store, Json::object());
     tool_meta = load_of_kind(tool_meta_store, Json::object());
@@ -152,6 +155,7 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
     build_ui();
     // The lab form, the tool list and the adapter, card, device, runtime, reservation and
     // session views fill themselves here once their pages exist.
+    refresh_tools();
     refresh_leases(true);
 
     create_timers();

@@ -3,6 +3,7 @@
 #include "environment.h"
 #include "services/json.h"
 #include "services/json_store.h"
+#include "services/tool_manager.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -12,6 +13,7 @@
 
 class QCloseEvent;
 class QLabel;
+class QListWidget;
 class QScrollArea;
 class QStackedWidget;
 class QTabWidget;
@@ -113,8 +115,7 @@ public:
     Json preset_targets;
 
     // ---- Tool library (main_window_tools.cpp) ----
-    // The tool manager (`tools`, a ToolManager handed the catalog's tools) is created here by
-    // its own branch.
+    std::unique_ptr<ToolManager> tools;
     JsonStore tool_wizard_store;
     Json tool_wizard_state;
     JsonStore setup_wizard_store;
@@ -123,6 +124,15 @@ public:
     Json tool_meta;
     JsonStore tool_packs_store;
     Json tool_packs_data;
+    // Built with the Tool library page; its rows carry indexes into the catalog's tools.
+    QListWidget* lst_tools = nullptr;
+
+    std::optional<ToolDef> current_tool() const;
+    QString _tool_display_name(const Json& entry) const;
+    ToolDef _tool_by_id(const QString& tool_id) const;
+    void refresh_tools();
+    void pick_tool_path_for_id(const QString& tool_id,
+                               const QString& title = QStringLiteral("EXE kiválasztása"));
 
     // ---- Sessions and profiles (main_window_sessions.cpp) ----
     JsonStore lab_sessions_store;
