@@ -1,14 +1,8 @@
-#include "main_window.h"
-
-#include "services/app_paths.h"
-
-#include <QApplication>
+#include "application.h"
+#include "services/crash_log.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    korvane::Environment env = korvane::Environment::production();
-    korvane::ensure_first_start_files(*env.paths);
-    korvane::MainWindow window(env);
-    window.showMaximized();
-    return app.exec();
+    // Before anything else, so that even a failure in the start-up itself leaves a trace.
+    korvane::arm_bootstrap_crash_log(argc, argv);
+    return korvane::run_application(argc, argv, korvane::make_main_window);
 }

@@ -21,12 +21,12 @@ const QString INTERNAL_DIR = QStringLiteral("_internal");
 } // namespace
 
 QString AppPaths::app_root_for(const QString& executable_dir) {
-    const QFileInfo info(executable_dir);
-    const QString absolute = info.absoluteFilePath();
-    if (QFileInfo(absolute).fileName().compare(INTERNAL_DIR, Qt::CaseInsensitive) == 0) {
-        return QFileInfo(absolute).absolutePath();
+    // Cleaned first: a trailing slash would hide the folder's name.
+    const QFileInfo folder(QDir::cleanPath(QFileInfo(executable_dir).absoluteFilePath()));
+    if (folder.fileName().compare(INTERNAL_DIR, Qt::CaseInsensitive) == 0) {
+        return folder.absolutePath();
     }
-    return QDir::cleanPath(absolute);
+    return folder.absoluteFilePath();
 }
 
 AppPaths AppPaths::for_executable_dir(const QString& executable_dir) {

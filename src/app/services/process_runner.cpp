@@ -75,7 +75,8 @@ RunResult ProcessRunner::execute(const RunRequest& request) {
     hide_child_window(process);
     process.start();
     if (!process.waitForStarted(-1)) {
-        throw Error(process.errorString());
+        throw Error(QStringLiteral("Nem indítható: %1 (%2)")
+                        .arg(request.args.first(), process.errorString()));
     }
     if (!process.waitForFinished(request.timeout_s * 1000)) {
         process.kill();

@@ -1,0 +1,61 @@
+// A child program for the process-runner tests, the same on every system (no shell needed).
+// Arguments are steps run in order:
+//   out TEXT    writes TEXT to standard output ("\r", "\n" and "\t" escapes are decoded)
+//   err TEXT    the same on standard error
+//   pidfile P   writes the process id into the file P
+//   sleep MS    sleeps MS milliseconds
+//   exit CODE   ends with CODE (default 0)
+#include <QCoreApplication>
+#include <QFile>
+#include <QString>
+#include <QThread>
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+
+QByteArray unescape(QByteArray text) {
+    text.replace("\\r", "\r");
+    text.replace("\\n", "\n");
+    text.replace("\\t", "\t");
+    return text;
+}
+
+void write_raw(std::FILE* stream, const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+#ifdef Q_OS_WIN
+    // Bytes exactly as given: no LF to CR LF translation.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
+    QCoreApplication app(argc, argv);
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const QByteArray step(argv[i]);
+        const QByteArray value(argv[i + 1]);
+        if (step == "out") {
+            write_raw(stdout, unescape(value));
+        } else if (step == "err") {
+            write_raw(stderr, unescape(value));
+        } else if (step == "pidfile") {
+            QFile file(QString::fromLocal8Bit(value));
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(QByteArray::number(QCoreApplication::applicationPid()));
+            }
+        } else if (step == "sleep") {
+            QThread::msleep(value.toULong());
+        } else if (step == "exit") {
+            return value.toInt();
+        }
+    }
+    return 0;
+}

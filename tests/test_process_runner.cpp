@@ -1,0 +1,221 @@
+#include "fakes/fake_runner.h"
+#include "fakes/test_environment.h"
+#include "services/error.h"
+#include "services/process_runner.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <csignal>
+#endif
+
+using namespace korvane;
+using korvane::testing::FakeRunner;
+using korvane::testing::read_bytes;
+
+namespace {
+
+QString helper_program() {
+    QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/runner_child");
+#ifdef Q_OS_WIN
+    path += QStringLiteral(".exe");
+#endif
+    return path;
+}
+
+QStringList helper_run(const QStringList& steps) {
+    return QStringList{helper_program()} + steps;
+}
+
+bool process_is_running(qint64 pid) {
+#ifdef Q_OS_WIN
+    const HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (!handle) {
+        return false;
+    }
+    const bool running = WaitForSingleObject(handle, 0) == WAIT_TIMEOUT;
+    CloseHandle(handle);
+    return running;
+#else
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+#endif
+}
+
+std::shared_ptr<Platform> platform(bool windows) {
+    auto result = std::make_shared<Platform>();
+    result->windows = windows;
+    result->system_dir = QStringLiteral("C:\\Windows\\System32");
+    return result;
+}
+
+} // namespace
+
+class TestProcessRunner : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void psq_doubles_every_single_quote_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << QStringLiteral("Ethernet 2") << QStringLiteral("Ethernet 2");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("apostrophe") << QStringLiteral("Pi's port") << QStringLiteral("Pi''s port");
+        QTest::newRow("only quotes") << QStringLiteral("''") << QStringLiteral("''''");
+        QTest::newRow("left single")
+            << QStringLiteral("a\u2018b") << QStringLiteral("a\u2018\u2018b");
+        QTest::newRow("right single")
+            << QStringLiteral("a\u2019b") << QStringLiteral("a\u2019\u2019b");
+        QTest::newRow("low-9") << QStringLiteral("a\u201Ab") << QStringLiteral("a\u201A\u201Ab");
+        QTest::newRow("high-reversed-9")
+            << QStringLiteral("a\u201Bb") << QStringLiteral("a\u201B\u201Bb");
+        QTest::newRow("mixed") << QStringLiteral("'\u2019x'")
+                               << QStringLiteral("''\u2019\u2019x''");
+        QTest::newRow("others untouched")
+            << QStringLiteral("\"$x`; \u201C\u201D Vezeték nélküli hálózati kapcsolat")
+            << QStringLiteral("\"$x`; \u201C\u201D Vezeték nélküli hálózati kapcsolat");
+    }
+
+    void psq_doubles_every_single_quote() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(psq(text), expected);
+    }
+
+    void run_subprocess_returns_code_and_trimmed_output_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("exit_code");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("word in blanks")
+            << QStringList{QStringLiteral("out"), QStringLiteral("  szo \\t\\n")} << 0
+            << QStringLiteral("szo") << QString();
+        QTest::newRow("crlf lines")
+            << QStringList{QStringLiteral("out"),
+                           QStringLiteral("\\r\\nelso\\r\\nmasodik\\r\\n\\r\\n")}
+            << 0 << QStringLiteral("elso\nmasodik") << QString();
+        QTest::newRow("lone cr") << QStringList{QStringLiteral("out"), QStringLiteral("a\\rb")} << 0
+                                 << QStringLiteral("a\nb") << QString();
+        QTest::newRow("stderr and exit code")
+            << QStringList{QStringLiteral("out"),  QStringLiteral("ok\\n"),
+                           QStringLiteral("err"),  QStringLiteral("  Access denied.\\r\\n"),
+                           QStringLiteral("exit"), QStringLiteral("5")}
+            << 5 << QStringLiteral("ok") << QStringLiteral("Access denied.");
+        QTest::newRow("silent failure") << QStringList{QStringLiteral("exit"), QStringLiteral("1")}
+                                        << 1 << QString() << QString();
+    }
+
+    void run_subprocess_returns_code_and_trimmed_output() {
+        QFETCH(QStringList, steps);
+        QFETCH(int, exit_code);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        ProcessRunner runner(platform(false));
+        const RunResult result = runner.run_subprocess(helper_run(steps));
+        QCOMPARE(result.exit_code, exit_code);
+        QCOMPARE(result.out, out);
+        QCOMPARE(result.err, err);
+    }
+
+    void utf8_output_keeps_hungarian_text() {
+        QCOMPARE(decode_process_output(QByteArray("  Vezeték nélküli hálózati kapcsolat\r\n"),
+                                       OutputDecoding::Utf8),
+                 QStringLiteral("Vezeték nélküli hálózati kapcsolat"));
+    }
+
+    void run_subprocess_in_a_given_folder() {
+        QTemporaryDir dir;
+        ProcessRunner runner(platform(false));
+        const RunResult result = runner.run_subprocess(
+            helper_run({QStringLiteral("pidfile"), QStringLiteral("here.pid")}), 30, dir.path());
+        QCOMPARE(result.exit_code, 0);
+        QVERIFY(!read_bytes(dir.filePath(QStringLiteral("here.pid"))).isEmpty());
+    }
+
+    void time_out_kills_the_child_and_throws() {
+        QTemporaryDir dir;
+        const QString pid_file = dir.filePath(QStringLiteral("child.pid"));
+        ProcessRunner runner(platform(false));
+        const QStringList args = helper_run({QStringLiteral("pidfile"), pid_file,
+                                             QStringLiteral("sleep"), QStringLiteral("60000")});
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QString message;
+        try {
+            runner.run_subprocess(args, 1);
+            QFAIL("a run past its time-out must throw");
+        } catch (const Error& error) {
+            message = error.message();
+        }
+        QVERIFY2(elapsed.elapsed() < 15000, "the runner did not return soon after the time-out");
+        QVERIFY2(message.contains(helper_program()), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("1 mp")), qPrintable(message));
+        const qint64 pid = read_bytes(pid_file).toLongLong();
+        QVERIFY(pid > 0);
+        QVERIFY2(!process_is_running(pid), "the child outlived its time-out");
+    }
+
+    void program_that_cannot_start_throws_the_system_text() {
+        const QString missing = QCoreApplication::applicationDirPath() +
+                                QStringLiteral("/no-such-folder/no-such-program");
+        ProcessRunner runner(platform(false));
+#ifdef Q_OS_WIN
+        const QString system_text = qt_error_string(ERROR_FILE_NOT_FOUND);
+#else
+        const QString system_text = qt_error_string(ENOENT);
+#endif
+        QString message;
+        try {
+            runner.run_subprocess({missing});
+            QFAIL("starting a missing program must throw");
+        } catch (const Error& error) {
+            message = error.message();
+        }
+        QVERIFY2(message.contains(missing), qPrintable(message));
+        QVERIFY2(message.contains(system_text), qPrintable(message));
+    }
+
+    void powershell_off_windows_runs_nothing() {
+        FakeRunner runner(platform(false));
+        const RunResult result = runner.run_powershell(QStringLiteral("Get-NetAdapter"));
+        QCOMPARE(result.exit_code, 1);
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.err, QStringLiteral("PowerShell csak Windows alatt elérhető"));
+        QVERIFY(runner.requests.empty());
+    }
+
+    void powershell_on_windows_runs_the_script_as_one_argument() {
+        FakeRunner runner(platform(true));
+        const QString script = QStringLiteral("Get-NetAdapter -Name 'A''B'\n| ConvertTo-Json");
+        runner.run_powershell(script);
+        runner.run_powershell(script, 5);
+        QCOMPARE(runner.requests.size(), size_t(2));
+        const RunRequest& request = runner.requests.front();
+        const QStringList expected{
+            QStringLiteral("C:\\Windows\\System32\\WindowsPowerShell\\v1.0\\powershell.exe"),
+            QStringLiteral("-NoProfile"),
+            QStringLiteral("-ExecutionPolicy"),
+            QStringLiteral("Bypass"),
+            QStringLiteral("-Command"),
+            QStringLiteral("[Console]::OutputEncoding = [System.Text.Encoding]::UTF8\n") + script};
+        QCOMPARE(request.args, expected);
+        QCOMPARE(request.timeout_s, 60);
+        QVERIFY(request.decoding == OutputDecoding::Utf8);
+        QCOMPARE(runner.requests.back().timeout_s, 5);
+    }
+
+    void run_subprocess_waits_thirty_seconds_unless_told() {
+        FakeRunner runner(platform(true));
+        runner.run_subprocess({QStringLiteral("arp"), QStringLiteral("-a")});
+        QCOMPARE(runner.requests.at(0).timeout_s, 30);
+        QVERIFY(runner.requests.at(0).cwd.isEmpty());
+        QVERIFY_THROWS_EXCEPTION(Error, runner.run_subprocess({}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProcessRunner)
+#include "test_process_runner.moc"
