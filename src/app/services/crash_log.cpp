@@ -230,20 +230,24 @@ QString uncaught_block_header() {
 // Records an exception nobody caught, then ends the process as the default handling would
 // report it: the error on standard error and exit status 1.
 [[noreturn]] void on_uncaught_exception() {
-    const ExceptionDescription error = describe_current_exception();
-    const QByteArray summary =
-        (error.kind + QStringLiteral(": ") + error.message + QLatin1Char('\n')).toUtf8();
-    const int fd = bootstrap_fd.load();
-    if (fd >= 0) {
-        write_bytes_to_fd(fd, uncaught_block_header().toUtf8());
-        write_stack_trace(fd);
-        write_bytes_to_fd(fd, summary);
-        sync_descriptor(fd);
+    // Nothing may escape from here: a failure while recording only loses the record.
+    try {
+        const ExceptionDescription error = describe_current_exception();
+        const QByteArray summary =
+            (error.kind + QStringLiteral(": ") + error.message + QLatin1Char('\n')).toUtf8();
+        const int fd = bootstrap_fd.load();
+        if (fd >= 0) {
+            write_bytes_to_fd(fd, uncaught_block_header().toUtf8());
+            write_stack_trace(fd);
+            write_bytes_to_fd(fd, summary);
+            sync_descriptor(fd);
+        }
+        std::fflush(nullptr);
+        write_bytes_to_fd(STDERR_DESCRIPTOR, QByteArrayLiteral("Uncaught exception, stack:\n"));
+        write_stack_trace(STDERR_DESCRIPTOR);
+        write_bytes_to_fd(STDERR_DESCRIPTOR, summary);
+    } catch (...) {
     }
-    std::fflush(nullptr);
-    write_bytes_to_fd(STDERR_DESCRIPTOR, QByteArrayLiteral("Uncaught exception, stack:\n"));
-    write_stack_trace(STDERR_DESCRIPTOR);
-    write_bytes_to_fd(STDERR_DESCRIPTOR, summary);
     std::_Exit(1);
 }
 
@@ -362,7 +366,12 @@ void arm_bootstrap_crash_log(int argc, char** argv) {
     }
     facts.executable = QDir::toNativeSeparators(executable_path());
 
-    const QString executable_dir = QFileInfo(executable_path()).absolutePath();
+    // Both handlers are armed even without a file: an uncaught exception still ends the process
+    // with status 1, and the start-up crash file can take over the fatal-fault handler later.
+    arm_fatal_fault_handler();
+    std::set_terminate(on_uncaught_exception);
+
+    const QString executable_dir = QFileInfo(facts.executable).absolutePath();
     const QString folder =
         first_writable_folder({executable_dir + QStringLiteral("/logs"),
                                QDir::tempPath() + QStringLiteral("/Korvane-logs")},
@@ -372,13 +381,10 @@ void arm_bootstrap_crash_log(int argc, char** argv) {
     }
     const int fd = open_descriptor(
         folder + QLatin1Char('/') + crash_file_name(QDateTime::currentDateTime()), true);
-    if (fd < 0) {
-        return;
+    if (fd >= 0) {
+        bootstrap_fd = fd;
+        fatal_fd = fd;
     }
-    bootstrap_fd = fd;
-    fatal_fd = fd;
-    arm_fatal_fault_handler();
-    std::set_terminate(on_uncaught_exception);
 }
 
 StartupCrashFile::~StartupCrashFile() {
