@@ -107,8 +107,10 @@ private Q_SLOTS:
         QCOMPARE(paths.app_root, root);
         QCOMPARE(paths.log_dir, root + QStringLiteral("/logs"));
         QCOMPARE(paths.profile_path, root + QStringLiteral("/app/config/default_lab_profile.json"));
-        // The folder the program runs from holds its resources in either case.
-        QCOMPARE(paths.resource_root, executable_dir);
+        // The folder the program runs from holds its resources in either case (compared as file
+        // system entries: on Windows "_INTERNAL" and "_internal" are one folder).
+        QVERIFY2(QFileInfo(paths.resource_root) == QFileInfo(executable_dir),
+                 qPrintable(paths.resource_root));
     }
 
     void resources_come_from_internal_under_the_root() {

@@ -160,8 +160,8 @@ private Q_SLOTS:
     }
 
     void program_that_cannot_start_throws_the_system_text() {
-        const QString missing = QCoreApplication::applicationDirPath() +
-                                QStringLiteral("/no-such-folder/no-such-program");
+        const QString missing =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/no-such-program");
         ProcessRunner runner(platform(false));
 #ifdef Q_OS_WIN
         const QString system_text = qt_error_string(ERROR_FILE_NOT_FOUND);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <exception>
 
 namespace korvane {
 
@@ -67,7 +68,10 @@ int run_application(int& argc, char** argv, const WindowFactory& make_window) {
         return status;
     } catch (...) {
         report_startup_crash(crash_file, crash_folder);
-        throw;
+        // The uncaught-exception handler records the error and ends the process with status 1.
+        // Called here, with the error current: an exception rethrown out of main() aborts on
+        // some runtimes (MinGW's SEH unwinder) without ever reaching that handler.
+        std::terminate();
     }
 }
 

@@ -22,9 +22,10 @@ QStringList startup_crash_folder_candidates(const AppPaths& paths);
 QString startup_crash_message(const QString& crash_folder, const QString& kind,
                               const QString& message);
 
-// The program after the bootstrap crash log: application object, first-start files, start-up
+// The program after arm_bootstrap_crash_log: application object, first-start files, start-up
 // crash file, window, event loop. Returns the event loop's status. An error while the window is
-// built or runs is recorded and shown, then thrown on so that the process ends with status 1.
+// built or runs is recorded and shown, then handed to the bootstrap's uncaught-exception handler,
+// which ends the process with status 1.
 int run_application(int& argc, char** argv, const WindowFactory& make_window);
 
 } // namespace korvane
