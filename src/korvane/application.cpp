@@ -2,6 +2,7 @@
 
 #include "main_window.h"
 #include "services/crash_log.h"
+#include "style.h"
 #include "version.h"
 
 #include <QApplication>
@@ -50,7 +51,7 @@ void report_startup_crash(StartupCrashFile& crash_file, const QString& crash_fol
 
 int run_application(int& argc, char** argv, const WindowFactory& make_window) {
     QApplication app(argc, argv);
-    // PENDING(style.h): app.setStyleSheet(APP_STYLESHEET);
+    app.setStyleSheet(APP_STYLESHEET);
     Environment env = Environment::production();
     ensure_first_start_files(*env.paths);
 
