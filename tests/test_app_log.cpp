@@ -19,8 +19,13 @@ void fix_clock(TestEnvironment& test_env) {
     };
 }
 
+// The log is written in text mode (CR LF on Windows); the text comes back with "\n" line ends.
 QString file_text(const TestEnvironment& test_env) {
-    return QString::fromUtf8(read_bytes(test_env.paths->log_path));
+    QByteArray bytes = read_bytes(test_env.paths->log_path);
+#ifdef Q_OS_WIN
+    bytes.replace("\r\n", "\n");
+#endif
+    return QString::fromUtf8(bytes);
 }
 
 } // namespace
