@@ -18,6 +18,8 @@ def main():
         with open(target, "w", encoding="utf-8", newline="") as handle:
             json.dump(document, handle, indent=2, ensure_ascii=False)
         saves.append((time.perf_counter() - start) * 1000)
+        # Freed outside the timed parts, as the C++ side frees its document.
+        document = None
     print(f"load_ms={statistics.median(loads):.3f} save_ms={statistics.median(saves):.3f}")
 
 

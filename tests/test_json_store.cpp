@@ -1,5 +1,6 @@
 #include "fakes/test_environment.h"
 #include "services/error.h"
+#include "services/json.h"
 #include "services/json_store.h"
 
 #include <QFile>
@@ -59,6 +60,42 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("x.json"));
         write_bytes(path, "\xEF\xBB\xBF{\"k\": \"é\"}");
         QVERIFY(JsonStore(path).load(Json()) == Json({{"k", "é"}}));
+    }
+
+    // Repeated keys keep their first position and take the last value, in small objects and in
+    // large (hashed) ones alike; deep nesting and the byte-order mark change nothing.
+    void parse_document_builds_what_the_library_parser_builds_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("repeated key") << QByteArray(R"({"a": 1, "b": 2, "a": {"c": 3}})")
+                                      << QByteArray(R"({"a": {"c": 3}, "b": 2})");
+        QTest::newRow("repeated key inside a list")
+            << QByteArray(R"([{"k": [1], "k": null, "j": true}, {"k": "x"}])")
+            << QByteArray(R"([{"k": null, "j": true}, {"k": "x"}])");
+        QByteArray large;
+        QByteArray large_expected;
+        for (int i = 0; i < 100; ++i) {
+            const QByteArray key = "\"key " + QByteArray::number(i) + "\": ";
+            large += key + QByteArray::number(i) + ", ";
+            large_expected += key + (i == 3 ? "\"last\"" : i == 99 ? "[]" : QByteArray::number(i));
+            large_expected += i == 99 ? "" : ", ";
+        }
+        large += R"("key 3": "first", "key 99": [1], "key 3": "last", "key 99": [])";
+        QTest::newRow("repeated keys in a large object") << "{" + large + "}"
+                                                         << "{" + large_expected + "}";
+        QTest::newRow("deep nesting") << QByteArray(2000, '[') + QByteArray(2000, ']')
+                                      << QByteArray(2000, '[') + QByteArray(2000, ']');
+        QTest::newRow("byte-order mark")
+            << QByteArray("\xEF\xBB\xBF{\"k\": -1.5e3, \"\\u00e9\": [false]}")
+            << QByteArray("{\"k\": -1500.0, \"é\": [false]}");
+    }
+
+    void parse_document_builds_what_the_library_parser_builds() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, expected);
+        const Json parsed = parse_document(text.toStdString());
+        QVERIFY(parsed == Json::parse(text.toStdString()));
+        QCOMPARE(qs(dump_document(parsed)), qs(dump_document(Json::parse(expected.toStdString()))));
     }
 
     void interrupted_save_keeps_the_previous_document() {

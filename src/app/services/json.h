@@ -3,6 +3,7 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
 
 namespace korvane {
 
@@ -30,6 +31,6 @@ Json json_array(const Json& object, const char* key);
 // Two-space indentation, raw UTF-8, insertion order, no trailing line break.
 std::string dump_document(const Json& value);
 // Parses text that may start with a UTF-8 byte-order mark; throws nlohmann::json::exception.
-Json parse_document(const std::string& text);
+Json parse_document(std::string_view text);
 
 } // namespace korvane

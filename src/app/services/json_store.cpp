@@ -29,7 +29,8 @@ Json JsonStore::load(const Json& fallback) const {
     }
     const QByteArray bytes = file.readAll();
     try {
-        return parse_document(bytes.toStdString());
+        return parse_document(
+            std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     } catch (const std::exception&) {
         return fallback;
     }
