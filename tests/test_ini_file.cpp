@@ -80,6 +80,13 @@ private Q_SLOTS:
             << u"k=v\n[s]\n"_s << u"INI hiba a(z) 1. sorban (bejegyzés szakaszfejléc előtt): k=v"_s;
         QTest::newRow("empty key")
             << u"[s]\n = v\n"_s << u"INI hiba a(z) 2. sorban (üres kulcs):  = v"_s;
+        QString large = u"[a]\n"_s;
+        for (int i = 0; i < 40; ++i) {
+            large += u"k%1=v\n"_s.arg(i);
+        }
+        QTest::newRow("duplicate key in a large section")
+            << large + u"[b]\n"_s + large.sliced(4) + u"k7=w\n"_s
+            << u"INI hiba a(z) 83. sorban (ismétlődő kulcs): k7=w"_s;
     }
 
     void parse_rejects_malformed_text() {

@@ -3,6 +3,7 @@
 #include "services/error.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace korvane {
 
@@ -122,16 +123,47 @@ private:
         if (document.sections.isEmpty()) {
             fail(number, QStringLiteral("bejegyzés szakaszfejléc előtt"), line);
         }
-        const QString key = content.first(separator).trimmed().toString();
+        const QString key = shared_key(content.first(separator).trimmed());
         if (key.isEmpty()) {
             fail(number, QStringLiteral("üres kulcs"), line);
         }
-        if (keys.contains(key)) {
+        if (!is_new_key(key)) {
             fail(number, QStringLiteral("ismétlődő kulcs"), line);
         }
-        keys.insert(key);
         document.sections.last().entries.append(
             {key, content.sliced(separator + 1).trimmed().toString()});
+    }
+
+    // Sections of one file mostly repeat the same keys in the same order: the previous section's
+    // key at this position is shared instead of allocating another copy.
+    QString shared_key(QStringView key) const {
+        const qsizetype sections = document.sections.size();
+        const qsizetype position = sections ? document.sections.last().entries.size() : 0;
+        if (sections > 1) {
+            const auto& previous = document.sections[sections - 2].entries;
+            if (position < previous.size() && previous[position].first == key) {
+                return previous[position].first;
+            }
+        }
+        return key.toString();
+    }
+
+    // Small sections are searched in order; a set of their keys is built only once one grows
+    // large, which keeps the many small server sections free of a set each.
+    bool is_new_key(const QString& key) {
+        const QList<std::pair<QString, QString>>& entries = document.sections.last().entries;
+        if (entries.size() < INDEXED_SECTION_SIZE) {
+            return std::none_of(entries.begin(), entries.end(),
+                                [&](const auto& entry) { return entry.first == key; });
+        }
+        if (keys.isEmpty()) {
+            for (const auto& entry : entries) {
+                keys.insert(entry.first);
+            }
+        }
+        const qsizetype before = keys.size();
+        keys.insert(key);
+        return keys.size() > before;
     }
 
     void continue_value(QStringView content) {
@@ -142,7 +174,8 @@ private:
 
     IniDocument document;
     QSet<QString> section_names;
-    QSet<QString> keys; // of the current section
+    static constexpr qsizetype INDEXED_SECTION_SIZE = 16;
+    QSet<QString> keys; // of the current section, once it is large
     std::optional<qsizetype> open_value_indent;
     int blank_lines_in_value = 0;
 };
