@@ -7,6 +7,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -17,7 +18,12 @@ def run(command, env=None):
 
 
 def figures(output):
-    return {key: float(value) for key, value in re.findall(r"(\w+)=([0-9.]+)", output)}
+    """The numeric key=value pairs of a benchmark's output line."""
+    return {key: float(value) for key, value in re.findall(r"(\w+)=([0-9.]+)(?=\s|$)", output)}
+
+
+def digest(output):
+    return re.search(r"digest=([0-9a-f]+)", output).group(1)
 
 
 def report(title, ours, theirs, unit, our_name="Korvane", their_name="reference"):
@@ -47,7 +53,65 @@ def bench_json(build, rounds, work):
     print(f"  output bytes identical to Python's: {'yes' if same else 'NO'}")
 
 
-BENCHES = [bench_json]
+# Reads per process, per side and size: Python's parser needs seconds for the largest file.
+LEASE_READS = {1000: (20, 10), 10000: (5, 3), 50000: (3, 1)}
+
+
+def bench_leases(build, rounds, work):
+    program = os.path.join(build, "bench", "bench_leases")
+    peer = os.path.join(HERE, "lease_peer.py")
+    print("Lease reading: read_leases against Python configparser (same filtering and sort)")
+    medians = {}
+    for clients, (our_reads, their_reads) in LEASE_READS.items():
+        folder = os.path.join(work, f"leases-{clients}")
+        run([program, "generate", folder, str(clients)])
+        ours, theirs, same = [], [], True
+        for _ in range(rounds):
+            mine = run([program, "run", folder, str(our_reads)])
+            reference = run([sys.executable, peer, folder, str(their_reads)])
+            ours.append(figures(mine)["read_ms"])
+            theirs.append(figures(reference)["read_ms"])
+            same = same and digest(mine) == digest(reference)
+        medians[clients] = (statistics.median(ours), statistics.median(theirs))
+        report(f"  {clients:>6} sections", ours, theirs, "ms", their_name="configparser")
+        print(f"         same rows as configparser: {'yes' if same else 'NO'}")
+    first = min(medians)
+    for clients, (ours, theirs) in medians.items():
+        if clients == first:
+            continue
+        scale = clients / first
+        print(f"  growth {first} -> {clients} sections (x{scale:g}): Korvane x{ours / medians[first][0]:.1f}, "
+              f"configparser x{theirs / medians[first][1]:.1f}; "
+              f"Korvane {1000 * ours / clients:.2f} ms per 1000 sections")
+
+
+def startup_figures(command, env):
+    launched = time.time_ns()
+    output = figures(run(command, env))
+    output["launch_to_paint_ms"] = (output["paint_realtime_ns"] - launched) / 1e6
+    return output
+
+
+def bench_startup(build, rounds, work):
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    catalog = os.path.join(HERE, "..", "data", "app", "tool_catalog.json")
+    full = [os.path.join(build, "bench", "bench_startup"), catalog]
+    empty = [os.path.join(build, "bench", "bench_empty_window")]
+    runs = {"full": [], "empty": []}
+    for _ in range(max(rounds, 3) * 2):
+        runs["full"].append(startup_figures(full, env))
+        runs["empty"].append(startup_figures(empty, env))
+    print("Start-up to first paint (offscreen): MainWindow against an empty QMainWindow")
+    for key, title in (("launch_to_paint_ms", "launch to paint"),
+                       ("since_start_ms", "process age at paint")):
+        report(f"  {title}", [r[key] for r in runs["empty"]], [r[key] for r in runs["full"]],
+               "ms", our_name="empty window", their_name="MainWindow")
+    peak = statistics.median(r["peak_rss_mib"] for r in runs["full"])
+    floor = statistics.median(r["peak_rss_mib"] for r in runs["empty"])
+    print(f"  peak resident memory (VmHWM): MainWindow {peak:.1f} MiB, empty window {floor:.1f} MiB")
+
+
+BENCHES = [bench_json, bench_leases, bench_startup]
 
 
 def main():

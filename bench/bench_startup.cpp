@@ -1,0 +1,37 @@
+// Starts the real main window the way the program does (style sheet on the application, the
+// production environment, first-start files) on a fresh application root holding only the tool
+// catalog, and ends after its first paint. Usage: bench_startup <tool_catalog.json>
+#include "main_window.h"
+#include "services/app_paths.h"
+#include "startup_probe.h"
+#include "style.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace korvane;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (app.arguments().size() != 2) {
+        std::fprintf(stderr, "usage: bench_startup <tool_catalog.json>\n");
+        return 2;
+    }
+    app.setStyleSheet(APP_STYLESHEET);
+    const QTemporaryDir root;
+    QDir(root.path()).mkpath(QStringLiteral("app"));
+    if (!QFile::copy(app.arguments()[1], root.filePath(QStringLiteral("app/tool_catalog.json")))) {
+        std::fprintf(stderr, "cannot copy the tool catalog\n");
+        return 2;
+    }
+    Environment env = Environment::production();
+    env.paths = std::make_shared<AppPaths>(AppPaths::from_roots(root.path(), root.path()));
+    ensure_first_start_files(*env.paths);
+    MainWindow window(std::move(env));
+    startup_probe::FirstPaint first_paint;
+    window.installEventFilter(&first_paint);
+    window.showMaximized();
+    return app.exec();
+}
