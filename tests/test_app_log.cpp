@@ -37,13 +37,18 @@ private Q_SLOTS:
     void start_writes_the_start_line_and_the_platform_warning_data() {
         QTest::addColumn<bool>("windows");
         QTest::addColumn<QStringList>("lines");
+        // The adapter list is read while the window is built, before the start line.
         QTest::newRow("linux") << false
                                << QStringList{
+                                      STAMP + QStringLiteral("Adapterlista frissítve"),
                                       STAMP + QStringLiteral("Indulás: Korvane v4.3.5 (Linux)"),
                                       STAMP + QStringLiteral("Figyelem: a teljes funkcionalitás "
                                                              "Windows alatt működik.")};
         QTest::newRow("windows") << true
-                                 << QStringList{STAMP + QStringLiteral(
+                                 << QStringList{STAMP + QStringLiteral("Adapter hiba: Nem sikerült "
+                                                                       "lekérni az adaptereket"),
+                                                STAMP + QStringLiteral("Adapterlista frissítve"),
+                                                STAMP + QStringLiteral(
                                                             "Indulás: Korvane v4.3.5 (Windows)")};
     }
 

@@ -128,7 +128,7 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
 
     profile = lab_profile_or_default(read_file_bytes(env.paths->profile_path));
     catalog = catalog_or_default(read_file_bytes(env.paths->catalog_path));
-    // The adapter control service `net` is created here.
+    net = std::make_unique<NetworkManager>(*env.runner);
     tools = std::make_unique<ToolManager>(
         env.paths->app_root, JsonStore(env.paths->tool_paths_path),
         ToolManagerSeams{env.platform, env.runner, env.launcher, env.desktop});
@@ -153,17 +153,20 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
     resize(restored_window_size(primary_screen_available_size()));
 
     build_ui();
-    // The lab form, the tool list and the adapter, card, device, runtime, reservation and
-    // session views fill themselves here once their pages exist.
+    // The device, reservation and session views fill themselves here once their pages exist.
+    load_profile_ui();
     refresh_tools();
+    refresh_adapters();
+    _refresh_status_cards();
     refresh_leases(true);
 
     create_timers();
     log(QStringLiteral("Indulás: %1 %2 (%3)").arg(APP_NAME, APP_VERSION, env.platform->os_name()));
-    // The status cards refresh again and the setup page (with its first-run dialog) follows.
+    // The setup page (with its first-run dialog) follows.
     if (!env.platform->is_windows()) {
         log(QStringLiteral("Figyelem: a teljes funkcionalitás Windows alatt működik."));
     }
+    _refresh_status_cards();
 }
 
 MainWindow::~MainWindow() = default;
@@ -293,7 +296,7 @@ void MainWindow::add_page(const QString& key, QWidget* page) {
 
 void MainWindow::_ui_lab() {
     auto* layout = page_layout(tab_lab);
-    // The status cards go above this row, the configuration panels into lab_cfg_wrap.
+    layout->addLayout(_ui_lab_status_cards());
     auto* row = new QHBoxLayout();
     row->setSpacing(10);
     lab_cfg_wrap = new QWidget();
@@ -301,6 +304,7 @@ void MainWindow::_ui_lab() {
     auto* cfg_layout = new QVBoxLayout(lab_cfg_wrap);
     cfg_layout->setContentsMargins(0, 0, 0, 0);
     cfg_layout->setSpacing(10);
+    _ui_lab_config(cfg_layout);
 
     lab_views_panel = new Panel(QStringLiteral("Lab nézetek"));
     lab_state_tabs = new QTabWidget();
@@ -313,11 +317,15 @@ void MainWindow::_ui_lab() {
         lab_state_tabs->addTab(*tab_pages[index], titles.at(index));
     }
     lab_views_panel->body->addWidget(lab_state_tabs);
+    _ui_lab_views();
 
     row->addWidget(lab_cfg_wrap, 3);
     row->addWidget(lab_views_panel, 2);
     layout->addLayout(row);
     layout->addStretch(1);
+    // Other subsystems' lab views label and refresh themselves here once they exist.
+    update_preset_help();
+    _refresh_status_cards();
 }
 
 void MainWindow::_ui_log() {

@@ -1,8 +1,15 @@
 #pragma once
 
 #include "environment.h"
+#include "model/adapter_link.h"
+#include "model/adapter_networks.h"
+#include "model/lab_form.h"
+#include "model/lab_preflight.h"
+#include "model/presets.h"
+#include "services/dhcp_backend.h"
 #include "services/json.h"
 #include "services/json_store.h"
+#include "services/network_manager.h"
 #include "services/tool_manager.h"
 
 #include <QMainWindow>
@@ -10,9 +17,16 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
+class QCheckBox;
 class QCloseEvent;
+class QComboBox;
+class QGridLayout;
 class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
 class QListWidget;
 class QScrollArea;
 class QStackedWidget;
@@ -22,10 +36,12 @@ class QTextEdit;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 
 namespace korvane {
 
 class Panel;
+class StatusCard;
 
 // The one top-level window. It owns every loaded document, the services and all widgets;
 // its methods are implemented in one source file per subsystem (main_window_*.cpp).
@@ -79,7 +95,9 @@ public:
 
     // ---- Lab: adapters, presets, form, preflight, lifecycle, state view (main_window_lab.cpp)
     // ----
-    // The adapter control service (`net`, a NetworkManager) is created here by its own branch.
+    std::unique_ptr<NetworkManager> net;
+    // The DHCP server of the running lab; absent when none runs.
+    std::unique_ptr<OpenDhcpBackend> dhcp;
     JsonStore backup_store;
     bool lab_running = false;
     qint64 current_lease_seconds = 86400;
@@ -97,6 +115,98 @@ public:
     QWidget* lab_tab_workflow = nullptr;
     QWidget* lab_tab_openvpn = nullptr;
 
+    // Status cards; other parts write a card's text through its value label.
+    StatusCard* card_admin = nullptr;
+    StatusCard* card_lab = nullptr;
+    StatusCard* card_link = nullptr;
+    StatusCard* card_dhcp = nullptr;
+    StatusCard* card_backend = nullptr;
+    QLabel* lbl_admin = nullptr;
+    QLabel* lbl_lab = nullptr;
+    QLabel* lbl_link = nullptr;
+    QLabel* lbl_dhcp = nullptr;
+    QLabel* lbl_backend = nullptr;
+
+    // The configuration form. Each adapter item's data is its alias (empty for placeholders).
+    QComboBox* cmb_adapter = nullptr;
+    QPushButton* btn_adapters = nullptr;
+    QComboBox* cmb_preset = nullptr;
+    QLineEdit* ed_host_ip = nullptr;
+    QSpinBox* spin_prefix = nullptr;
+    QLineEdit* ed_pool_start = nullptr;
+    QLineEdit* ed_pool_end = nullptr;
+    QCheckBox* chk_dhcp_offer_router = nullptr;
+    QLineEdit* ed_dhcp_router = nullptr;
+    QCheckBox* chk_dhcp_offer_dns = nullptr;
+    QLineEdit* ed_dhcp_dns = nullptr;
+    QCheckBox* chk_dhcp = nullptr;
+    QCheckBox* chk_restore = nullptr;
+    QCheckBox* chk_safety_guard = nullptr;
+    QPushButton* btn_preflight = nullptr;
+    QPushButton* btn_apply = nullptr;
+    QPushButton* btn_start = nullptr;
+    QPushButton* btn_stop = nullptr;
+    QPushButton* btn_restore = nullptr;
+    // "Működési jegyzet" (the preset note) and "Lab állapot" (the runtime text).
+    QTextEdit* txt_hint = nullptr;
+    QTextEdit* txt_runtime = nullptr;
+
+    // The live IPv4 state of the selected adapter: null when absent, an AdapterState map, or
+    // {"alias", "error"} after a failed query.
+    Json adapter_runtime_state;
+
+    // Adapters (main_window_lab.cpp).
+    void refresh_adapters();
+    QString selected_adapter_alias() const;
+    bool require_win_admin();
+    std::optional<QString> resolve_dhcp_exe();
+
+    // Presets.
+    void apply_preset();
+    void select_preset(const QString& name);
+    void update_preset_help();
+    PresetTarget get_preset_target(const QString& name) const;
+    void set_preset_target(const QString& name, const QString& address, int port = 0);
+    void _save_preset_targets();
+
+    // The form. The values are read and written as typed; the model decides what they mean.
+    LabFormValues lab_form_values() const;
+    void set_lab_form_values(const LabFormValues& form);
+    void load_profile_ui();
+    void _sync_dhcp_option_fields();
+    std::optional<QString> _dhcp_offer_router_value() const;
+    std::optional<QString> _dhcp_offer_dns_value() const;
+    void on_dhcp_toggle(bool checked);
+    void on_restore_toggle(bool checked);
+    void on_adapter_combo_changed(const QString& text);
+    Json selected_adapter_meta() const;
+    // The stored list entry of the alias, or an empty map.
+    Json _adapter_meta(const QString& alias) const;
+    AdapterLinkInfo selected_adapter_link_info() const;
+    AdapterLinkSummary _adapter_link_summary(const QString& alias) const;
+    bool confirm_adapter_link_for_action(const QString& action_label);
+    // Throws Error with the message of the first broken rule.
+    LabInputs validate_inputs() const;
+
+    // Preflight and safety checks.
+    PreflightReport build_lab_preflight() const;
+    bool run_lab_preflight(bool show_dialog = true, bool confirm_warnings = false,
+                           const QString& action_label = QStringLiteral("Művelet"));
+    std::vector<OtherAdapterNetwork> _collect_other_adapter_networks(const QString& alias) const;
+    bool _safe_guard_enabled() const;
+    bool safe_lab_warn_if_public_ip(const QString& address,
+                                    const QString& context = QStringLiteral("Cél IP"));
+
+    // State view.
+    void refresh_adapter_runtime_state();
+    void _refresh_status_cards();
+    void refresh_runtime_panel();
+
+    // Lifecycle (main_window_lab_lifecycle.cpp).
+    void apply_host_ip();
+    void start_lab();
+    void stop_lab();
+    void restore_adapter();
     void poll_runtime();
     void _cleanup_lab_on_close();
 
@@ -165,6 +275,9 @@ private:
     void create_timers();
 
     void _ui_lab();
+    QGridLayout* _ui_lab_status_cards();
+    void _ui_lab_config(QVBoxLayout* column);
+    void _ui_lab_views();
     void _ui_log();
     void _ui_about();
     void _ui_versions();

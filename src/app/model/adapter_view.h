@@ -1,0 +1,23 @@
+#pragma once
+
+#include "model/lab_state_view.h"
+#include "services/json.h"
+
+#include <QString>
+
+namespace korvane {
+
+// The adapter selector's items without an adapter behind them (their data is empty).
+inline const QString ADAPTER_PLACEHOLDER = QStringLiteral("(válassz adaptert)");
+inline const QString ADAPTER_PLACEHOLDER_NOT_WINDOWS =
+    QStringLiteral("(csak Windows alatt működik)");
+
+// "{alias} | {Status}[ | {LinkSpeed}] | {InterfaceDescription}" of one listed adapter; the speed
+// part is left out when the speed is blank, other missing values print as empty text.
+QString adapter_selector_label(const Json& entry);
+
+// What the runtime panel needs from the cached live state: null (absent), an AdapterState map
+// or an {"alias", "error"} record.
+AdapterCacheView adapter_cache_view(const Json& cache);
+
+} // namespace korvane
