@@ -1,0 +1,820 @@
+#include "fakes/lab_window_fixture.h"
+#include "model/presets.h"
+#include "services/error.h"
+#include "widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace korvane;
+using korvane::testing::lab_port_adapter;
+using korvane::testing::LabWindowFixture;
+using korvane::testing::read_bytes;
+using korvane::testing::SimulatedAdapter;
+using korvane::testing::uplink_adapter;
+using korvane::testing::write_bytes;
+
+namespace {
+
+QStringList combo_items(const QComboBox* combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) {
+        items << combo->itemText(i) + QStringLiteral(" => ") + combo->itemData(i).toString();
+    }
+    return items;
+}
+
+QPushButton* button_with_text(MainWindow& window, const QString& text) {
+    for (QPushButton* button : window.tab_lab->findChildren<QPushButton*>()) {
+        if (button->text() == text) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+// What the form shows, in one comparable line.
+QString form_line(const MainWindow& w) {
+    return QStringLiteral("%1/%2 %3-%4 router:%5%6[%7] dns:%8%9[%10] dhcp:%11 restore:%12 "
+                          "guard:%13 preset:%14")
+        .arg(w.ed_host_ip->text())
+        .arg(w.spin_prefix->value())
+        .arg(w.ed_pool_start->text(), w.ed_pool_end->text())
+        .arg(w.chk_dhcp_offer_router->isChecked() ? 1 : 0)
+        .arg(w.ed_dhcp_router->isEnabled() ? QStringLiteral("e") : QStringLiteral("d"),
+             w.ed_dhcp_router->text())
+        .arg(w.chk_dhcp_offer_dns->isChecked() ? 1 : 0)
+        .arg(w.ed_dhcp_dns->isEnabled() ? QStringLiteral("e") : QStringLiteral("d"),
+             w.ed_dhcp_dns->text())
+        .arg(w.chk_dhcp->isChecked() ? 1 : 0)
+        .arg(w.chk_restore->isChecked() ? 1 : 0)
+        .arg(w.chk_safety_guard->isChecked() ? 1 : 0)
+        .arg(w.cmb_preset->currentText());
+}
+
+const QString FRESH_FORM = QStringLiteral("10.66.66.1/24 10.66.66.100-10.66.66.150 router:0d[] "
+                                          "dns:0d[] dhcp:1 restore:1 guard:1 preset:Egyéni");
+
+// The lines of one section of the runtime panel, from its title to the next empty line.
+QStringList panel_section(const MainWindow& window, const QString& title) {
+    const QStringList lines = window.txt_runtime->toPlainText().split(QLatin1Char('\n'));
+    QStringList section;
+    for (qsizetype i = lines.indexOf(title); i >= 0 && i < lines.size(); ++i) {
+        if (lines.at(i).isEmpty()) {
+            break;
+        }
+        section << lines.at(i);
+    }
+    return section;
+}
+
+QString fixture_text(const QString& name) {
+    QFile file(QStringLiteral(KORVANE_FIXTURES_DIR "/") + name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+}
+
+QStringList words(const char* text) {
+    return QString::fromLatin1(text).split(QLatin1Char(' '));
+}
+
+bool any_script_changes_adapters(const QStringList& scripts) {
+    for (const QString& script : scripts) {
+        for (const char* cmdlet : {"Set-NetIPInterface", "New-NetIPAddress", "Remove-NetIPAddress",
+                                   "Set-DnsClientServerAddress"}) {
+            if (script.contains(QLatin1String(cmdlet))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class TestMainWindowLab : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // ---- Form ----
+
+    void fresh_start_fills_the_form_from_the_profile_data() {
+        QTest::addColumn<QByteArray>("profile");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("lease");
+        QTest::newRow("first-start file") << QByteArray() << FRESH_FORM << 86400;
+        QTest::newRow("wrong types give the defaults")
+            << QByteArray(R"({"host_ipv4": 5, "prefix_length": "22", "restore_adapter_on_stop": [],
+                "safety_guard_enabled": "", "dhcp": {"enabled": 0, "start_ip": null,
+                "end_ip": 7, "lease_time_seconds": 3.5, "offer_router": "igen",
+                "router_ip": " 10.1.1.1 "}})")
+            << QStringLiteral("10.66.66.1/24 10.66.66.100-10.66.66.150 router:1e[10.1.1.1] "
+                              "dns:0d[] dhcp:0 restore:0 guard:0 preset:Egyéni")
+            << 86400;
+        QTest::newRow("dhcp not a map counts as empty")
+            << QByteArray(R"({"host_ipv4": "10.9.9.1", "prefix_length": 40, "dhcp": "x"})")
+            << QStringLiteral("10.9.9.1/30 10.66.66.100-10.66.66.150 router:0d[] dns:0d[] "
+                              "dhcp:1 restore:1 guard:1 preset:Egyéni")
+            << 86400;
+        QTest::newRow("router option without address takes the host")
+            << QByteArray(R"({"host_ipv4": "10.5.5.1", "dhcp": {"offer_dns": true,
+                "lease_time_seconds": 600}})")
+            << QStringLiteral("10.5.5.1/24 10.66.66.100-10.66.66.150 router:0d[] "
+                              "dns:1e[10.5.5.1] dhcp:1 restore:1 guard:1 preset:Egyéni")
+            << 600;
+    }
+
+    void fresh_start_fills_the_form_from_the_profile() {
+        QFETCH(QByteArray, profile);
+        QFETCH(QString, form);
+        QFETCH(int, lease);
+        LabWindowFixture fixture(false);
+        if (!profile.isEmpty()) {
+            write_bytes(fixture.test_env.paths->profile_path, profile);
+        }
+        MainWindow& window = fixture.build();
+        QCOMPARE(form_line(window), form);
+        QCOMPARE(window.current_lease_seconds, qint64(lease));
+        QCOMPARE(window.txt_hint->toPlainText(), preset_note(CUSTOM_PRESET_NAME));
+        QCOMPARE(window.ed_dhcp_router->placeholderText(), QStringLiteral("alapból Host IP"));
+        QVERIFY(!window.btn_stop->isEnabled());
+        QVERIFY(window.btn_start->isEnabled());
+        QCOMPARE(window.lbl_dhcp->text(), QStringLiteral("Leállítva"));
+        QCOMPARE(window.lbl_backend->text(), QStringLiteral("nincs"));
+        QCOMPARE(window.spin_prefix->minimum(), 8);
+        QCOMPARE(window.spin_prefix->maximum(), 30);
+    }
+
+    void router_option_copies_the_host_only_into_an_empty_field() {
+        LabWindowFixture fixture(false);
+        MainWindow& window = fixture.build();
+        window.chk_dhcp_offer_router->setChecked(true);
+        QVERIFY(window.ed_dhcp_router->isEnabled());
+        QCOMPARE(window.ed_dhcp_router->text(), QStringLiteral("10.66.66.1"));
+        window.ed_host_ip->setText(QStringLiteral("10.70.0.1"));
+        QCOMPARE(window.ed_dhcp_router->text(), QStringLiteral("10.66.66.1"));
+
+        window.ed_dhcp_dns->setText(QStringLiteral("10.70.0.53"));
+        window.chk_dhcp_offer_dns->setChecked(true);
+        QCOMPARE(window.ed_dhcp_dns->text(), QStringLiteral("10.70.0.53"));
+        window.chk_dhcp_offer_router->setChecked(false);
+        QVERIFY(!window.ed_dhcp_router->isEnabled());
+        QCOMPARE(window.ed_dhcp_router->text(), QStringLiteral("10.66.66.1"));
+        QCOMPARE(panel_section(window, QStringLiteral("Általános")).mid(5),
+                 (QStringList{QStringLiteral("• DHCP Router opció: KI (10.66.66.1)"),
+                              QStringLiteral("• DHCP DNS opció: BE (10.70.0.53)")}));
+
+        // An emptied router field offers the host again.
+        window.chk_dhcp_offer_router->setChecked(true);
+        window.ed_dhcp_router->clear();
+        QCOMPARE(window._dhcp_offer_router_value(), std::optional(QStringLiteral("10.70.0.1")));
+    }
+
+    void toggles_log_their_state() {
+        LabWindowFixture fixture(false);
+        MainWindow& window = fixture.build();
+        window.chk_dhcp->setChecked(false);
+        window.chk_restore->setChecked(false);
+        window.chk_restore->setChecked(true);
+        QCOMPARE(fixture.log_messages().mid(fixture.log_messages().size() - 3),
+                 (QStringList{QStringLiteral("DHCP backend opció: KI"),
+                              QStringLiteral("Adapter visszaállítás leállításkor: KI"),
+                              QStringLiteral("Adapter visszaállítás leállításkor: BE")}));
+    }
+
+    // Whatever a person types, validation names the text and the preflight changes nothing.
+    void bad_input_gives_the_message_and_changes_nothing_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const auto invalid = [](const char* text) {
+            return QStringLiteral("Érvénytelen IPv4 cím: ") + QString::fromUtf8(text).trimmed();
+        };
+        QTest::newRow("host empty") << "host"
+                                    << "" << invalid("");
+        QTest::newRow("host words") << "host"
+                                    << "lab gép" << invalid("lab gép");
+        QTest::newRow("host leading zero") << "host"
+                                           << "10.66.66.01" << invalid("10.66.66.01");
+        QTest::newRow("host five parts") << "host"
+                                         << "10.66.66.1.5" << invalid("10.66.66.1.5");
+        QTest::newRow("host fullwidth digits") << "host"
+                                               << "１０.66.66.1" << invalid("１０.66.66.1");
+        QTest::newRow("host sign") << "host"
+                                   << "+10.66.66.1" << invalid("+10.66.66.1");
+        QTest::newRow("pool start 256") << "start"
+                                        << " 10.66.66.256 " << invalid("10.66.66.256");
+        QTest::newRow("pool end script")
+            << "end"
+            << "'; Remove-NetIPAddress" << invalid("'; Remove-NetIPAddress");
+        QTest::newRow("pool end other network")
+            << "end"
+            << "10.66.67.20"
+            << QStringLiteral("A DHCP pool legyen ugyanabban a hálózatban mint a host IP");
+        QTest::newRow("pool reversed")
+            << "start"
+            << "10.66.66.151" << QStringLiteral("A DHCP pool start > end");
+        QTest::newRow("router leading zero") << "router"
+                                             << "10.66.66.010" << invalid("10.66.66.010");
+        QTest::newRow("dns hex") << "dns"
+                                 << "0x0A.66.66.1" << invalid("0x0A.66.66.1");
+    }
+
+    void bad_input_gives_the_message_and_changes_nothing() {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        LabWindowFixture fixture;
+        fixture.host->add_adapter(lab_port_adapter());
+        MainWindow& window = fixture.build();
+        QVERIFY(fixture.select_adapter(QStringLiteral("Ethernet 2")));
+        const std::map<QString, QLineEdit*> fields = {
+            {QStringLiteral("host"), window.ed_host_ip},
+            {QStringLiteral("start"), window.ed_pool_start},
+            {QStringLiteral("end"), window.ed_pool_end},
+            {QStringLiteral("router"), window.ed_dhcp_router},
+            {QStringLiteral("dns"), window.ed_dhcp_dns}};
+        window.chk_dhcp_offer_router->setChecked(field == QLatin1String("router"));
+        window.chk_dhcp_offer_dns->setChecked(field == QLatin1String("dns"));
+        fields.at(field)->setText(text);
+
+        try {
+            window.validate_inputs();
+            QFAIL("validation passed");
+        } catch (const Error& error) {
+            QCOMPARE(error.message(), message);
+        }
+        const qsizetype runs_before = fixture.host->scripts().size();
+        QVERIFY(!window.run_lab_preflight(true, true, QStringLiteral("Lab indítása")));
+        QCOMPARE(fixture.test_env.prompts->texts(),
+                 QStringList{QStringLiteral("Az előellenőrzés hibát talált.\n\n") + message});
+        QCOMPARE(window.txt_runtime->toPlainText(),
+                 QStringLiteral("Lab előellenőrzés\n✗ Konfiguráció hiba: ") + message);
+        QCOMPARE(fixture.host->scripts().size(), runs_before);
+        QVERIFY(!any_script_changes_adapters(fixture.host->scripts()));
+        QCOMPARE(fixture.host->adapter(QStringLiteral("Ethernet 2")).dhcp,
+                 QStringLiteral("Enabled"));
+    }
+
+    // ---- Presets ----
+
+    void presets_fill_the_form_data() {
+        QTest::addColumn<QStringList>("choices");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("lease");
+        QTest::addColumn<QStringList>("log_tail");
+        QTest::addColumn<QString>("note_of");
+        QTest::newRow("router recovery")
+            << QStringList{QStringLiteral("Router recovery (DHCP/TFTP)")}
+            << QStringLiteral("10.88.88.1/24 10.88.88.100-10.88.88.150 router:0d[] dns:0d[] "
+                              "dhcp:1 restore:1 guard:1 preset:Router recovery (DHCP/TFTP)")
+            << 3600
+            << QStringList{QStringLiteral("Preset betöltve: Router recovery (DHCP/TFTP)"),
+                           QStringLiteral("Preset lease idő: 3600 mp")}
+            << QStringLiteral("Router recovery (DHCP/TFTP)");
+        QTest::newRow("custom keeps the ESP32 values")
+            << QStringList{QStringLiteral("ESP32 (Serial/Net)"), CUSTOM_PRESET_NAME}
+            << QStringLiteral("10.77.77.1/24 10.77.77.100-10.77.77.150 router:0d[] dns:0d[] "
+                              "dhcp:1 restore:1 guard:1 preset:Egyéni")
+            << 86400
+            << QStringList{QStringLiteral("Preset betöltve: Egyéni"),
+                           QStringLiteral("Preset lease idő: 86400 mp")}
+            << CUSTOM_PRESET_NAME;
+        QTest::newRow("custom keeps the recovery lease")
+            << QStringList{QStringLiteral("Router recovery (DHCP/TFTP)"), CUSTOM_PRESET_NAME}
+            << QStringLiteral("10.88.88.1/24 10.88.88.100-10.88.88.150 router:0d[] dns:0d[] "
+                              "dhcp:1 restore:1 guard:1 preset:Egyéni")
+            << 3600
+            << QStringList{QStringLiteral("Preset betöltve: Egyéni"),
+                           QStringLiteral("Preset lease idő: 3600 mp")}
+            << CUSTOM_PRESET_NAME;
+        QTest::newRow("unknown name changes nothing")
+            << QStringList{QStringLiteral("ESP32")} << FRESH_FORM << 86400
+            << QStringList{QStringLiteral("Ismeretlen preset: ESP32")} << CUSTOM_PRESET_NAME;
+        QTest::newRow("names are case-sensitive")
+            << QStringList{QStringLiteral("egyéni")} << FRESH_FORM << 86400
+            << QStringList{QStringLiteral("Ismeretlen preset: egyéni")} << CUSTOM_PRESET_NAME;
+    }
+
+    void presets_fill_the_form() {
+        QFETCH(QStringList, choices);
+        QFETCH(QString, form);
+        QFETCH(int, lease);
+        QFETCH(QStringList, log_tail);
+        QFETCH(QString, note_of);
+        LabWindowFixture fixture(false);
+        MainWindow& window = fixture.build();
+        for (const QString& name : choices) {
+            window.select_preset(name);
+        }
+        QCOMPARE(form_line(window), form);
+        QCOMPARE(window.current_lease_seconds, qint64(lease));
+        const QStringList messages = fixture.log_messages();
+        QCOMPARE(messages.mid(messages.size() - log_tail.size()), log_tail);
+        QCOMPARE(window.txt_hint->toPlainText(), preset_note(note_of));
+        QCOMPARE(panel_section(window, QStringLiteral("Adapter runtime ellenőrzés")).value(1),
+                 QStringLiteral("• Várt Host IP: ") + form.section(QLatin1Char(' '), 0, 0));
+    }
+
+    void reselecting_the_current_preset_applies_it_again() {
+        LabWindowFixture fixture(false);
+        MainWindow& window = fixture.build();
+        QPushButton* quick = button_with_text(window, QStringLiteral("Raspberry"));
+        QVERIFY(quick);
+        QTest::mouseClick(quick, Qt::LeftButton);
+        window.ed_host_ip->setText(QStringLiteral("10.66.66.7"));
+        QTest::mouseClick(quick, Qt::LeftButton);
+        QCOMPARE(window.ed_host_ip->text(), QStringLiteral("10.66.66.1"));
+        // The first click changes the index, so the change signal applies it once more.
+        QCOMPARE(
+            fixture.log_messages().count(QStringLiteral("Preset betöltve: Raspberry (SSH/SFTP)")),
+            3);
+    }
+
+    void preset_targets_are_saved_whole() {
+        LabWindowFixture fixture(false);
+        MainWindow& window = fixture.build();
+        window.set_preset_target(QStringLiteral("  "), QStringLiteral("10.0.0.1"), 22);
+        QVERIFY(!QFile::exists(fixture.test_env.paths->preset_targets_path) ||
+                read_bytes(fixture.test_env.paths->preset_targets_path) == "{}");
+        window.set_preset_target(QStringLiteral(" ESP32 (Serial/Net) "),
+                                 QStringLiteral(" 10.77.77.120 "), 8080);
+        const PresetTarget target = window.get_preset_target(QStringLiteral("ESP32 (Serial/Net)"));
+        QCOMPARE(target.ip, QStringLiteral("10.77.77.120"));
+        QCOMPARE(target.port, 8080);
+        const Json saved =
+            parse_document(read_bytes(fixture.test_env.paths->preset_targets_path).toStdString());
+        QCOMPARE(qs(saved["ESP32 (Serial/Net)"]["ip"].get<std::string>()),
+                 QStringLiteral("10.77.77.120"));
+        QVERIFY(saved["ESP32 (Serial/Net)"]["updated_at"].is_string());
+    }
+
+    // ---- Adapters ----
+
+    void refresh_adapters_lists_the_selector_data() {
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<bool>("list_fails");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("admin");
+        QTest::addColumn<QStringList>("log_tail");
+        QTest::newRow("windows")
+            << true << false
+            << QStringList{QStringLiteral("(válassz adaptert) => "),
+                           QStringLiteral("Wi-Fi | Up | 866.7 Mbps | Intel(R) Wi-Fi 6 AX201 160MHz "
+                                          "=> Wi-Fi"),
+                           QStringLiteral("Ethernet 2 | Disconnected | Realtek USB GbE Family "
+                                          "Controller => Ethernet 2")}
+            << QStringLiteral("igen") << QStringList{QStringLiteral("Adapterlista frissítve")};
+        QTest::newRow("list fails")
+            << true << true << QStringList{QStringLiteral("(válassz adaptert) => ")}
+            << QStringLiteral("igen")
+            << QStringList{QStringLiteral("Adapter hiba: Hozzáférés megtagadva."),
+                           QStringLiteral("Adapterlista frissítve")};
+        QTest::newRow("off windows")
+            << false << false << QStringList{QStringLiteral("(csak Windows alatt működik) => ")}
+            << QStringLiteral("nem") << QStringList{QStringLiteral("Adapterlista frissítve")};
+    }
+
+    void refresh_adapters_lists_the_selector() {
+        QFETCH(bool, windows);
+        QFETCH(bool, list_fails);
+        QFETCH(QStringList, items);
+        QFETCH(QString, admin);
+        QFETCH(QStringList, log_tail);
+        LabWindowFixture fixture(windows);
+        SimulatedAdapter lab = lab_port_adapter();
+        lab.status = QStringLiteral("Disconnected");
+        lab.link_speed = QStringLiteral("  ");
+        fixture.host->add_adapter(lab);
+        fixture.host->add_adapter(uplink_adapter());
+        MainWindow& window = fixture.build();
+        QVERIFY(!windows || fixture.select_adapter(QStringLiteral("Wi-Fi")));
+        if (list_fails) {
+            fixture.host->fail_next(QStringLiteral("Get-NetAdapter"),
+                                    QStringLiteral("Hozzáférés megtagadva."));
+        }
+        window.lbl_admin->setText(QStringLiteral("?"));
+
+        QTest::mouseClick(window.btn_adapters, Qt::LeftButton);
+        QCOMPARE(combo_items(window.cmb_adapter), items);
+        QCOMPARE(window.cmb_adapter->currentIndex(), 0);
+        QCOMPARE(window.selected_adapter_alias(), QString());
+        QCOMPARE(window.lbl_lab->text(), QStringLiteral("-"));
+        QCOMPARE(window.lbl_admin->text(), admin);
+        QCOMPARE(int(window.adapter_meta_by_alias.size()), items.size() - 1);
+        const QStringList messages = fixture.log_messages();
+        QCOMPARE(messages.mid(messages.size() - log_tail.size()), log_tail);
+    }
+
+    void adapter_selection_updates_the_lab_card() {
+        LabWindowFixture fixture;
+        fixture.host->add_adapter(lab_port_adapter());
+        MainWindow& window = fixture.build();
+        QVERIFY(fixture.select_adapter(QStringLiteral("Ethernet 2")));
+        QCOMPARE(window.lbl_lab->text(), QStringLiteral("Ethernet 2"));
+        QCOMPARE(window.card_lab->state(), QStringLiteral("ok"));
+        QCOMPARE(json_text(window.selected_adapter_meta(), "MacAddress"),
+                 QStringLiteral("00-E0-4C-68-01-02"));
+        window.cmb_adapter->setCurrentIndex(0);
+        QCOMPARE(window.lbl_lab->text(), QStringLiteral("-"));
+        QCOMPARE(window.card_lab->state(), QStringLiteral("neutral"));
+        QVERIFY(window.selected_adapter_meta() == Json::object());
+    }
+
+    void require_win_admin_data() {
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<QString>("admin_error");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("administrator")
+            << true << true << QString() << true << "ok" << QStringList() << QString();
+        QTest::newRow("not elevated")
+            << true << false << QString() << false << "err"
+            << QStringList{QStringLiteral("Indítsd a programot rendszergazdaként.")} << QString();
+        QTest::newRow("check failed")
+            << true << true << QStringLiteral("A New-Object parancs nem érhető el.") << false
+            << "err" << QStringList{QStringLiteral("Indítsd a programot rendszergazdaként.")}
+            << QStringLiteral("Admin ellenőrzés hiba: A New-Object parancs nem érhető el.");
+        QTest::newRow("off windows")
+            << false << true << QString() << false << "err"
+            << QStringList{QStringLiteral("Ez a funkció Windows alatt működik.")} << QString();
+    }
+
+    void require_win_admin() {
+        QFETCH(bool, windows);
+        QFETCH(bool, admin);
+        QFETCH(QString, admin_error);
+        QFETCH(bool, answer);
+        QFETCH(QString, card);
+        QFETCH(QStringList, warnings);
+        QFETCH(QString, logged);
+        LabWindowFixture fixture(windows);
+        MainWindow& window = fixture.build();
+        fixture.host->set_admin(admin);
+        if (!admin_error.isEmpty()) {
+            fixture.host->fail_next(QStringLiteral("New-Object"), admin_error);
+        }
+        const qsizetype runs_before = fixture.host->requests.size();
+
+        QCOMPARE(window.require_win_admin(), answer);
+        QCOMPARE(fixture.test_env.prompts->texts(QStringLiteral("warning")), warnings);
+        QCOMPARE(window.card_admin->state(), card);
+        const QStringList errors =
+            fixture.log_messages().filter(QStringLiteral("Admin ellenőrzés hiba"));
+        QCOMPARE(errors, logged.isEmpty() ? QStringList() : QStringList{logged});
+        // Never cached: every call asks Windows again; off Windows nothing runs.
+        QCOMPARE(fixture.host->requests.size() - runs_before, qsizetype(windows ? 1 : 0));
+    }
+
+    void resolve_dhcp_exe_prefers_the_configured_path_then_finds_and_stores() {
+        LabWindowFixture fixture;
+        MainWindow& window = fixture.build();
+        QCOMPARE(window.resolve_dhcp_exe(), std::nullopt);
+
+        const QString found =
+            fixture.test_env.path(QStringLiteral("tools/dhcp_keszlet/dhcpsrv.exe"));
+        write_bytes(found, "MZ");
+        QCOMPARE(window.resolve_dhcp_exe(), std::optional(found));
+        QCOMPARE(window.tools->get(QStringLiteral("opendhcpserver")), std::optional(found));
+        QVERIFY(read_bytes(fixture.test_env.paths->tool_paths_path).contains("dhcp_keszlet"));
+
+        const QString configured = fixture.configure_dhcp_server();
+        QCOMPARE(window.resolve_dhcp_exe(), std::optional(configured));
+    }
+
+    // ---- Link confirmation ----
+
+    void link_confirmation_data() {
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("declined") << true << "Disconnected" << false << false << true
+                                  << "Művelet megszakítva link figyelmeztetés miatt: Lab indítása";
+        QTest::newRow("overridden") << true << "Disconnected" << true << true << true
+                                    << "Link figyelmeztetés felülbírálva: Lab indítása "
+                                       "(Disconnected)";
+        QTest::newRow("link up") << true << "Up" << false << true << false << "";
+        QTest::newRow("off windows") << false << "Disconnected" << false << true << false << "";
+    }
+
+    void link_confirmation() {
+        QFETCH(bool, windows);
+        QFETCH(QString, status);
+        QFETCH(bool, answer);
+        QFETCH(bool, result);
+        QFETCH(bool, asked);
+        QFETCH(QString, logged);
+        LabWindowFixture fixture(windows);
+        SimulatedAdapter lab = lab_port_adapter();
+        lab.status = status;
+        fixture.host->add_adapter(lab);
+        MainWindow& window = fixture.build();
+        fixture.select_adapter(QStringLiteral("Ethernet 2"));
+        fixture.test_env.prompts->answers.push_back(answer);
+
+        QCOMPARE(window.confirm_adapter_link_for_action(QStringLiteral("Lab indítása")), result);
+        const QStringList questions = fixture.test_env.prompts->texts(QStringLiteral("question"));
+        if (asked) {
+            QCOMPARE(questions,
+                     QStringList{QStringLiteral(
+                         "A kiválasztott lab adapter jelenlegi állapota problémás.\n\n"
+                         "Adapter: Ethernet 2\nÁllapot: Disconnected\n"
+                         "Megjegyzés: Nincs kábel / nincs link\n\n"
+                         "Tipikus ok: nincs bedugva kábel, az adapter le van tiltva, vagy nincs "
+                         "link a másik oldalon.\n\nFolytatod a műveletet? (Lab indítása)")});
+        } else {
+            QVERIFY(questions.isEmpty());
+        }
+        const QStringList link_lines =
+            fixture.log_messages().filter(QStringLiteral("link"), Qt::CaseInsensitive);
+        QCOMPARE(link_lines, logged.isEmpty() ? QStringList() : QStringList{logged});
+    }
+
+    // ---- Preflight ----
+
+    void preflight_button_shows_the_box_data() {
+        QTest::addColumn<QString>("select");
+        QTest::addColumn<bool>("uplink_overlaps");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no adapter")
+            << QString() << false << "warning"
+            << QStringLiteral("Az előellenőrzés hibát talált.\n\nNincs kiválasztva lab adapter.");
+        QTest::newRow("uplink chosen: warnings")
+            << QStringLiteral("Wi-Fi") << false << "info"
+            << QStringLiteral("Előellenőrzés kész. Figyelmeztetések vannak, de folytatható.\n\n"
+                              "A kiválasztott adapteren jelenleg átjáró van beállítva "
+                              "(192.168.1.1) – lehet, hogy nem izolált lab port.\n"
+                              "A kiválasztott adapteren DNS cím látszik (192.168.1.1) – "
+                              "ellenőrizd, hogy biztosan a lab portot választottad.");
+        QTest::newRow("lab port: clean")
+            << QStringLiteral("Ethernet 2") << false << "info"
+            << QStringLiteral("Előellenőrzés rendben – a lab indítható.");
+        QTest::newRow("overlap with the uplink")
+            << QStringLiteral("Ethernet 2") << true << "warning"
+            << QStringLiteral("Az előellenőrzés hibát talált.\n\nTartomány ütközés: "
+                              "10.66.66.0/24 átfed a(z) Wi-Fi adapterrel (10.66.0.0/16).");
+    }
+
+    void preflight_button_shows_the_box() {
+        QFETCH(QString, select);
+        QFETCH(bool, uplink_overlaps);
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        LabWindowFixture fixture;
+        fixture.host->add_adapter(lab_port_adapter());
+        SimulatedAdapter uplink = uplink_adapter();
+        if (uplink_overlaps) {
+            uplink.addresses = {{QStringLiteral("10.66.0.5"), 16}};
+        }
+        fixture.host->add_adapter(uplink);
+        MainWindow& window = fixture.build();
+        fixture.configure_dhcp_server();
+        if (!select.isEmpty()) {
+            QVERIFY(fixture.select_adapter(select));
+        }
+        QTest::mouseClick(window.btn_preflight, Qt::LeftButton);
+
+        const auto& shown = fixture.test_env.prompts->shown;
+        QCOMPARE(int(shown.size()), 1);
+        QCOMPARE(shown.front().kind, kind);
+        QCOMPARE(shown.front().text, text);
+        const QStringList report = window.txt_runtime->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(report.first(), QStringLiteral("Lab előellenőrzés"));
+        // Every non-empty report line is logged, in order.
+        QStringList non_empty = report;
+        non_empty.removeAll(QString());
+        const QStringList messages = fixture.log_messages();
+        QCOMPARE(messages.mid(messages.size() - non_empty.size()), non_empty);
+        QVERIFY(!any_script_changes_adapters(fixture.host->scripts()));
+    }
+
+    void preflight_without_adapter_reports_exactly_two_lines() {
+        LabWindowFixture fixture;
+        MainWindow& window = fixture.build();
+        const PreflightReport report = window.build_lab_preflight();
+        QVERIFY(!report.ok);
+        QCOMPARE(report.lines, (QStringList{QStringLiteral("Lab előellenőrzés"),
+                                            QStringLiteral("✗ Nincs kiválasztva lab adapter.")}));
+    }
+
+    void preflight_warnings_are_asked_once_when_confirmed() {
+        LabWindowFixture fixture;
+        fixture.host->add_adapter(uplink_adapter());
+        MainWindow& window = fixture.build();
+        fixture.configure_dhcp_server();
+        QVERIFY(fixture.select_adapter(QStringLiteral("Wi-Fi")));
+        fixture.test_env.prompts->answers.push_back(false);
+        QVERIFY(!window.run_lab_preflight(false, true, QStringLiteral("Host IP beállítás")));
+        const QStringList questions = fixture.test_env.prompts->texts(QStringLiteral("question"));
+        QCOMPARE(questions.size(), 1);
+        QVERIFY(questions.first().startsWith(
+            QStringLiteral("Az előellenőrzés figyelmeztetéseket talált:\n\n")));
+        QVERIFY(questions.first().endsWith(
+            QStringLiteral("\n\nFolytatod a műveletet? (Host IP beállítás)")));
+        QCOMPARE(fixture.test_env.prompts->shown.size(), size_t(1));
+    }
+
+    void safe_lab_warn_if_public_ip_data() {
+        QTest::addColumn<bool>("safe_mode");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("mode off") << false << "8.8.8.8" << false << true << false;
+        QTest::newRow("empty") << true << "  " << false << true << false;
+        QTest::newRow("rfc1918") << true << "172.16.0.1" << false << true << false;
+        QTest::newRow("shared space declined") << true << "100.64.1.2" << false << false << true;
+        QTest::newRow("public accepted") << true << " 8.8.8.8 " << true << true << true;
+        QTest::newRow("link-local asked") << true << "169.254.10.1" << false << false << true;
+        QTest::newRow("garbage asked") << true << "célgép" << false << false << true;
+    }
+
+    void safe_lab_warn_if_public_ip() {
+        QFETCH(bool, safe_mode);
+        QFETCH(QString, address);
+        QFETCH(bool, answer);
+        QFETCH(bool, accepted);
+        QFETCH(bool, asked);
+        LabWindowFixture fixture(false);
+        MainWindow& window = fixture.build();
+        window.safe_lab_mode = safe_mode;
+        fixture.test_env.prompts->answers.push_back(answer);
+        QCOMPARE(window.safe_lab_warn_if_public_ip(address, QStringLiteral("Preset cél IP")),
+                 accepted);
+        const QStringList questions = fixture.test_env.prompts->texts(QStringLiteral("question"));
+        QCOMPARE(questions.isEmpty(), !asked);
+        if (asked) {
+            QCOMPARE(questions.first(),
+                     QStringLiteral("Safe Lab mód aktív. A megadott IP nem privát tartomány: "
+                                    "%1\n\nBiztosan ezt szeretnéd?")
+                         .arg(address.trimmed()));
+        }
+    }
+
+    // ---- State view ----
+
+    void runtime_panel_without_adapter() {
+        LabWindowFixture fixture(false);
+        MainWindow& window = fixture.build();
+        QCOMPARE(window.card_lab->state(), QStringLiteral("neutral"));
+        QCOMPARE(window.lbl_link->text(), QStringLiteral("-"));
+        QCOMPARE(window.card_link->state(), QStringLiteral("neutral"));
+        QCOMPARE(window.card_admin->state(), QStringLiteral("err"));
+        QVERIFY(window.adapter_runtime_state.is_null());
+        const QString ini =
+            QDir(fixture.test_env.paths->runtime_dir).filePath(QStringLiteral("dhcpsrv.ini"));
+        QCOMPARE(window.txt_runtime->toPlainText(),
+                 fixture_text(QStringLiteral("runtime_panel_no_adapter.txt"))
+                     .replace(QStringLiteral("/lab/app/state/runtime/dhcpsrv.ini"), ini));
+    }
+
+    void runtime_panel_checks_the_adapter_address_data() {
+        QTest::addColumn<QString>("host_field");
+        QTest::addColumn<bool>("query_times_out");
+        QTest::addColumn<QStringList>("section");
+        const QString head = QStringLiteral("Adapter runtime ellenőrzés");
+        const QString link = QStringLiteral("• Adapter link: Kapcsolat OK (1 Gbps)");
+        const QString raw = QStringLiteral("• Link státusz (raw): Up");
+        const QString speed = QStringLiteral("• Link sebesség: 1 Gbps");
+        const QString cache = QStringLiteral("• Adapter IPv4 cache: 10.66.66.1, 10.66.66.2");
+        QTest::newRow("matches")
+            << QStringLiteral("10.66.66.1") << false
+            << QStringList{
+                   head,
+                   QStringLiteral("• Várt Host IP: 10.66.66.1/24"),
+                   link,
+                   raw,
+                   speed,
+                   cache,
+                   QStringLiteral("• Adapter IP validáció: OK (egyezik a Host IP mezővel)")};
+        QTest::newRow("empty host field")
+            << QString() << false
+            << QStringList{
+                   head,
+                   QStringLiteral("• Várt Host IP: -/24"),
+                   link,
+                   raw,
+                   speed,
+                   cache,
+                   QStringLiteral("• Adapter IP validáció: Eltér a beállított Host IP-től")};
+        QTest::newRow("query failed")
+            << QStringLiteral("10.66.66.1") << true
+            << QStringList{head,
+                           QStringLiteral("• Várt Host IP: 10.66.66.1/24"),
+                           link,
+                           raw,
+                           speed,
+                           QStringLiteral("• Adapter IPv4 cache: (nincs)"),
+                           QStringLiteral("• Adapter IP validáció: lekérési hiba: ")};
+    }
+
+    void runtime_panel_checks_the_adapter_address() {
+        QFETCH(QString, host_field);
+        QFETCH(bool, query_times_out);
+        QFETCH(QStringList, section);
+        LabWindowFixture fixture;
+        SimulatedAdapter lab = lab_port_adapter();
+        lab.dhcp = QStringLiteral("Disabled");
+        lab.addresses = {{QStringLiteral("10.66.66.1"), 24},
+                         {QStringLiteral("169.254.3.4"), 16},
+                         {QStringLiteral("10.66.66.2"), 24}};
+        fixture.host->add_adapter(lab);
+        MainWindow& window = fixture.build();
+        window.ed_host_ip->setText(host_field);
+        if (query_times_out) {
+            fixture.host->time_out_next();
+        }
+        QVERIFY(fixture.select_adapter(QStringLiteral("Ethernet 2")));
+
+        const QStringList shown =
+            panel_section(window, QStringLiteral("Adapter runtime ellenőrzés"));
+        if (query_times_out) {
+            // The time-out text is the runner's; the verdict names it after the prefix.
+            QCOMPARE(shown.mid(0, 6), section.mid(0, 6));
+            QVERIFY(shown.value(6).startsWith(section.at(6)));
+            QVERIFY(shown.value(6).size() > section.at(6).size());
+            QCOMPARE(json_text(window.adapter_runtime_state, "alias"),
+                     QStringLiteral("Ethernet 2"));
+        } else {
+            QCOMPARE(shown, section);
+            QCOMPARE(json_text(window.adapter_runtime_state, "dhcp"), QStringLiteral("Disabled"));
+        }
+        QCOMPARE(panel_section(window, QStringLiteral("Általános")).value(2),
+                 QStringLiteral("• Kiválasztott adapter: Ethernet 2"));
+    }
+
+    void status_cards_follow_their_values_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("dhcp_value");
+        QTest::addColumn<QString>("backend_value");
+        QTest::addColumn<bool>("dhcp_checked");
+        QTest::addColumn<QString>("link_label");
+        QTest::addColumn<QStringList>("states"); // admin, lab, link, dhcp, backend
+        QTest::newRow("idle, dhcp on")
+            << "Up"
+            << "Leállítva"
+            << "nincs" << true << "Kapcsolat OK (1 Gbps)" << words("ok ok ok neutral warn");
+        QTest::newRow("idle, dhcp off") << "Disconnected"
+                                        << "Leállítva"
+                                        << "nincs" << false << "Nincs kábel / nincs link"
+                                        << words("ok ok warn neutral neutral");
+        QTest::newRow("running") << "Disabled"
+                                 << "Fut"
+                                 << "C:\\tools\\dhcpsrv.exe" << true << "Adapter letiltva"
+                                 << words("ok ok err ok info");
+        QTest::newRow("server died") << "Not Present"
+                                     << "Leállt"
+                                     << "C:\\tools\\dhcpsrv.exe" << true << "Adapter nem aktív"
+                                     << words("ok ok err err info");
+        QTest::newRow("executable missing")
+            << "Up"
+            << "Hiányzik a dhcpsrv.exe"
+            << "nincs" << true << "Kapcsolat OK (1 Gbps)" << words("ok ok ok warn warn");
+        QTest::newRow("dhcp switched off at start")
+            << "Media Disconnected"
+            << "Kikapcsolva"
+            << "n/a" << false << "Nincs kábel / nincs link" << words("ok ok warn neutral neutral");
+    }
+
+    void status_cards_follow_their_values() {
+        QFETCH(QString, status);
+        QFETCH(QString, dhcp_value);
+        QFETCH(QString, backend_value);
+        QFETCH(bool, dhcp_checked);
+        QFETCH(QString, link_label);
+        QFETCH(QStringList, states);
+        LabWindowFixture fixture;
+        SimulatedAdapter lab = lab_port_adapter();
+        lab.status = status;
+        fixture.host->add_adapter(lab);
+        MainWindow& window = fixture.build();
+        QVERIFY(fixture.select_adapter(QStringLiteral("Ethernet 2")));
+        window.lbl_dhcp->setText(dhcp_value);
+        window.lbl_backend->setText(backend_value);
+        window.chk_dhcp->setChecked(dhcp_checked);
+        window._refresh_status_cards();
+
+        QCOMPARE(window.lbl_link->text(), link_label);
+        const QStringList shown{window.card_admin->state(), window.card_lab->state(),
+                                window.card_link->state(), window.card_dhcp->state(),
+                                window.card_backend->state()};
+        QCOMPARE(shown, states);
+    }
+};
+
+QTEST_MAIN(TestMainWindowLab)
+#include "test_main_window_lab.moc"
