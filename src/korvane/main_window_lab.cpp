@@ -119,49 +119,52 @@ void MainWindow::_ui_lab_config(QVBoxLayout* column) {
     config->setMaximumWidth(1350);
     auto* grid = new QGridLayout();
     grid->setSpacing(8);
-    grid->setColumnStretch(1, 1);
+    // Column 1 holds the option rows' address labels, so both address fields line up.
+    grid->setColumnStretch(2, 1);
 
     cmb_adapter = new QComboBox();
     cmb_adapter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmb_adapter->setMinimumContentsLength(30);
     btn_adapters = new QPushButton(QStringLiteral("Frissítés"));
     grid->addWidget(form_label(QStringLiteral("Lab adapter:")), 0, 0);
-    grid->addLayout(row_of({cmb_adapter, btn_adapters}, 8, 0), 0, 1);
+    grid->addLayout(row_of({cmb_adapter, btn_adapters}, 8, 0), 0, 1, 1, 2);
 
     cmb_preset = new QComboBox();
     cmb_preset->addItems(PRESET_ORDER);
     cmb_preset->setCurrentText(CUSTOM_PRESET_NAME);
     grid->addWidget(form_label(QStringLiteral("Preset:")), 1, 0);
-    grid->addWidget(cmb_preset, 1, 1);
+    grid->addWidget(cmb_preset, 1, 1, 1, 2);
 
     ed_host_ip = new QLineEdit();
     spin_prefix = new QSpinBox();
     spin_prefix->setRange(LAB_PREFIX_MIN, LAB_PREFIX_MAX);
     spin_prefix->setValue(24);
     grid->addWidget(form_label(QStringLiteral("Host IP:")), 2, 0);
-    grid->addLayout(row_of({ed_host_ip, new QLabel(QStringLiteral("/")), spin_prefix}, 8, 0), 2, 1);
+    grid->addLayout(row_of({ed_host_ip, new QLabel(QStringLiteral("/")), spin_prefix}, 8, 0), 2, 1,
+                    1, 2);
 
     ed_pool_start = new QLineEdit();
     ed_pool_end = new QLineEdit();
     grid->addWidget(form_label(QStringLiteral("DHCP pool start:")), 3, 0);
-    grid->addWidget(ed_pool_start, 3, 1);
+    grid->addWidget(ed_pool_start, 3, 1, 1, 2);
     grid->addWidget(form_label(QStringLiteral("DHCP pool end:")), 4, 0);
-    grid->addWidget(ed_pool_end, 4, 1);
+    grid->addWidget(ed_pool_end, 4, 1, 1, 2);
 
     chk_dhcp_offer_router = check_box(
         QStringLiteral("Gateway opció küldése (Router)"), false,
         QStringLiteral("Bekapcsolva a DHCP kliens átjáróként ezt az IP-t kapja (Router opció)."));
     ed_dhcp_router = option_field();
     grid->addWidget(chk_dhcp_offer_router, 5, 0);
-    grid->addLayout(row_of({new QLabel(QStringLiteral("Gateway IP:")), ed_dhcp_router}, 8, 1), 5,
-                    1);
+    grid->addWidget(form_label(QStringLiteral("Gateway IP:")), 5, 1);
+    grid->addWidget(ed_dhcp_router, 5, 2);
 
     chk_dhcp_offer_dns =
         check_box(QStringLiteral("DNS opció küldése"), false,
                   QStringLiteral("Bekapcsolva a DHCP kliens DNS szerverként ezt az IP-t kapja."));
     ed_dhcp_dns = option_field();
     grid->addWidget(chk_dhcp_offer_dns, 6, 0);
-    grid->addLayout(row_of({new QLabel(QStringLiteral("DNS IP:")), ed_dhcp_dns}, 8, 1), 6, 1);
+    grid->addWidget(form_label(QStringLiteral("DNS IP:")), 6, 1);
+    grid->addWidget(ed_dhcp_dns, 6, 2);
 
     chk_dhcp = check_box(
         QStringLiteral("DHCP backend (Open DHCP Server)"), true,
@@ -173,9 +176,9 @@ void MainWindow::_ui_lab_config(QVBoxLayout* column) {
         QStringLiteral("Biztonsági ellenőrzés (privát tartomány + ütközés figyelés)"), true,
         QStringLiteral("Indítás előtt ellenőrzi a tartományt, ütközéseket és tipikus hibákat. "
                        "Laikus használathoz ajánlott bekapcsolva hagyni."));
-    grid->addWidget(chk_dhcp, 7, 0, 1, 2);
-    grid->addWidget(chk_restore, 8, 0, 1, 2);
-    grid->addWidget(chk_safety_guard, 9, 0, 1, 2);
+    grid->addWidget(chk_dhcp, 7, 0, 1, 3);
+    grid->addWidget(chk_restore, 8, 0, 1, 3);
+    grid->addWidget(chk_safety_guard, 9, 0, 1, 3);
     config->body->addLayout(grid);
 
     auto* quick = new QHBoxLayout();

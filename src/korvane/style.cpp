@@ -204,6 +204,12 @@ QPushButton[role="muted"] {
 QPushButton[role="muted"]:hover {
     border: 1px solid rgba(148, 163, 184, 0.50);
 }
+/* After the roles, which would otherwise paint a disabled button like an enabled one. */
+QPushButton[role]:disabled {
+    color: rgba(226, 232, 240, 0.45);
+    background: rgba(255, 255, 255, 0.02);
+    border: 1px solid rgba(148, 163, 184, 0.10);
+}
 
 QHeaderView::section {
     background: #1e293b;
