@@ -157,7 +157,6 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
     load_profile_ui();
     refresh_tools();
     refresh_adapters();
-    _refresh_status_cards();
     refresh_leases(true);
 
     create_timers();
