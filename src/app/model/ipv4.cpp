@@ -6,10 +6,12 @@ namespace korvane {
 
 namespace {
 
-// A decimal number of at most `max_digits` digits without a leading zero.
-std::optional<int> parse_strict_decimal(QStringView part, int max_digits) {
-    if (part.isEmpty() || part.size() > max_digits ||
-        (part.size() > 1 && part.front() == QLatin1Char('0'))) {
+enum class LeadingZeros { Refused, Allowed };
+
+// Digits only, at most `max`; a leading zero is refused unless allowed.
+std::optional<int> parse_decimal(QStringView part, int max, LeadingZeros leading_zeros) {
+    if (part.isEmpty() ||
+        (leading_zeros == LeadingZeros::Refused && part.size() > 1 && part.front() == u'0')) {
         return std::nullopt;
     }
     int value = 0;
@@ -18,26 +20,37 @@ std::optional<int> parse_strict_decimal(QStringView part, int max_digits) {
             return std::nullopt;
         }
         value = value * 10 + (ch.unicode() - u'0');
+        if (value > max) {
+            return std::nullopt;
+        }
     }
     return value;
 }
 
-} // namespace
-
-std::optional<quint32> parse_ipv4(const QString& text) {
+std::optional<quint32> parse_dotted(const QString& text, LeadingZeros leading_zeros) {
     const QStringList parts = text.split(QLatin1Char('.'));
     if (parts.size() != 4) {
         return std::nullopt;
     }
     quint32 address = 0;
     for (const QString& part : parts) {
-        const std::optional<int> value = parse_strict_decimal(part, 3);
-        if (!value || *value > 255) {
+        const std::optional<int> value = parse_decimal(part, 255, leading_zeros);
+        if (!value) {
             return std::nullopt;
         }
         address = (address << 8) | static_cast<quint32>(*value);
     }
     return address;
+}
+
+} // namespace
+
+std::optional<quint32> parse_ipv4(const QString& text) {
+    return parse_dotted(text, LeadingZeros::Refused);
+}
+
+std::optional<quint32> parse_ipv4_allowing_leading_zeros(const QString& text) {
+    return parse_dotted(text, LeadingZeros::Allowed);
 }
 
 bool is_valid_ipv4(const QString& text) {
@@ -82,7 +95,8 @@ std::optional<Ipv4Network> parse_ipv4_network(const QString& text) {
         return std::nullopt;
     }
     const std::optional<quint32> address = parse_ipv4(text.left(slash));
-    const std::optional<int> prefix = parse_strict_decimal(QStringView(text).mid(slash + 1), 2);
+    const std::optional<int> prefix =
+        parse_decimal(QStringView(text).mid(slash + 1), 32, LeadingZeros::Refused);
     if (!address || !prefix) {
         return std::nullopt;
     }

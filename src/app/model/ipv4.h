@@ -9,6 +9,8 @@ namespace korvane {
 // Strict dotted IPv4: four decimal parts 0–255, no leading zeros, nothing else.
 std::optional<quint32> parse_ipv4(const QString& text);
 bool is_valid_ipv4(const QString& text);
+// Like parse_ipv4, but parts may carry leading zeros ("010.001.1.1").
+std::optional<quint32> parse_ipv4_allowing_leading_zeros(const QString& text);
 QString format_ipv4(quint32 address);
 
 // A prefix length an IPv4 network can have (0–32).

@@ -133,32 +133,6 @@ QString with_list(const QString& heading, const QStringList& items) {
            first_items(items, DIALOG_LIST_CAP).join(QLatin1Char('\n'));
 }
 
-// Decimal parts with leading zeros allowed, as the safe-lab check reads addresses.
-std::optional<quint32> parse_lenient_ipv4(const QString& text) {
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4) {
-        return std::nullopt;
-    }
-    quint32 address = 0;
-    for (const QString& part : parts) {
-        if (part.isEmpty()) {
-            return std::nullopt;
-        }
-        int value = 0;
-        for (const QChar ch : part) {
-            if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) {
-                return std::nullopt;
-            }
-            value = value * 10 + (ch.unicode() - u'0');
-            if (value > 255) {
-                return std::nullopt;
-            }
-        }
-        address = (address << 8) | static_cast<quint32>(value);
-    }
-    return address;
-}
-
 constexpr quint32 ip(quint32 a, quint32 b, quint32 c, quint32 d) {
     return (a << 24) | (b << 16) | (c << 8) | d;
 }
@@ -261,7 +235,7 @@ PreflightDialog preflight_dialog(const PreflightReport& report, bool show_dialog
 }
 
 bool is_private_ipv4(const QString& text) {
-    const std::optional<quint32> address = parse_lenient_ipv4(text.trimmed());
+    const std::optional<quint32> address = parse_ipv4_allowing_leading_zeros(text.trimmed());
     return address && is_rfc1918(*address);
 }
 
