@@ -92,16 +92,17 @@ void MainWindow::start_lab() {
         env.prompts->warning(SELECT_ADAPTER);
         return;
     }
+    if (lab_running && running_lab_alias != alias) {
+        // The other adapter gets its own settings back before this one is checked: while it
+        // still carries the lab network, the preflight would see the two overlap.
+        stop_lab();
+    }
     try {
         if (!confirm_adapter_link_for_action(ACTION_START_LAB) ||
             !run_lab_preflight(false, true, ACTION_START_LAB)) {
             return;
         }
         const LabInputs inputs = validate_inputs();
-        if (lab_running && running_lab_alias != alias) {
-            // The other adapter gets its own settings back before this one becomes the lab.
-            stop_lab();
-        }
         // One server per lab: a repeated start replaces the held server instead of adding one.
         _stop_dhcp_backend();
         _set_lab_address(alias, inputs);
