@@ -301,6 +301,28 @@ private Q_SLOTS:
         QCOMPARE(rig.shown(), QStringList());
     }
 
+    void stop_goes_on_when_the_restore_fails() {
+        LabRig rig;
+        rig.window->start_lab();
+        rig.fx.host->fail_next(u"Set-NetIPInterface"_s, u"Hozzáférés megtagadva"_s);
+        rig.window->stop_lab();
+
+        QCOMPARE(rig.fx.test_env.prompts->texts(u"critical"_s),
+                 QStringList{u"Hozzáférés megtagadva"_s});
+        QVERIFY(rig.log().contains(u"Visszaállítás hiba: Hozzáférés megtagadva"_s));
+        QVERIFY(!rig.window->lab_running);
+        QVERIFY(!rig.window->timer->isActive());
+        QVERIFY(rig.window->btn_start->isEnabled());
+        QCOMPARE(rig.dhcp_card(), u"Leállítva"_s);
+        QVERIFY(rig.backup() == ORIGINAL_STATE);
+        QCOMPARE(rig.window->pre_lab_backup_alias, LAB);
+
+        // The backup is still there, so restoring again succeeds.
+        rig.window->restore_adapter();
+        QVERIFY(rig.live() == ORIGINAL_STATE);
+        QCOMPARE(rig.window->pre_lab_backup_alias, QString());
+    }
+
     void restore_without_backup_file_says_so() {
         LabRig rig;
         const Json before = rig.live();
