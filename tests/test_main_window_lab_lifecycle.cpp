@@ -133,11 +133,6 @@ struct LabRig {
 
 using Action = void (MainWindow::*)();
 
-// `needle`'s position in `lines`, -1 when absent.
-qsizetype index_of(const QStringList& lines, const QString& needle) {
-    return lines.indexOf(needle);
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
@@ -152,12 +147,12 @@ private Q_SLOTS:
         rig.window->start_lab();
 
         const QStringList log = rig.log();
-        const qsizetype preflight = index_of(log, u"Lab előellenőrzés"_s);
+        const qsizetype preflight = log.indexOf(u"Lab előellenőrzés"_s);
         const qsizetype prepared =
-            index_of(log, u"Lab adapter előkészítve: Ethernet 2 (10.66.66.1/24)"_s);
+            log.indexOf(u"Lab adapter előkészítve: Ethernet 2 (10.66.66.1/24)"_s);
         const qsizetype started =
-            index_of(log, u"Open DHCP Server elindítva: "_s + fake_server_path());
-        const qsizetype loaded = index_of(log, u"DHCP foglalások betöltve: 0 db"_s);
+            log.indexOf(u"Open DHCP Server elindítva: "_s + fake_server_path());
+        const qsizetype loaded = log.indexOf(u"DHCP foglalások betöltve: 0 db"_s);
         QVERIFY2(preflight >= 0 && preflight < prepared && prepared < started &&
                      started + 1 == loaded,
                  qPrintable(log.join(u'\n')));
@@ -420,8 +415,8 @@ private Q_SLOTS:
         QCOMPARE(rig.window->dhcp->process()->processId(), rig.server_starts().back());
         QVERIFY(rig.window->dhcp->is_running());
         const QStringList log = rig.log();
-        const qsizetype stopped = index_of(log, u"DHCP backend leállítva"_s);
-        QVERIFY(stopped > index_of(log, u"DHCP foglalások betöltve: 0 db"_s));
+        const qsizetype stopped = log.indexOf(u"DHCP backend leállítva"_s);
+        QVERIFY(stopped > log.indexOf(u"DHCP foglalások betöltve: 0 db"_s));
         QVERIFY(stopped < log.lastIndexOf(u"Open DHCP Server elindítva: "_s + fake_server_path()));
         QVERIFY(rig.backup() == ORIGINAL_STATE);
 
@@ -444,8 +439,7 @@ private Q_SLOTS:
         rig.select(u"Ethernet 3"_s);
         rig.window->start_lab();
 
-        QVERIFY2(rig.live(LAB) == ORIGINAL_STATE,
-                 qPrintable(rig.log().join(u'\n') + QString::fromStdString(rig.live(LAB).dump())));
+        QVERIFY2(rig.live(LAB) == ORIGINAL_STATE, qPrintable(rig.log().join(u'\n')));
         QVERIFY(!process_alive(first));
         QVERIFY(rig.window->dhcp->is_running());
         QCOMPARE(json_text(rig.backup(), "alias"), u"Ethernet 3"_s);
@@ -526,7 +520,7 @@ private Q_SLOTS:
         QCOMPARE(rig.fx.test_env.prompts->texts(u"critical"_s),
                  QStringList{u"A cím nem adható hozzá (1).\n"_s + outcome});
         const QStringList log = rig.log();
-        const qsizetype error_line = index_of(log, prefix + u": A cím nem adható hozzá (1)."_s);
+        const qsizetype error_line = log.indexOf(prefix + u": A cím nem adható hozzá (1)."_s);
         QVERIFY2(error_line >= 0 && log.value(error_line + 1) == outcome,
                  qPrintable(log.join(u'\n')));
         QVERIFY(rig.backup() == before);
@@ -547,10 +541,9 @@ private Q_SLOTS:
         rig.window->start_lab();
 
         const QStringList log = rig.log();
-        const qsizetype filtered = index_of(
-            log,
+        const qsizetype filtered = log.indexOf(
             u"DHCP foglalás szűrés: 1 db kívül esett az aktuális lab hálózaton (10.66.66.0/24)"_s);
-        QVERIFY2(filtered >= 0 && filtered < index_of(log, u"DHCP foglalások betöltve: 1 db"_s),
+        QVERIFY2(filtered >= 0 && filtered < log.indexOf(u"DHCP foglalások betöltve: 1 db"_s),
                  qPrintable(log.join(u'\n')));
         const QString ini = QString::fromUtf8(read_bytes(rig.window->dhcp->ini_path()));
         QVERIFY(ini.contains(u"[AA-BB-CC-DD-EE-FF]"_s));
