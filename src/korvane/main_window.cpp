@@ -142,8 +142,8 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
     lab_profiles = load_of_kind(lab_profiles_store, versioned_empty_document("profiles"));
     audit_log = load_of_kind(audit_store, Json::array());
     safe_lab_mode = safe_lab_mode_default_of(lab_profiles);
-    // The reservations page normalises the records when it is built.
-    dhcp_reservations = load_of_kind(reservations_store, Json::array());
+    dhcp_reservations =
+        reservations_to_json(normalize_reservations(reservations_store.load(Json::array())));
     current_lease_seconds = lease_seconds_of_profile(profile);
 
     QDir().mkpath(env.paths->openvpn_keygen_root);
@@ -434,10 +434,6 @@ void MainWindow::log(const QString& message) {
         // Logging is best effort and must never end the action that logs.
     }
 }
-
-// The lab lifecycle fills these.
-void MainWindow::poll_runtime() {}
-void MainWindow::_cleanup_lab_on_close() {}
 
 // The lease view fills this.
 void MainWindow::refresh_leases(bool /*silent*/) {}

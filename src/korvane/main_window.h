@@ -6,6 +6,7 @@
 #include "model/lab_form.h"
 #include "model/lab_preflight.h"
 #include "model/presets.h"
+#include "model/reservations.h"
 #include "services/dhcp_backend.h"
 #include "services/json.h"
 #include "services/json_store.h"
@@ -209,6 +210,11 @@ public:
     void restore_adapter();
     void poll_runtime();
     void _cleanup_lab_on_close();
+    // The adapter whose pre-lab state the backup file holds; empty until a backup is taken and
+    // again after a successful restore.
+    QString pre_lab_backup_alias;
+    // The adapter of the running lab; empty when none runs.
+    QString running_lab_alias;
 
     // ---- Devices and leases (main_window_devices.cpp) ----
     JsonStore reservations_store;
@@ -219,6 +225,9 @@ public:
     Json adapter_meta_by_alias = Json::object();
 
     void refresh_leases(bool silent = false);
+    // Copies of the reservations inside the lab network of the form
+    // (main_window_lab_lifecycle.cpp).
+    std::vector<DhcpReservation> _reservations_for_current_network();
 
     // ---- Target actions and workflows (main_window_workflows.cpp) ----
     JsonStore preset_targets_store;
@@ -275,6 +284,14 @@ private:
     void create_timers();
 
     void _ui_lab();
+
+    // Lab lifecycle steps (main_window_lab_lifecycle.cpp).
+    Json _load_adapter_backup() const;
+    AdapterState _take_pre_lab_backup(const QString& alias, const LabInputs& inputs);
+    void _set_lab_address(const QString& alias, const LabInputs& inputs);
+    void _start_dhcp_backend(const LabInputs& inputs);
+    void _stop_dhcp_backend();
+    void _report_lab_error(const QString& prefix, const std::exception& error);
     QGridLayout* _ui_lab_status_cards();
     void _ui_lab_config(QVBoxLayout* column);
     void _ui_lab_views();
