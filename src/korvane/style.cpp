@@ -281,6 +281,34 @@ QMessageBox {
 QDialog#modalDialog {
     background: #0b1220;
 }
+
+QScrollBar:vertical, QScrollBar:horizontal {
+    background: rgba(15, 23, 42, 0.6);
+    border: none;
+    margin: 0;
+}
+QScrollBar:vertical {
+    width: 10px;
+}
+QScrollBar:horizontal {
+    height: 10px;
+}
+QScrollBar::handle {
+    background: rgba(148, 163, 184, 0.35);
+    border-radius: 5px;
+    min-height: 24px;
+    min-width: 24px;
+}
+QScrollBar::handle:hover {
+    background: rgba(148, 163, 184, 0.55);
+}
+QScrollBar::add-line, QScrollBar::sub-line {
+    width: 0;
+    height: 0;
+}
+QScrollBar::add-page, QScrollBar::sub-page {
+    background: none;
+}
 )");
 
 } // namespace korvane
