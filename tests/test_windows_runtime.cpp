@@ -220,7 +220,8 @@ private Q_SLOTS:
         ProcessRunner runner(platform);
         const RunResult result = runner.run_subprocess({helper_program(CHILD), u"startup-info"_s});
         QCOMPARE(result.exit_code, 0);
-        QVERIFY2(result.out.startsWith(u"show=0 "_s), qPrintable(result.out));
+        // SW_HIDE; Wine gives no console window either way, so CREATE_NO_WINDOW shows only here.
+        QCOMPARE(result.out, u"show=0"_s);
     }
 
     void hidden_run_times_out_and_kills_the_child() {

@@ -5,7 +5,7 @@
 //   exit CODE               ends with that exit code
 //   sleep MS                sleeps, then ends with 0
 //   bytes HEX               writes the raw bytes (for example text in an OEM code page)
-//   startup-info            prints how it was asked to show its window: "show=N console=0|1"
+//   startup-info            prints how it was asked to show its window: "show=N" (-1: not set)
 // Without a known mode it prints "korvane_test_child" and ends with 64, so a test can tell it
 // apart from the program it stands in for.
 #include <QByteArray>
@@ -57,8 +57,7 @@ int startup_info() {
     info.cb = sizeof(info);
     GetStartupInfoW(&info);
     const int show = (info.dwFlags & STARTF_USESHOWWINDOW) != 0 ? info.wShowWindow : -1;
-    const int console = GetConsoleWindow() != nullptr ? 1 : 0;
-    write_out(stdout, QStringLiteral("show=%1 console=%2").arg(show).arg(console).toUtf8());
+    write_out(stdout, QStringLiteral("show=%1").arg(show).toUtf8());
     return 0;
 #else
     write_out(stderr, "startup-info needs Windows");
