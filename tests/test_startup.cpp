@@ -1,5 +1,6 @@
 #include "application.h"
 #include "fakes/test_environment.h"
+#include "fakes/test_programs.h"
 #include "first_start_expectations.h"
 #include "services/child_process.h"
 #include "services/crash_log.h"
@@ -20,15 +21,6 @@ using korvane::testing::write_bytes;
 namespace {
 
 const QString CRASH_MESSAGE = QStringLiteral("Próba: az ablak nem épült fel");
-
-QString with_exe_suffix(QString path) {
-#ifdef Q_OS_WIN
-    if (!path.endsWith(QStringLiteral(".exe"))) {
-        path += QStringLiteral(".exe");
-    }
-#endif
-    return path;
-}
 
 // Copies a program into `folder`, which becomes its application root.
 QString install_program(const QString& program, const QString& folder) {
@@ -134,8 +126,7 @@ private Q_SLOTS:
     // logs.
     void program_starts_in_an_empty_folder() {
         QTemporaryDir root;
-        const QString program =
-            install_program(with_exe_suffix(QStringLiteral(KORVANE_EXECUTABLE)), root.path());
+        const QString program = install_program(korvane::testing::korvane_program(), root.path());
         QVERIFY(!program.isEmpty());
         QProcess process;
         start_offscreen(process, program);
@@ -169,10 +160,8 @@ private Q_SLOTS:
     // A window that throws while it is built: the box, both crash blocks, exit status 1.
     void error_while_building_the_window_is_recorded_and_shown() {
         QTemporaryDir root;
-        const QString program =
-            install_program(with_exe_suffix(QCoreApplication::applicationDirPath() +
-                                            QStringLiteral("/startup_crash_program")),
-                            root.path());
+        const QString program = install_program(
+            korvane::testing::helper_program(QStringLiteral("startup_crash_program")), root.path());
         QVERIFY(!program.isEmpty());
         QProcess process;
         start_offscreen(process, program);
@@ -225,10 +214,8 @@ private Q_SLOTS:
     // A fatal fault after the start-up crash file is open is written into that file.
     void fatal_fault_is_written_to_the_startup_crash_file() {
         QTemporaryDir root;
-        const QString program =
-            install_program(with_exe_suffix(QCoreApplication::applicationDirPath() +
-                                            QStringLiteral("/startup_crash_program")),
-                            root.path());
+        const QString program = install_program(
+            korvane::testing::helper_program(QStringLiteral("startup_crash_program")), root.path());
         QProcess process;
         start_offscreen(process, program, {QStringLiteral("abort")});
         QVERIFY2(process.waitForFinished(60000), "the aborting start did not end");

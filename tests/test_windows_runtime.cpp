@@ -4,7 +4,6 @@
 #include "fakes/test_programs.h"
 #include "services/child_process.h"
 #include "services/console_command.h"
-#include "services/error.h"
 #include "services/launcher.h"
 #include "services/platform.h"
 #include "services/process_runner.h"
@@ -199,21 +198,8 @@ private Q_SLOTS:
         QCOMPARE(output_lines(file.readAll()), sent);
     }
 
-    // --- Hidden runs through the production runner ---
-
-    void hidden_run_captures_output_and_exit_code() {
-        ProcessRunner runner(platform);
-        const RunResult printed = runner.run_subprocess(
-            {helper_program(CHILD), u"print"_s, u"  kimenet: árvíztűrő\r\n"_s, u"hiba\r\n"_s}, 30,
-            {}, OutputDecoding::Utf8);
-        QCOMPARE(printed.exit_code, 0);
-        QCOMPARE(printed.out, u"kimenet: árvíztűrő"_s);
-        QCOMPARE(printed.err, u"hiba"_s);
-
-        const RunResult failed = runner.run_subprocess({helper_program(CHILD), u"exit"_s, u"3"_s});
-        QCOMPARE(failed.exit_code, 3);
-        QCOMPARE(failed.out, QString());
-    }
+    // --- Hidden runs through the production runner (output and exit codes: test_process_runner)
+    // ---
 
     void hidden_run_asks_for_a_hidden_window() {
         REQUIRE_WINDOWS("start-up information is a Win32 structure");
@@ -222,15 +208,6 @@ private Q_SLOTS:
         QCOMPARE(result.exit_code, 0);
         // SW_HIDE; Wine gives no console window either way, so CREATE_NO_WINDOW shows only here.
         QCOMPARE(result.out, u"show=0"_s);
-    }
-
-    void hidden_run_times_out_and_kills_the_child() {
-        ProcessRunner runner(platform);
-        QElapsedTimer timer;
-        timer.start();
-        QVERIFY_THROWS_EXCEPTION(
-            Error, runner.run_subprocess({helper_program(CHILD), u"sleep"_s, u"60000"_s}, 1));
-        QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
     }
 
     // --- OEM decoding ---
@@ -340,7 +317,7 @@ private Q_SLOTS:
 
     void stop_child_process_ends_the_child_at_once() {
         QProcess child;
-        child.start(helper_program(CHILD), {u"sleep"_s, u"60000"_s});
+        child.start(helper_program(u"runner_child"_s), {u"sleep"_s, u"60000"_s});
         QVERIFY(child.waitForStarted(30000));
         QElapsedTimer timer;
         timer.start();

@@ -22,9 +22,7 @@ QString helper_program(const QString& name) {
 }
 
 QString korvane_program() {
-    QDir build_dir(QCoreApplication::applicationDirPath());
-    build_dir.cdUp();
-    return with_executable_suffix(build_dir.filePath(QStringLiteral("korvane")));
+    return QStringLiteral(KORVANE_PROGRAM);
 }
 
 } // namespace korvane::testing

@@ -8,7 +8,7 @@ namespace korvane::testing {
 // executables, for the target system (so under Wine they are Windows programs as well).
 QString helper_program(const QString& name);
 
-// Full path of the built korvane executable (one folder above the tests).
+// Full path of the built korvane executable.
 QString korvane_program();
 
 } // namespace korvane::testing

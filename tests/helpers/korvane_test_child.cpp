@@ -1,21 +1,19 @@
-// A child program for the process tests. One mode per run:
-//   echo-args ARG...        prints each argument on a line of its own (UTF-8)
+// A child program for the Windows runtime tests. One mode per run:
+//   echo-args ARG...          prints each argument on a line of its own (UTF-8)
 //   echo-args-to FILE ARG...  the same into FILE (for detached starts)
-//   print TEXT [ERR_TEXT]   prints TEXT on standard output and ERR_TEXT on standard error
-//   exit CODE               ends with that exit code
-//   sleep MS                sleeps, then ends with 0
-//   bytes HEX               writes the raw bytes (for example text in an OEM code page)
-//   startup-info            prints how it was asked to show its window: "show=N" (-1: not set)
+//   bytes HEX                 writes the raw bytes (for example text in an OEM code page)
+//   startup-info              prints how it was asked to show its window: "show=N" (-1: not set)
 // Without a known mode it prints "korvane_test_child" and ends with 64, so a test can tell it
 // apart from the program it stands in for.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
-#include <QThread>
 #include <cstdio>
 
 #ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #endif
 
@@ -45,12 +43,6 @@ int echo_args_to(const QStringList& args) {
     return QFile::rename(file.fileName(), path) ? 0 : 3;
 }
 
-int print_texts(const QStringList& args) {
-    write_out(stdout, args.value(0).toUtf8());
-    write_out(stderr, args.value(1).toUtf8());
-    return 0;
-}
-
 int startup_info() {
 #ifdef Q_OS_WIN
     STARTUPINFOW info{};
@@ -68,6 +60,11 @@ int startup_info() {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef Q_OS_WIN
+    // Bytes exactly as given: no LF to CR LF translation.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const QString mode = args.value(0);
@@ -78,16 +75,6 @@ int main(int argc, char** argv) {
     }
     if (mode == QLatin1String("echo-args-to")) {
         return echo_args_to(rest);
-    }
-    if (mode == QLatin1String("print")) {
-        return print_texts(rest);
-    }
-    if (mode == QLatin1String("exit")) {
-        return rest.value(0).toInt();
-    }
-    if (mode == QLatin1String("sleep")) {
-        QThread::msleep(rest.value(0).toULong());
-        return 0;
     }
     if (mode == QLatin1String("bytes")) {
         write_out(stdout, QByteArray::fromHex(rest.value(0).toLatin1()));
