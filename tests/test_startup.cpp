@@ -4,6 +4,7 @@
 #include "first_start_expectations.h"
 #include "services/child_process.h"
 #include "services/crash_log.h"
+#include "services/platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,8 +133,10 @@ private Q_SLOTS:
         start_offscreen(process, program);
         QVERIFY2(process.waitForStarted(30000), qPrintable(process.errorString()));
         const QString log_path = root.filePath(QStringLiteral("logs/korvane.log"));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            text_of(log_path).contains(QStringLiteral("Indulás: Korvane v4.3.5 (")), 60000);
+        // The program runs on the build's own system: "(Windows)" under Wine.
+        const QString start_line =
+            QStringLiteral("Indulás: Korvane v4.3.5 (%1)").arg(korvane::Platform().os_name());
+        QTRY_VERIFY_WITH_TIMEOUT(text_of(log_path).contains(start_line), 60000);
         QCOMPARE(process.state(), QProcess::Running);
         stop_child_process(process, 5000);
 
