@@ -1,10 +1,9 @@
 #include "fakes/test_environment.h"
+#include "fakes/test_programs.h"
 #include "services/dhcp_backend.h"
 #include "services/error.h"
 #include "services/ini_file.h"
-#include "services/platform.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -47,8 +46,7 @@ QStringList describe(const QList<LeaseRow>& rows) {
 }
 
 QString fake_server_path() {
-    const QString suffix = Platform::build_is_windows() ? u".exe"_s : QString();
-    return QCoreApplication::applicationDirPath() + u"/fake_dhcp_server"_s + suffix;
+    return testing::helper_program(u"fake_dhcp_server"_s);
 }
 
 QStringList start_lines(const QString& path) {

@@ -1,5 +1,6 @@
 #include "fakes/fake_runner.h"
 #include "fakes/test_environment.h"
+#include "fakes/test_programs.h"
 #include "services/error.h"
 #include "services/process_runner.h"
 
@@ -21,11 +22,7 @@ using korvane::testing::read_bytes;
 namespace {
 
 QString helper_program() {
-    QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/runner_child");
-#ifdef Q_OS_WIN
-    path += QStringLiteral(".exe");
-#endif
-    return path;
+    return korvane::testing::helper_program(QStringLiteral("runner_child"));
 }
 
 QStringList helper_run(const QStringList& steps) {

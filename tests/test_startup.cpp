@@ -1,8 +1,10 @@
 #include "application.h"
 #include "fakes/test_environment.h"
+#include "fakes/test_programs.h"
 #include "first_start_expectations.h"
 #include "services/child_process.h"
 #include "services/crash_log.h"
+#include "services/platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,15 +22,6 @@ using korvane::testing::write_bytes;
 namespace {
 
 const QString CRASH_MESSAGE = QStringLiteral("Próba: az ablak nem épült fel");
-
-QString with_exe_suffix(QString path) {
-#ifdef Q_OS_WIN
-    if (!path.endsWith(QStringLiteral(".exe"))) {
-        path += QStringLiteral(".exe");
-    }
-#endif
-    return path;
-}
 
 // Copies a program into `folder`, which becomes its application root.
 QString install_program(const QString& program, const QString& folder) {
@@ -134,15 +127,16 @@ private Q_SLOTS:
     // logs.
     void program_starts_in_an_empty_folder() {
         QTemporaryDir root;
-        const QString program =
-            install_program(with_exe_suffix(QStringLiteral(KORVANE_EXECUTABLE)), root.path());
+        const QString program = install_program(korvane::testing::korvane_program(), root.path());
         QVERIFY(!program.isEmpty());
         QProcess process;
         start_offscreen(process, program);
         QVERIFY2(process.waitForStarted(30000), qPrintable(process.errorString()));
         const QString log_path = root.filePath(QStringLiteral("logs/korvane.log"));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            text_of(log_path).contains(QStringLiteral("Indulás: Korvane v4.3.5 (")), 60000);
+        // The program runs on the build's own system: "(Windows)" under Wine.
+        const QString start_line =
+            QStringLiteral("Indulás: Korvane v4.3.5 (%1)").arg(korvane::Platform().os_name());
+        QTRY_VERIFY_WITH_TIMEOUT(text_of(log_path).contains(start_line), 60000);
         QCOMPARE(process.state(), QProcess::Running);
         stop_child_process(process, 5000);
 
@@ -169,10 +163,8 @@ private Q_SLOTS:
     // A window that throws while it is built: the box, both crash blocks, exit status 1.
     void error_while_building_the_window_is_recorded_and_shown() {
         QTemporaryDir root;
-        const QString program =
-            install_program(with_exe_suffix(QCoreApplication::applicationDirPath() +
-                                            QStringLiteral("/startup_crash_program")),
-                            root.path());
+        const QString program = install_program(
+            korvane::testing::helper_program(QStringLiteral("startup_crash_program")), root.path());
         QVERIFY(!program.isEmpty());
         QProcess process;
         start_offscreen(process, program);
@@ -225,10 +217,8 @@ private Q_SLOTS:
     // A fatal fault after the start-up crash file is open is written into that file.
     void fatal_fault_is_written_to_the_startup_crash_file() {
         QTemporaryDir root;
-        const QString program =
-            install_program(with_exe_suffix(QCoreApplication::applicationDirPath() +
-                                            QStringLiteral("/startup_crash_program")),
-                            root.path());
+        const QString program = install_program(
+            korvane::testing::helper_program(QStringLiteral("startup_crash_program")), root.path());
         QProcess process;
         start_offscreen(process, program, {QStringLiteral("abort")});
         QVERIFY2(process.waitForFinished(60000), "the aborting start did not end");

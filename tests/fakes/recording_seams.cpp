@@ -69,7 +69,10 @@ std::optional<QString> ScriptedPrompts::next_text() {
     if (text_answers.empty()) {
         return std::nullopt;
     }
-    std::optional<QString> answer = std::move(text_answers.front());
+    // Swapped out rather than copied: g++ 12 at -O2 falsely warns (-Wmaybe-uninitialized) on the
+    // copy.
+    std::optional<QString> answer;
+    answer.swap(text_answers.front());
     text_answers.pop_front();
     return answer;
 }

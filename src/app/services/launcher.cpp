@@ -14,10 +14,12 @@ namespace korvane {
 qint64 ProcessLauncher::start_detached(const LaunchRequest& request) {
     QProcess process;
     process.setProgram(request.program);
-    process.setArguments(request.args);
     process.setWorkingDirectory(request.cwd.isEmpty() ? QDir::currentPath() : request.cwd);
 #ifdef Q_OS_WIN
-    if (!request.native_arguments.isEmpty()) {
+    // A ready command line replaces the argument list: Qt would append it after the quoted list.
+    if (request.native_arguments.isEmpty()) {
+        process.setArguments(request.args);
+    } else {
         process.setNativeArguments(request.native_arguments);
     }
     const ConsoleMode console = request.console;
@@ -31,6 +33,8 @@ qint64 ProcessLauncher::start_detached(const LaunchRequest& request) {
                 arguments->startupInfo->wShowWindow = SW_HIDE;
             }
         });
+#else
+    process.setArguments(request.args);
 #endif
     qint64 pid = 0;
     if (!process.startDetached(&pid)) {

@@ -4,6 +4,7 @@
 #include "services/error.h"
 
 #include <QProcess>
+#include <string>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -38,13 +39,8 @@ namespace {
 
 QString decode_bytes(const QByteArray& bytes, OutputDecoding decoding) {
 #ifdef Q_OS_WIN
-    if (decoding == OutputDecoding::Console && !bytes.isEmpty()) {
-        const int length = MultiByteToWideChar(CP_OEMCP, 0, bytes.constData(),
-                                               static_cast<int>(bytes.size()), nullptr, 0);
-        std::wstring wide(static_cast<size_t>(length), L'\0');
-        MultiByteToWideChar(CP_OEMCP, 0, bytes.constData(), static_cast<int>(bytes.size()),
-                            wide.data(), length);
-        return QString::fromStdWString(wide);
+    if (decoding == OutputDecoding::Console) {
+        return decode_code_page(bytes, CP_OEMCP);
     }
 #else
     Q_UNUSED(decoding);
@@ -57,6 +53,23 @@ QString describe_command(const QStringList& args) {
 }
 
 } // namespace
+
+#ifdef Q_OS_WIN
+QString decode_code_page(const QByteArray& bytes, unsigned int code_page) {
+    if (bytes.isEmpty()) {
+        return {};
+    }
+    const int size = static_cast<int>(bytes.size());
+    const int length = MultiByteToWideChar(code_page, 0, bytes.constData(), size, nullptr, 0);
+    if (length <= 0) {
+        // A code page this system does not know: the ANSI page keeps every byte readable.
+        return QString::fromLocal8Bit(bytes);
+    }
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(code_page, 0, bytes.constData(), size, wide.data(), length);
+    return QString::fromStdWString(wide);
+}
+#endif
 
 QString decode_process_output(const QByteArray& bytes, OutputDecoding decoding) {
     QString text = decode_bytes(bytes, decoding);

@@ -70,6 +70,11 @@ inline const QString POWERSHELL_ONLY_ON_WINDOWS =
 // typographic ones included, is doubled.
 QString psq(const QString& text);
 
+#ifdef Q_OS_WIN
+// Bytes in a Windows code page (CP_OEMCP, 852, …) → text, through MultiByteToWideChar.
+QString decode_code_page(const QByteArray& bytes, unsigned int code_page);
+#endif
+
 // Child output bytes → text: decoded, CR LF and lone CR turned into "\n", outer blanks removed.
 QString decode_process_output(const QByteArray& bytes, OutputDecoding decoding);
 
