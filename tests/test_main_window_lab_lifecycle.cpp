@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <functional>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -71,14 +72,43 @@ SimulatedAdapter lab_state_port() {
 const Json ORIGINAL_STATE = Json::parse(R"({"alias": "Ethernet 2", "dhcp": "Enabled",
     "gateway": null, "dns": [], "ips": []})");
 
+// Records boxes like ScriptedPrompts and, while one is open, lets the test act as the event loop
+// would: the runtime timer keeps ticking behind a modal box.
+class TickingPrompts : public korvane::testing::ScriptedPrompts {
+public:
+    std::function<void()> while_open;
+
+    void info(const QString& text) override {
+        ScriptedPrompts::info(text);
+        tick();
+    }
+    void warning(const QString& text) override {
+        ScriptedPrompts::warning(text);
+        tick();
+    }
+    void critical(const QString& text) override {
+        ScriptedPrompts::critical(text);
+        tick();
+    }
+
+private:
+    void tick() {
+        if (while_open) {
+            while_open();
+        }
+    }
+};
+
 // The lab window on the simulated notebook, with the fake DHCP server configured and the lab
 // port selected. Every server start is recorded in `starts_path`.
 struct LabRig {
     QTemporaryDir scratch;
     LabWindowFixture fx;
+    std::shared_ptr<TickingPrompts> prompts = std::make_shared<TickingPrompts>();
     MainWindow* window = nullptr;
 
     explicit LabRig(const SimulatedAdapter& lab = dhcp_lab_port(), const Json& backup = nullptr) {
+        fx.test_env.prompts = prompts;
         qputenv("KORVANE_FAKE_DHCP_STARTS", starts_path().toUtf8());
         fx.host->add_adapter(lab);
         fx.host->add_adapter(korvane::testing::uplink_adapter());
@@ -316,6 +346,23 @@ private Q_SLOTS:
         rig.window->restore_adapter();
         QVERIFY(rig.live() == ORIGINAL_STATE);
         QCOMPARE(rig.window->pre_lab_backup_alias, QString());
+    }
+
+    void poll_behind_a_stop_box_leaves_the_stopped_cards() {
+        LabRig rig;
+        rig.window->start_lab();
+        rig.prompts->while_open = [&rig] {
+            if (rig.window->timer->isActive()) {
+                rig.window->poll_runtime();
+            }
+        };
+        rig.fx.host->fail_next(u"Set-NetIPInterface"_s, u"Hozzáférés megtagadva"_s);
+        rig.window->stop_lab();
+
+        QCOMPARE(rig.fx.test_env.prompts->texts(u"critical"_s).size(), 1);
+        QCOMPARE(rig.dhcp_card(), u"Leállítva"_s);
+        QCOMPARE(rig.window->card_dhcp->state(), u"neutral"_s);
+        QVERIFY(!rig.window->timer->isActive());
     }
 
     void restore_without_backup_file_says_so() {

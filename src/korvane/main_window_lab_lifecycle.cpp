@@ -131,6 +131,8 @@ void MainWindow::start_lab() {
 }
 
 void MainWindow::stop_lab() {
+    // First: a tick behind a box of the restore below would mark the stopped server "Leállt".
+    timer->stop();
     _stop_dhcp_backend();
     lbl_dhcp->setText(QStringLiteral("Leállítva"));
     lbl_backend->setText(QStringLiteral("nincs"));
@@ -146,7 +148,6 @@ void MainWindow::stop_lab() {
     refresh_adapter_runtime_state();
     btn_start->setEnabled(true);
     btn_stop->setEnabled(false);
-    timer->stop();
     // The wizard help refreshes here once it exists.
     _refresh_status_cards();
     refresh_leases(true);
