@@ -177,6 +177,22 @@ private Q_SLOTS:
         QCOMPARE(window._dhcp_offer_router_value(), std::optional(QStringLiteral("10.70.0.1")));
     }
 
+    // A preset changes the host, and the host change refills an emptied option field; a field
+    // holding text keeps it.
+    void preset_host_refills_an_emptied_option_field() {
+        LabWindowFixture fixture(false);
+        MainWindow& window = fixture.build();
+        window.ed_dhcp_dns->setText(QStringLiteral("10.66.66.53"));
+        window.chk_dhcp_offer_dns->setChecked(true);
+        window.chk_dhcp_offer_router->setChecked(true);
+        window.ed_dhcp_router->clear();
+        window.select_preset(QStringLiteral("ESP32 (Serial/Net)"));
+        QCOMPARE(form_line(window),
+                 QStringLiteral("10.77.77.1/24 10.77.77.100-10.77.77.150 router:1e[10.77.77.1] "
+                                "dns:1e[10.66.66.53] dhcp:1 restore:1 guard:1 "
+                                "preset:ESP32 (Serial/Net)"));
+    }
+
     void toggles_log_their_state() {
         LabWindowFixture fixture(false);
         MainWindow& window = fixture.build();

@@ -173,6 +173,8 @@ public:
     // The form. The values are read and written as typed; the model decides what they mean.
     LabFormValues lab_form_values() const;
     void set_lab_form_values(const LabFormValues& form);
+    // Host, prefix and pool only.
+    void set_lab_network_fields(const LabFormValues& form);
     void load_profile_ui();
     void _sync_dhcp_option_fields();
     std::optional<QString> _dhcp_offer_router_value() const;

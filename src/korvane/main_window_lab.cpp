@@ -325,7 +325,8 @@ void MainWindow::apply_preset() {
     }
     const QString name = cmb_preset->currentText().trimmed();
     if (const PresetDefinition* preset = find_preset(name)) {
-        set_lab_form_values(apply_preset_to_form(*preset, lab_form_values()));
+        // Only the network fields: the option fields follow the host through its change signal.
+        set_lab_network_fields(apply_preset_to_form(*preset, lab_form_values()));
         current_lease_seconds =
             apply_preset_lease(*preset, static_cast<int>(current_lease_seconds));
         log(QStringLiteral("Preset betöltve: %1").arg(name));
@@ -395,16 +396,23 @@ LabFormValues MainWindow::lab_form_values() const {
     return form;
 }
 
+void MainWindow::set_lab_network_fields(const LabFormValues& form) {
+    if (!ed_host_ip) {
+        return;
+    }
+    ed_host_ip->setText(form.host_ip);
+    spin_prefix->setValue(form.prefix);
+    ed_pool_start->setText(form.pool_start);
+    ed_pool_end->setText(form.pool_end);
+}
+
 void MainWindow::set_lab_form_values(const LabFormValues& form) {
     if (!ed_host_ip) {
         return;
     }
     // The option fields before their check boxes, so that ticking a box finds the field's
     // own text and does not copy the host address over it.
-    ed_host_ip->setText(form.host_ip);
-    spin_prefix->setValue(form.prefix);
-    ed_pool_start->setText(form.pool_start);
-    ed_pool_end->setText(form.pool_end);
+    set_lab_network_fields(form);
     ed_dhcp_router->setText(form.router_ip);
     ed_dhcp_dns->setText(form.dns_ip);
     chk_dhcp_offer_router->setChecked(form.offer_router);
