@@ -671,7 +671,8 @@ private Q_SLOTS:
         fixture.test_env.prompts->answers.push_back(answer);
         QCOMPARE(window.safe_lab_warn_if_public_ip(address, QStringLiteral("Preset cél IP")),
                  accepted);
-        const QStringList questions = fixture.test_env.prompts->texts(QStringLiteral("question"));
+        const QStringList questions =
+            fixture.test_env.prompts->texts(QStringLiteral("warning_question"));
         QCOMPARE(questions.isEmpty(), !asked);
         if (asked) {
             QCOMPARE(questions.first(),

@@ -42,6 +42,11 @@ bool QtPrompts::question(const QString& text) {
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool QtPrompts::warning_question(const QString& text) {
+    return QMessageBox::warning(parent_, APP_NAME, text, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No) == QMessageBox::Yes;
+}
+
 QString QtPrompts::open_file(const QString& caption, const QString& dir, const QString& filter) {
     return QFileDialog::getOpenFileName(parent_, caption, dir, filter);
 }

@@ -32,6 +32,8 @@ public:
     virtual void critical(const QString& text) = 0;
     // Yes/No, No is the default button. True when the user answered Yes.
     virtual bool question(const QString& text) = 0;
+    // The same Yes/No choice (No by default) in a warning box, for risky answers.
+    virtual bool warning_question(const QString& text) = 0;
     // Empty text when cancelled.
     virtual QString open_file(const QString& caption, const QString& dir,
                               const QString& filter) = 0;
@@ -59,6 +61,7 @@ public:
     void warning(const QString& text) override;
     void critical(const QString& text) override;
     bool question(const QString& text) override;
+    bool warning_question(const QString& text) override;
     QString open_file(const QString& caption, const QString& dir, const QString& filter) override;
     QString save_file(const QString& caption, const QString& path, const QString& filter) override;
     QString existing_folder(const QString& caption, const QString& dir) override;

@@ -607,7 +607,7 @@ bool MainWindow::safe_lab_warn_if_public_ip(const QString& address, const QStrin
     if (!safe_lab_needs_question(address, safe_lab_mode)) {
         return true;
     }
-    return env.prompts->question(safe_lab_question(address));
+    return env.prompts->warning_question(safe_lab_question(address));
 }
 
 // ---- State view ----

@@ -46,14 +46,22 @@ void ScriptedPrompts::critical(const QString& text) {
     shown.push_back({QStringLiteral("critical"), text});
 }
 
-bool ScriptedPrompts::question(const QString& text) {
-    shown.push_back({QStringLiteral("question"), text});
+bool ScriptedPrompts::answer_question(const QString& kind, const QString& text) {
+    shown.push_back({kind, text});
     if (answers.empty()) {
         return false;
     }
     const bool answer = answers.front();
     answers.pop_front();
     return answer;
+}
+
+bool ScriptedPrompts::question(const QString& text) {
+    return answer_question(QStringLiteral("question"), text);
+}
+
+bool ScriptedPrompts::warning_question(const QString& text) {
+    return answer_question(QStringLiteral("warning_question"), text);
 }
 
 QString ScriptedPrompts::next_file() {

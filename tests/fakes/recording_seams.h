@@ -29,7 +29,8 @@ public:
 };
 
 struct ShownMessage {
-    QString kind; // "info", "warning", "critical", "question", "text_input", "item_choice"
+    QString kind; // "info", "warning", "critical", "question", "warning_question",
+                  // "text_input", "item_choice"
     QString text;
 };
 
@@ -48,6 +49,7 @@ public:
     void warning(const QString& text) override;
     void critical(const QString& text) override;
     bool question(const QString& text) override;
+    bool warning_question(const QString& text) override;
     QString open_file(const QString& caption, const QString& dir, const QString& filter) override;
     QString save_file(const QString& caption, const QString& path, const QString& filter) override;
     QString existing_folder(const QString& caption, const QString& dir) override;
@@ -57,6 +59,7 @@ public:
 
 private:
     QString next_file();
+    bool answer_question(const QString& kind, const QString& text);
     std::optional<QString> next_text();
 };
 
