@@ -2,6 +2,7 @@
 #include "main_window.h"
 
 #include <QDir>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 
@@ -76,6 +77,33 @@ private Q_SLOTS:
                               QStringLiteral("második\nfolytatás\n")));
         QVERIFY(window.txt_log->toPlainText().endsWith(STAMP + QStringLiteral("első\n") + STAMP +
                                                        QStringLiteral("második\nfolytatás")));
+    }
+
+    // Messages carry outside text (error texts, names typed by the user); the page shows it as
+    // written, never as markup.
+    void markup_in_a_message_is_shown_literally() {
+        TestEnvironment test_env;
+        fix_clock(test_env);
+        MainWindow window(test_env.env());
+        const QString message =
+            QStringLiteral("<b>Adapter</b> &amp; <img src=\"x.png\">  két  szóköz\n<i>vége</i>");
+        window.log(message);
+        QVERIFY(window.txt_log->toPlainText().endsWith(STAMP + message));
+        QVERIFY(file_text(test_env).endsWith(STAMP + message + QLatin1Char('\n')));
+    }
+
+    void page_follows_the_newest_line() {
+        TestEnvironment test_env;
+        MainWindow window(test_env.env());
+        window.goto_page(QStringLiteral("log"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QScrollBar* bar = window.txt_log->verticalScrollBar();
+        for (int line = 0; line < 300; ++line) {
+            window.log(QStringLiteral("sor %1").arg(line));
+        }
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
     }
 
     void deleted_logs_folder_is_recreated() {

@@ -16,10 +16,12 @@
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -63,6 +65,22 @@ void append_log_file_line(const QString& log_dir, const QString& log_path, const
     QFile file(log_path);
     if (file.open(QIODevice::Append | QIODevice::Text)) {
         file.write((line + QLatin1Char('\n')).toUtf8());
+    }
+}
+
+// QTextEdit::append guesses the format and would render a message that looks like HTML (outside
+// text, user-typed names) as markup; the log shows every line as written.
+void append_plain_paragraph(QTextEdit* box, const QString& text) {
+    const QScrollBar* bar = box->verticalScrollBar();
+    const bool at_bottom = bar->value() >= bar->maximum();
+    QTextCursor cursor(box->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!box->document()->isEmpty()) {
+        cursor.insertBlock();
+    }
+    cursor.insertText(text);
+    if (at_bottom) {
+        box->verticalScrollBar()->setValue(bar->maximum());
     }
 }
 
@@ -161,11 +179,11 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
 
     create_timers();
     log(QStringLiteral("Indulás: %1 %2 (%3)").arg(APP_NAME, APP_VERSION, env.platform->os_name()));
+    _refresh_status_cards();
     // The setup page (with its first-run dialog) follows.
     if (!env.platform->is_windows()) {
         log(QStringLiteral("Figyelem: a teljes funkcionalitás Windows alatt működik."));
     }
-    _refresh_status_cards();
 }
 
 MainWindow::~MainWindow() = default;
@@ -427,7 +445,7 @@ void MainWindow::log(const QString& message) {
         const QString line =
             QLatin1Char('[') + env.clock->now_str() + QStringLiteral("] ") + message;
         if (txt_log) {
-            txt_log->append(line);
+            append_plain_paragraph(txt_log, line);
         }
         append_log_file_line(env.paths->log_dir, env.paths->log_path, line);
     } catch (...) {
