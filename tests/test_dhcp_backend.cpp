@@ -146,6 +146,15 @@ private Q_SLOTS:
                    u"HOSTNAME=camSettingsIPBIND_10.0.0.0x\n"
                    u"\n[AA-BB-CC-DD-EE-02]\nIPADDR=10.66.66.11\nStaticLease=1\n"_s;
 
+        config.reservations = Json::array({
+            {{"mac", "aa:bb:cc:dd:ee:01"}, {"ip", "10.66.66.10"}, {"hostname", "first"}},
+            {{"mac", "AA-BB-CC-DD-EE-01"}, {"ip", "10.66.66.20"}, {"hostname", "second"}},
+        });
+        QTest::newRow("one section per MAC, the first reservation wins")
+            << config
+            << GENERAL + settings(u"10.66.66.100-150"_s) +
+                   u"\n[AA-BB-CC-DD-EE-01]\nIPADDR=10.66.66.10\nStaticLease=1\nHOSTNAME=first\n"_s;
+
         config.reservations = Json::object({{"mac", "AA-BB-CC-DD-EE-01"}, {"ip", "10.66.66.10"}});
         QTest::newRow("reservations not a list")
             << config << GENERAL + settings(u"10.66.66.100-150"_s);

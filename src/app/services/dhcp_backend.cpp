@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <algorithm>
 
 namespace korvane {
@@ -116,8 +117,12 @@ std::optional<LeaseRow> lease_row(const IniSection& section) {
 QString dhcp_ini_text(const DhcpConfig& config, QStringView line_break) {
     IniDocument document{{general_section(config), settings_section(config)}};
     if (config.reservations.is_array()) {
+        // A second section for one MAC would make the whole file unreadable; the first one wins.
+        QSet<QString> macs;
         for (const Json& reservation : config.reservations) {
-            if (std::optional<IniSection> section = reservation_section(reservation)) {
+            std::optional<IniSection> section = reservation_section(reservation);
+            if (section && !macs.contains(section->name)) {
+                macs.insert(section->name);
                 document.sections.append(std::move(*section));
             }
         }

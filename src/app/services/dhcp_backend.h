@@ -39,8 +39,8 @@ struct LeaseRow {
 };
 
 // The server's INI file for `config`, every line ending in `line_break`. Reservations without a
-// well-formed MAC or a valid IPv4 address are left out; host names lose every character that
-// could change the file's structure.
+// well-formed MAC or a valid IPv4 address, and repeats of a MAC already written, are left out;
+// host names lose every character that could change the file's structure.
 QString dhcp_ini_text(const DhcpConfig& config, QStringView line_break);
 
 // Runs the outside DHCP server (dhcpsrv.exe) on an INI file it writes, and reads back the leases
