@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QSet>
 #include <QTest>
+#include <QTextEdit>
 
 using namespace korvane;
 using korvane::testing::read_bytes;
@@ -209,6 +210,25 @@ private Q_SLOTS:
                 Json({{"openssl_cli", installed.toStdString()}}));
         QVERIFY(log_text(te).contains(
             QStringLiteral("Tool útvonal beállítva: openssl_cli -> %1").arg(installed)));
+    }
+
+    void a_chosen_path_reaches_the_runtime_panel() {
+        TestEnvironment te(true);
+        auto prompts = std::make_shared<FileDialogPrompts>();
+        te.prompts = prompts;
+        write_catalog(te, Json::array({{{"id", "opendhcpserver"}, {"exe_name", "dhcpsrv.exe"}}}));
+        const QString chosen = te.path(QStringLiteral("Open DHCP/dhcpsrv.exe"));
+        write_bytes(chosen, "MZ");
+        MainWindow window(te.env());
+        QVERIFY(window.txt_runtime->toPlainText().contains(
+            QStringLiteral("• dhcpsrv.exe: (nincs beállítva)")));
+        prompts->file_answers = {chosen};
+
+        window.pick_tool_path_for_id(QStringLiteral("opendhcpserver"));
+
+        const QString panel = window.txt_runtime->toPlainText();
+        QVERIFY2(panel.contains(QStringLiteral("• dhcpsrv.exe: ") + chosen), qPrintable(panel));
+        QVERIFY(panel.contains(QStringLiteral("✓ Open DHCP Server: ") + chosen));
     }
 
     void pick_tool_path_for_id_cancelled_changes_nothing() {

@@ -189,6 +189,9 @@ private Q_SLOTS:
         QTest::newRow("a folder named like an exe")
             << putty << QStringList{QStringLiteral("tools/putty/fake.exe/")} << QString()
             << QString();
+        QTest::newRow("no tool id: the tools root is no tool folder")
+            << QStringLiteral(" ") << QStringList{QStringLiteral("tools/lone.exe")} << QString()
+            << QString();
         QTest::newRow("unknown tool id")
             << QStringLiteral("vncviewer") << QStringList{} << QString() << QString();
     }

@@ -29,19 +29,20 @@ ToolDef MainWindow::_tool_by_id(const QString& tool_id) const {
 }
 
 void MainWindow::refresh_tools() {
-    if (!lst_tools) {
-        return;
+    if (lst_tools) {
+        const Json entries = json_array(catalog, "tools");
+        lst_tools->clear();
+        for (size_t index = 0; index < entries.size(); ++index) {
+            auto* item = new QListWidgetItem(_tool_display_name(entries[index]));
+            item->setData(Qt::UserRole, static_cast<int>(index));
+            lst_tools->addItem(item);
+        }
+        if (lst_tools->count() > 0) {
+            lst_tools->setCurrentRow(0);
+        }
     }
-    const Json entries = json_array(catalog, "tools");
-    lst_tools->clear();
-    for (size_t index = 0; index < entries.size(); ++index) {
-        auto* item = new QListWidgetItem(_tool_display_name(entries[index]));
-        item->setData(Qt::UserRole, static_cast<int>(index));
-        lst_tools->addItem(item);
-    }
-    if (lst_tools->count() > 0) {
-        lst_tools->setCurrentRow(0);
-    }
+    // The runtime panel lists the main tools' paths, so it follows every path change.
+    refresh_runtime_panel();
 }
 
 void MainWindow::pick_tool_path_for_id(const QString& tool_id, const QString& title) {

@@ -264,7 +264,11 @@ std::optional<QString> ToolManager::single_candidate(const QString& tool_id) con
     return std::nullopt;
 }
 
+// An entry without a tool id has no tool folder; its "folder" would be the tools root itself.
 std::optional<QString> ToolManager::get(const QString& tool_id) const {
+    if (tool_id.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
     if (auto saved = resolve_saved(tool_id)) {
         return saved;
     }
