@@ -195,12 +195,12 @@ void MainWindow::apply_theme() {
 void MainWindow::build_ui() {
     apply_theme();
     auto* central = new QWidget(this);
+    setCentralWidget(central);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);
     layout->addWidget(build_header());
     layout->addWidget(build_body(), 1);
-    setCentralWidget(central);
 
     tab_lab = new QWidget();
     add_page(QStringLiteral("lab"), tab_lab);
@@ -270,16 +270,16 @@ QWidget* MainWindow::build_header() {
 }
 
 QWidget* MainWindow::build_body() {
-    auto* splitter = new QSplitter(Qt::Horizontal);
+    auto* splitter = new QSplitter(Qt::Horizontal, centralWidget());
     splitter->setChildrenCollapsible(false);
     splitter->setHandleWidth(6);
 
-    auto* sidebar_frame = new QFrame();
+    auto* sidebar_frame = new QFrame(splitter);
     sidebar_frame->setObjectName(QStringLiteral("sidebarFrame"));
     auto* frame_layout = new QVBoxLayout(sidebar_frame);
     frame_layout->setContentsMargins(10, 10, 10, 10);
     frame_layout->setSpacing(8);
-    sidebar = new QTreeWidget();
+    sidebar = new QTreeWidget(sidebar_frame);
     sidebar->setObjectName(QStringLiteral("sidebar"));
     sidebar->setHeaderHidden(true);
     sidebar->setIndentation(14);
@@ -289,7 +289,7 @@ QWidget* MainWindow::build_body() {
     sidebar->setMaximumWidth(300);
     frame_layout->addWidget(sidebar);
 
-    pages = new QStackedWidget();
+    pages = new QStackedWidget(splitter);
     pages->setObjectName(QStringLiteral("pages"));
 
     splitter->addWidget(sidebar_frame);
@@ -301,7 +301,7 @@ QWidget* MainWindow::build_body() {
 }
 
 void MainWindow::add_page(const QString& key, QWidget* page) {
-    auto* scroll = new QScrollArea();
+    auto* scroll = new QScrollArea(pages);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
