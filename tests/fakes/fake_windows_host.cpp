@@ -649,9 +649,7 @@ RunResult FakeWindowsHost::execute(const RunRequest& request) {
     requests.push_back(request);
     if (time_out_pending) {
         time_out_pending = false;
-        throw Error(
-            QStringLiteral("Időtúllépés (%1 mp): %2")
-                .arg(QString::number(request.timeout_s), request.args.join(QLatin1Char(' '))));
+        throw Error(timeout_error_text(request));
     }
     const QString script = powershell_script_of(request);
     if (script.isEmpty()) {

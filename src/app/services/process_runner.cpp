@@ -48,10 +48,6 @@ QString decode_bytes(const QByteArray& bytes, OutputDecoding decoding) {
     return QString::fromUtf8(bytes);
 }
 
-QString describe_command(const QStringList& args) {
-    return args.join(QLatin1Char(' '));
-}
-
 } // namespace
 
 #ifdef Q_OS_WIN
@@ -70,6 +66,12 @@ QString decode_code_page(const QByteArray& bytes, unsigned int code_page) {
     return QString::fromStdWString(wide);
 }
 #endif
+
+QString timeout_error_text(const RunRequest& request) {
+    return QStringLiteral("Időtúllépés (%1 mp): %2")
+        .arg(request.timeout_s)
+        .arg(request.args.join(QLatin1Char(' ')));
+}
 
 QString decode_process_output(const QByteArray& bytes, OutputDecoding decoding) {
     QString text = decode_bytes(bytes, decoding);
@@ -94,9 +96,7 @@ RunResult ProcessRunner::execute(const RunRequest& request) {
     if (!process.waitForFinished(request.timeout_s * 1000)) {
         process.kill();
         process.waitForFinished(-1);
-        throw Error(QStringLiteral("Időtúllépés (%1 mp): %2")
-                        .arg(request.timeout_s)
-                        .arg(describe_command(request.args)));
+        throw Error(timeout_error_text(request));
     }
     const int exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return RunResult{exit_code,

@@ -75,6 +75,9 @@ QString psq(const QString& text);
 QString decode_code_page(const QByteArray& bytes, unsigned int code_page);
 #endif
 
+// The error text of a run that outlived its time-out: names the time-out and the command.
+QString timeout_error_text(const RunRequest& request);
+
 // Child output bytes → text: decoded, CR LF and lone CR turned into "\n", outer blanks removed.
 QString decode_process_output(const QByteArray& bytes, OutputDecoding decoding);
 
