@@ -6,7 +6,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -666,8 +665,7 @@ void MainWindow::refresh_runtime_panel() {
         in.backend_pid = dhcp->process()->processId();
     }
     in.dhcp_exe_path = tools->get(DHCP_TOOL_ID).value_or(QString());
-    in.ini_path = dhcp ? dhcp->ini_path()
-                       : QDir(env.paths->runtime_dir).filePath(QStringLiteral("dhcpsrv.ini"));
+    in.ini_path = dhcp ? dhcp->ini_path() : env.paths->dhcp_ini_path;
     in.ini_exists = QFileInfo::exists(in.ini_path);
     in.lease_count = current_leases_count;
     in.reservation_count = dhcp_reservations.is_array() ? int(dhcp_reservations.size()) : 0;
