@@ -68,10 +68,11 @@ private Q_SLOTS:
     }
 
     void filter_keeps_reservations_of_the_lab_network() {
-        const std::vector<DhcpReservation> list{
+        const std::vector<DhcpReservation> records{
             {QString(), QStringLiteral("AA-BB-CC-DD-EE-01"), QStringLiteral("10.66.66.110")},
             {QString(), QStringLiteral("AA-BB-CC-DD-EE-02"), QStringLiteral("10.77.77.110")},
         };
+        const Json list = reservations_to_json(records);
         const ReservationFilter inside =
             reservations_in_network(list, QStringLiteral("10.66.66.1"), 24);
         QCOMPARE(inside.kept.size(), size_t(1));

@@ -185,8 +185,8 @@ void MainWindow::_cleanup_lab_on_close() {
 
 std::vector<DhcpReservation> MainWindow::_reservations_for_current_network() {
     const LabFormValues form = lab_form_values();
-    const ReservationFilter filter = reservations_in_network(
-        normalize_reservations(dhcp_reservations), form.host_ip, form.prefix);
+    const ReservationFilter filter =
+        reservations_in_network(dhcp_reservations, form.host_ip, form.prefix);
     if (filter.left_out > 0) {
         log(QStringLiteral("DHCP foglalás szűrés: %1 db kívül esett az aktuális lab hálózaton (%2)")
                 .arg(filter.left_out)

@@ -60,16 +60,6 @@ std::vector<DhcpReservation> normalize_reservations(const Json& stored) {
     return first_per_mac_sorted(std::move(records));
 }
 
-std::vector<DhcpReservation> normalize_reservations(const std::vector<DhcpReservation>& list) {
-    std::vector<DhcpReservation> records;
-    for (const DhcpReservation& entry : list) {
-        if (auto record = normal_record(entry.hostname, entry.mac, entry.ip)) {
-            records.push_back(*record);
-        }
-    }
-    return first_per_mac_sorted(std::move(records));
-}
-
 Json reservations_to_json(const std::vector<DhcpReservation>& list) {
     Json array = Json::array();
     for (const DhcpReservation& record : list) {
@@ -82,10 +72,10 @@ Json reservations_to_json(const std::vector<DhcpReservation>& list) {
     return array;
 }
 
-ReservationFilter reservations_in_network(const std::vector<DhcpReservation>& list,
-                                          const QString& host_text, int prefix) {
+ReservationFilter reservations_in_network(const Json& stored, const QString& host_text,
+                                          int prefix) {
     ReservationFilter result;
-    const std::vector<DhcpReservation> normal = normalize_reservations(list);
+    const std::vector<DhcpReservation> normal = normalize_reservations(stored);
     const std::optional<quint32> host = parse_ipv4(host_text.trimmed());
     const std::optional<Ipv4Network> network = host ? ipv4_network(*host, prefix) : std::nullopt;
     if (!network) {

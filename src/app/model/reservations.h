@@ -19,7 +19,6 @@ struct DhcpReservation {
 // The stored list in normal form: records only, valid MAC and IP (canonical), hostname trimmed,
 // the first record of each MAC kept, sorted by IP text then MAC text.
 std::vector<DhcpReservation> normalize_reservations(const Json& stored);
-std::vector<DhcpReservation> normalize_reservations(const std::vector<DhcpReservation>& list);
 // The file form: an array of {"hostname", "mac", "ip"} in that key order.
 Json reservations_to_json(const std::vector<DhcpReservation>& list);
 
@@ -29,9 +28,8 @@ struct ReservationFilter {
     QString subnet; // CIDR of the lab network; empty when the host address did not parse
 };
 
-// The reservations inside host/prefix (host bits cleared). An unparsable host address keeps
-// the whole list.
-ReservationFilter reservations_in_network(const std::vector<DhcpReservation>& list,
-                                          const QString& host_text, int prefix);
+// The stored list in normal form, kept to host/prefix (host bits cleared). An unparsable host
+// address keeps the whole list.
+ReservationFilter reservations_in_network(const Json& stored, const QString& host_text, int prefix);
 
 } // namespace korvane
