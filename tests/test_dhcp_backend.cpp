@@ -1,7 +1,7 @@
 #include "fakes/test_environment.h"
 #include "fakes/test_programs.h"
 #include "services/dhcp_backend.h"
-#include "services/error.h"
+#include "base/error.h"
 #include "services/ini_file.h"
 
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 #include "fakes/fake_windows_host.h"
-#include "services/error.h"
+#include "base/error.h"
 #include "services/network_manager.h"
 
 #include <QTest>

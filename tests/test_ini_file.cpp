@@ -1,4 +1,4 @@
-#include "services/error.h"
+#include "base/error.h"
 #include "services/ini_file.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "fakes/test_environment.h"
-#include "services/error.h"
-#include "services/json.h"
+#include "base/error.h"
+#include "base/json.h"
 #include "services/json_store.h"
 
 #include <QFile>

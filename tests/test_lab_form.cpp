@@ -1,6 +1,6 @@
 #include "model/default_lab_profile.h"
 #include "model/lab_form.h"
-#include "services/error.h"
+#include "base/error.h"
 
 #include <QTest>
 

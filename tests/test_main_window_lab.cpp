@@ -1,6 +1,6 @@
 #include "fakes/lab_window_fixture.h"
 #include "model/presets.h"
-#include "services/error.h"
+#include "base/error.h"
 #include "widgets.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "fakes/fake_runner.h"
 #include "fakes/fake_windows_host.h"
-#include "services/error.h"
+#include "base/error.h"
 #include "services/network_manager.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "fakes/fake_runner.h"
 #include "fakes/test_environment.h"
 #include "fakes/test_programs.h"
-#include "services/error.h"
+#include "base/error.h"
 #include "services/process_runner.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "fakes/test_environment.h"
-#include "services/error.h"
+#include "base/error.h"
 #include "services/tool_manager.h"
 
 #include <QDir>

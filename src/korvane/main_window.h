@@ -8,7 +8,7 @@
 #include "model/presets.h"
 #include "model/reservations.h"
 #include "services/dhcp_backend.h"
-#include "services/json.h"
+#include "base/json.h"
 #include "services/json_store.h"
 #include "services/network_manager.h"
 #include "services/tool_manager.h"

@@ -1,7 +1,7 @@
 #include "main_window.h"
 
 #include "model/adapter_view.h"
-#include "services/error.h"
+#include "base/error.h"
 #include "widgets.h"
 
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 
 #include "model/adapter_backup.h"
 #include "model/reservations.h"
-#include "services/error.h"
+#include "base/error.h"
 
 #include <QCheckBox>
 #include <QLabel>

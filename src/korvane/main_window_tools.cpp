@@ -1,6 +1,6 @@
 #include "main_window.h"
 
-#include "services/error.h"
+#include "base/error.h"
 
 #include <QFileInfo>
 #include <QListWidget>

@@ -2,7 +2,7 @@
 
 #include "fakes/fake_runner.h"
 #include "model/ipv4.h"
-#include "services/error.h"
+#include "base/error.h"
 
 #include <QRegularExpression>
 #include <algorithm>

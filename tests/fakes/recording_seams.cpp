@@ -1,6 +1,6 @@
 #include "fakes/recording_seams.h"
 
-#include "services/error.h"
+#include "base/error.h"
 
 namespace korvane::testing {
 

@@ -4,7 +4,7 @@
 // test can read what the user would have seen.
 #include "application.h"
 #include "services/crash_log.h"
-#include "services/error.h"
+#include "base/error.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/lab_state_view.h"
-#include "services/json.h"
+#include "base/json.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "model/lab_form.h"
 
 #include "model/ipv4.h"
-#include "services/error.h"
+#include "base/error.h"
 
 #include <algorithm>
 #include <limits>

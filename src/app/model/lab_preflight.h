@@ -3,7 +3,7 @@
 #include "model/adapter_link.h"
 #include "model/adapter_networks.h"
 #include "model/lab_form.h"
-#include "services/json.h"
+#include "base/json.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "model/mac_address.h"
 
-#include "services/error.h"
+#include "base/error.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/lab_form.h"
-#include "services/json.h"
+#include "base/json.h"
 
 #include <QHash>
 #include <QString>

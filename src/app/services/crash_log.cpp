@@ -1,6 +1,6 @@
 #include "services/crash_log.h"
 
-#include "services/error.h"
+#include "base/error.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "model/ipv4.h"
 #include "services/child_process.h"
-#include "services/error.h"
+#include "base/error.h"
 #include "services/ini_file.h"
 #include "services/json_store.h"
 

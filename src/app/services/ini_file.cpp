@@ -1,6 +1,6 @@
 #include "services/ini_file.h"
 
-#include "services/error.h"
+#include "base/error.h"
 
 #include <QSet>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "services/json_store.h"
 
-#include "services/error.h"
+#include "base/error.h"
 
 #include <QDir>
 #include <QFile>

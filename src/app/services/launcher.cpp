@@ -1,6 +1,6 @@
 #include "services/launcher.h"
 
-#include "services/error.h"
+#include "base/error.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #include "services/network_manager.h"
 
-#include "services/error.h"
+#include "base/error.h"
 
 #include <cmath>
 #include <limits>

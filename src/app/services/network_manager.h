@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/adapter_networks.h"
-#include "services/json.h"
+#include "base/json.h"
 #include "services/process_runner.h"
 
 #include <QString>

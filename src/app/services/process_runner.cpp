@@ -1,7 +1,7 @@
 #include "services/process_runner.h"
 
 #include "services/child_process.h"
-#include "services/error.h"
+#include "base/error.h"
 
 #include <QProcess>
 #include <string>

@@ -1,6 +1,6 @@
 #include "services/tool_manager.h"
 
-#include "services/error.h"
+#include "base/error.h"
 
 #include <QDir>
 #include <QDirIterator>

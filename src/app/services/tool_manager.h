@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/json.h"
+#include "base/json.h"
 #include "services/json_store.h"
 #include "services/launcher.h"
 #include "services/platform.h"

@@ -1,4 +1,4 @@
-#include "services/json.h"
+#include "base/json.h"
 
 #include <algorithm>
 #include <deque>

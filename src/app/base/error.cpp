@@ -1,4 +1,4 @@
-#include "services/error.h"
+#include "base/error.h"
 
 namespace korvane {
 
