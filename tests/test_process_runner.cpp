@@ -1,22 +1,24 @@
+#include "base/error.h"
 #include "fakes/fake_runner.h"
 #include "fakes/test_environment.h"
 #include "fakes/test_programs.h"
-#include "base/error.h"
 #include "services/process_runner.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTest>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
 #include <cerrno>
-#include <csignal>
 #endif
 
 using namespace korvane;
 using korvane::testing::FakeRunner;
+using korvane::testing::PidFileGatedRunner;
+using korvane::testing::process_is_running;
 using korvane::testing::read_bytes;
 
 namespace {
@@ -27,20 +29,6 @@ QString helper_program() {
 
 QStringList helper_run(const QStringList& steps) {
     return QStringList{helper_program()} + steps;
-}
-
-bool process_is_running(qint64 pid) {
-#ifdef Q_OS_WIN
-    const HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
-    if (!handle) {
-        return false;
-    }
-    const bool running = WaitForSingleObject(handle, 0) == WAIT_TIMEOUT;
-    CloseHandle(handle);
-    return running;
-#else
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-#endif
 }
 
 std::shared_ptr<Platform> platform(bool windows) {
@@ -136,7 +124,7 @@ private Q_SLOTS:
     void time_out_kills_the_child_and_throws() {
         QTemporaryDir dir;
         const QString pid_file = dir.filePath(QStringLiteral("child.pid"));
-        ProcessRunner runner(platform(false));
+        PidFileGatedRunner runner(platform(false), pid_file);
         const QStringList args = helper_run({QStringLiteral("pidfile"), pid_file,
                                              QStringLiteral("sleep"), QStringLiteral("60000")});
         QElapsedTimer elapsed;
@@ -145,15 +133,78 @@ private Q_SLOTS:
         try {
             runner.run_subprocess(args, 1);
             QFAIL("a run past its time-out must throw");
-        } catch (const Error& error) {
+        } catch (const RunTimedOut& error) {
             message = error.message();
         }
         QVERIFY2(elapsed.elapsed() < 15000, "the runner did not return soon after the time-out");
-        QVERIFY2(message.contains(helper_program()), qPrintable(message));
-        QVERIFY2(message.contains(QStringLiteral("1 mp")), qPrintable(message));
+        QCOMPARE(message,
+                 QStringLiteral("Időtúllépés (1 mp): ") + QFileInfo(helper_program()).fileName());
         const qint64 pid = read_bytes(pid_file).toLongLong();
         QVERIFY(pid > 0);
         QVERIFY2(!process_is_running(pid), "the child outlived its time-out");
+    }
+
+    void a_child_reading_its_input_ends_at_once() {
+        ProcessRunner runner(platform(false));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const RunResult result =
+            runner.run_subprocess(helper_run({QStringLiteral("stdin"), QStringLiteral("-")}), 20);
+        QCOMPARE(result.out, QStringLiteral("stdin:0"));
+        QVERIFY2(elapsed.elapsed() < 15000, "the child waited for input");
+    }
+
+    void timeout_error_text_names_program_and_first_statement_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("timeout_s");
+        QTest::addColumn<QString>("text");
+        const QString powershell =
+            QStringLiteral("C:\\Windows\\System32\\WindowsPowerShell\\v1.0\\powershell.exe");
+        const auto script_run = [&](const QString& script) {
+            return QStringList{powershell,
+                               QStringLiteral("-NoProfile"),
+                               QStringLiteral("-NonInteractive"),
+                               QStringLiteral("-ExecutionPolicy"),
+                               QStringLiteral("Bypass"),
+                               QStringLiteral("-Command"),
+                               POWERSHELL_PREAMBLE + script};
+        };
+        QTest::newRow("powershell, first statement")
+            << script_run(QStringLiteral("Set-NetIPInterface -InterfaceAlias 'LAN' -Dhcp Disabled"
+                                         "\nRemove-NetIPAddress -InterfaceAlias 'LAN'"))
+            << 60
+            << QStringLiteral("Időtúllépés (60 mp): powershell.exe (Set-NetIPInterface "
+                              "-InterfaceAlias 'LAN' -Dhcp Disabled)");
+        QTest::newRow("blank lines and indentation before it")
+            << script_run(QStringLiteral("\n   \n  Get-NetAdapter | ConvertTo-Json  \n")) << 15
+            << QStringLiteral("Időtúllépés (15 mp): powershell.exe (Get-NetAdapter | "
+                              "ConvertTo-Json)");
+        const QString long_statement =
+            QStringLiteral("$ips = Get-NetIPAddress -InterfaceAlias 'Vezeték nélküli hálózati "
+                           "kapcsolat' -AddressFamily IPv4 -ErrorAction SilentlyContinue");
+        QTest::newRow("long statement cut at 80 characters")
+            << script_run(long_statement + QStringLiteral("\n$ips | ConvertTo-Json")) << 60
+            << QStringLiteral("Időtúllépés (60 mp): powershell.exe (%1 …)")
+                   .arg(long_statement.left(80).trimmed());
+        QTest::newRow("exactly 80 characters stay whole")
+            << script_run(QString(80, QLatin1Char('x'))) << 60
+            << QStringLiteral("Időtúllépés (60 mp): powershell.exe (%1)")
+                   .arg(QString(80, QLatin1Char('x')));
+        QTest::newRow("console program: file name only")
+            << QStringList{QStringLiteral("C:\\Windows\\System32\\ARP.EXE"), QStringLiteral("-a")}
+            << 30 << QStringLiteral("Időtúllépés (30 mp): ARP.EXE");
+        QTest::newRow("unix path") << QStringList{QStringLiteral("/usr/bin/openssl"),
+                                                  QStringLiteral("req"), QStringLiteral("-new")}
+                                   << 45 << QStringLiteral("Időtúllépés (45 mp): openssl");
+        QTest::newRow("bare name") << QStringList{QStringLiteral("tasklist")} << 30
+                                   << QStringLiteral("Időtúllépés (30 mp): tasklist");
+    }
+
+    void timeout_error_text_names_program_and_first_statement() {
+        QFETCH(QStringList, args);
+        QFETCH(int, timeout_s);
+        QFETCH(QString, text);
+        QCOMPARE(timeout_error_text(RunRequest{args, timeout_s, {}, OutputDecoding::Utf8}), text);
     }
 
     void program_that_cannot_start_throws_the_system_text() {
@@ -169,7 +220,7 @@ private Q_SLOTS:
         try {
             runner.run_subprocess({missing});
             QFAIL("starting a missing program must throw");
-        } catch (const Error& error) {
+        } catch (const RunNotStarted& error) {
             message = error.message();
         }
         QVERIFY2(message.contains(missing), qPrintable(message));
@@ -195,6 +246,7 @@ private Q_SLOTS:
         const QStringList expected{
             QStringLiteral("C:\\Windows\\System32\\WindowsPowerShell\\v1.0\\powershell.exe"),
             QStringLiteral("-NoProfile"),
+            QStringLiteral("-NonInteractive"),
             QStringLiteral("-ExecutionPolicy"),
             QStringLiteral("Bypass"),
             QStringLiteral("-Command"),
@@ -210,7 +262,7 @@ private Q_SLOTS:
         runner.run_subprocess({QStringLiteral("arp"), QStringLiteral("-a")});
         QCOMPARE(runner.requests.at(0).timeout_s, 30);
         QVERIFY(runner.requests.at(0).cwd.isEmpty());
-        QVERIFY_THROWS_EXCEPTION(Error, runner.run_subprocess({}));
+        QVERIFY_THROWS_EXCEPTION(RunNotStarted, runner.run_subprocess({}));
     }
 };
 

@@ -6,6 +6,7 @@ FakeRunner::FakeRunner(std::shared_ptr<const Platform> platform)
     : CommandRunner(std::move(platform)) {}
 
 RunResult FakeRunner::execute(const RunRequest& request) {
+    const std::lock_guard lock(guard);
     requests.push_back(request);
     if (!queued.empty()) {
         RunResult result = queued.front();
@@ -27,18 +28,6 @@ QStringList FakeRunner::powershell_scripts() const {
         }
     }
     return scripts;
-}
-
-QString powershell_script_of(const RunRequest& request) {
-    if (request.args.size() < 6 ||
-        !request.args.first().endsWith(QStringLiteral("powershell.exe"), Qt::CaseInsensitive)) {
-        return {};
-    }
-    QString script = request.args.last();
-    if (script.startsWith(POWERSHELL_PREAMBLE)) {
-        script.remove(0, POWERSHELL_PREAMBLE.size());
-    }
-    return script;
 }
 
 } // namespace korvane::testing

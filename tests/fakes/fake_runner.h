@@ -4,11 +4,14 @@
 
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace korvane::testing {
 
 // Records every run and answers from a queue, then from `handler`, then with (0, "", "").
+// Runs may come from worker threads: each run, `handler` included, holds a lock, so a handler
+// never runs twice at once. A test reads the members while no run is in flight.
 class FakeRunner : public CommandRunner {
 public:
     explicit FakeRunner(std::shared_ptr<const Platform> platform);
@@ -22,9 +25,9 @@ public:
 
 protected:
     RunResult execute(const RunRequest& request) override;
-};
 
-// The script text of a PowerShell request, without the preamble; empty for other programs.
-QString powershell_script_of(const RunRequest& request);
+private:
+    std::mutex guard;
+};
 
 } // namespace korvane::testing

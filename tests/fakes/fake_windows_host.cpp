@@ -1,12 +1,13 @@
 #include "fakes/fake_windows_host.h"
 
+#include "base/error.h"
 #include "fakes/fake_runner.h"
 #include "model/ipv4.h"
-#include "base/error.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
 #include <variant>
 
 namespace korvane::testing {
@@ -645,11 +646,21 @@ QStringList FakeWindowsHost::scripts() const {
     return texts;
 }
 
+void FakeWindowsHost::set_latency(std::chrono::milliseconds value) {
+    const std::lock_guard lock(guard);
+    latency = value;
+}
+
 RunResult FakeWindowsHost::execute(const RunRequest& request) {
+    std::unique_lock lock(guard);
+    const std::chrono::milliseconds wait = latency;
+    lock.unlock();
+    std::this_thread::sleep_for(wait);
+    lock.lock();
     requests.push_back(request);
     if (time_out_pending) {
         time_out_pending = false;
-        throw Error(timeout_error_text(request));
+        throw RunTimedOut(timeout_error_text(request));
     }
     const QString script = powershell_script_of(request);
     if (script.isEmpty()) {

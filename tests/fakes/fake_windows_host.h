@@ -3,10 +3,12 @@
 #include "base/json.h"
 #include "services/process_runner.h"
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -52,6 +54,9 @@ struct SimulatedMachine {
 // else it ends the run with exit code 1 and its text on standard error. Besides `fail_next`,
 // New-NetIPAddress refuses what Windows refuses: an interface with DHCP on, an address it already
 // has, a second default gateway, a prefix outside 0-32.
+//
+// Runs may come from worker threads at once: each waits out the latency on its own, then the
+// run itself holds a lock. A test reads or changes the machine while no run is in flight.
 class FakeWindowsHost : public CommandRunner {
 public:
     explicit FakeWindowsHost(std::shared_ptr<const Platform> platform = windows_platform());
@@ -67,6 +72,9 @@ public:
     // The next run throws the runner's time-out error instead of answering.
     void time_out_next() { time_out_pending = true; }
     void set_admin(bool admin) { machine.administrator = admin; }
+    // Every run, PowerShell or not, takes this long before it answers (real PowerShell with the
+    // NetTCPIP module needs 0.3-1.5 s).
+    void set_latency(std::chrono::milliseconds latency);
 
     // Every run so far, PowerShell or not, time-outs included.
     std::vector<RunRequest> requests;
@@ -91,6 +99,8 @@ private:
     SimulatedMachine machine;
     std::vector<Failure> pending_failures;
     bool time_out_pending = false;
+    std::chrono::milliseconds latency{0};
+    std::mutex guard;
 };
 
 // `value` the way Windows PowerShell 5.1's ConvertTo-Json prints it: four-space indentation

@@ -2,6 +2,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <csignal>
+#endif
 
 namespace korvane::testing {
 
@@ -23,6 +33,32 @@ QString helper_program(const QString& name) {
 
 QString korvane_program() {
     return QStringLiteral(KORVANE_PROGRAM);
+}
+
+PidFileGatedRunner::PidFileGatedRunner(std::shared_ptr<const Platform> platform, QString pid_file)
+    : ProcessRunner(std::move(platform))
+    , pid_file(std::move(pid_file)) {}
+
+void PidFileGatedRunner::child_started(qint64) {
+    QElapsedTimer waited;
+    waited.start();
+    while (QFileInfo(pid_file).size() == 0 && waited.elapsed() < 60000) {
+        QThread::msleep(10);
+    }
+}
+
+bool process_is_running(qint64 pid) {
+#ifdef Q_OS_WIN
+    const HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (!handle) {
+        return false;
+    }
+    const bool running = WaitForSingleObject(handle, 0) == WAIT_TIMEOUT;
+    CloseHandle(handle);
+    return running;
+#else
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+#endif
 }
 
 } // namespace korvane::testing

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/process_runner.h"
+
 #include <QString>
 
 namespace korvane::testing {
@@ -10,5 +12,23 @@ QString helper_program(const QString& name);
 
 // Full path of the built korvane executable.
 QString korvane_program();
+
+// The production runner, except that a child's time-out starts only once the child has written
+// its pid file (runner_child's "pidfile" step, given first): on a busy machine, Wine above all, a
+// child may need longer than a short time-out just to start, and a test of the kill on time-out
+// needs the pid.
+class PidFileGatedRunner : public ProcessRunner {
+public:
+    PidFileGatedRunner(std::shared_ptr<const Platform> platform, QString pid_file);
+
+protected:
+    void child_started(qint64 pid) override;
+
+private:
+    QString pid_file;
+};
+
+// Whether a process with this id is still running.
+bool process_is_running(qint64 pid);
 
 } // namespace korvane::testing

@@ -4,6 +4,7 @@
 //   err TEXT    the same on standard error
 //   pidfile P   writes the process id into the file P
 //   sleep MS    sleeps MS milliseconds
+//   stdin -     reads standard input to its end and writes "stdin:" and the byte count
 //   exit CODE   ends with CODE (default 0)
 #include <QCoreApplication>
 #include <QFile>
@@ -53,6 +54,11 @@ int main(int argc, char** argv) {
             }
         } else if (step == "sleep") {
             QThread::msleep(value.toULong());
+        } else if (step == "stdin") {
+            QFile input;
+            if (input.open(stdin, QIODevice::ReadOnly)) {
+                write_raw(stdout, "stdin:" + QByteArray::number(input.readAll().size()));
+            }
         } else if (step == "exit") {
             return value.toInt();
         }

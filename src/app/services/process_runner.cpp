@@ -1,9 +1,10 @@
 #include "services/process_runner.h"
 
-#include "services/child_process.h"
 #include "base/error.h"
+#include "services/child_process.h"
 
 #include <QProcess>
+#include <algorithm>
 #include <string>
 
 #ifdef Q_OS_WIN
@@ -17,22 +18,67 @@ CommandRunner::CommandRunner(std::shared_ptr<const Platform> platform)
 
 CommandRunner::~CommandRunner() = default;
 
+const RunResult& RunOutcome::value() const {
+    switch (status) {
+    case RunStatus::Finished:
+        break;
+    case RunStatus::TimedOut:
+        throw RunTimedOut(error);
+    case RunStatus::NotStarted:
+        throw RunNotStarted(error);
+    }
+    return result;
+}
+
+RunResult CommandRunner::run(const RunRequest& request) {
+    if (request.args.isEmpty()) {
+        throw RunNotStarted(QStringLiteral("Üres parancs"));
+    }
+    return execute(request);
+}
+
 RunResult CommandRunner::run_subprocess(const QStringList& args, int timeout_s, const QString& cwd,
                                         OutputDecoding decoding) {
-    if (args.isEmpty()) {
-        throw Error(QStringLiteral("Üres parancs"));
-    }
-    return execute(RunRequest{args, timeout_s, cwd, decoding});
+    return run(RunRequest{args, timeout_s, cwd, decoding});
 }
 
 RunResult CommandRunner::run_powershell(const QString& script, int timeout_s) {
     if (!platform_->is_windows()) {
         return RunResult{1, QString(), POWERSHELL_ONLY_ON_WINDOWS};
     }
-    const QStringList args{platform_->powershell_exe(),        QStringLiteral("-NoProfile"),
-                           QStringLiteral("-ExecutionPolicy"), QStringLiteral("Bypass"),
-                           QStringLiteral("-Command"),         POWERSHELL_PREAMBLE + script};
-    return execute(RunRequest{args, timeout_s, QString(), OutputDecoding::Utf8});
+    // -NonInteractive: a cmdlet that would prompt fails at once instead of waiting for input
+    // that never comes.
+    const QStringList args{platform_->powershell_exe(),       QStringLiteral("-NoProfile"),
+                           QStringLiteral("-NonInteractive"), QStringLiteral("-ExecutionPolicy"),
+                           QStringLiteral("Bypass"),          QStringLiteral("-Command"),
+                           POWERSHELL_PREAMBLE + script};
+    return run(RunRequest{args, timeout_s, QString(), OutputDecoding::Utf8});
+}
+
+namespace {
+
+template <typename Run> RunOutcome outcome_of(Run&& run) noexcept {
+    const auto failed = [](RunStatus status, int exit_code, const QString& error) {
+        return RunOutcome{status, RunResult{exit_code, QString(), error}, error};
+    };
+    try {
+        return RunOutcome{RunStatus::Finished, run(), QString()};
+    } catch (const RunTimedOut& error) {
+        return failed(RunStatus::TimedOut, TIMED_OUT_EXIT_CODE, error.message());
+    } catch (const std::exception& error) {
+        // Whatever else a run throws (a test double's own error included) left no result.
+        return failed(RunStatus::NotStarted, NOT_STARTED_EXIT_CODE, error_text(error));
+    }
+}
+
+} // namespace
+
+RunOutcome CommandRunner::attempt(const RunRequest& request) noexcept {
+    return outcome_of([&] { return run(request); });
+}
+
+RunOutcome CommandRunner::attempt_powershell(const QString& script, int timeout_s) noexcept {
+    return outcome_of([&] { return run_powershell(script, timeout_s); });
 }
 
 namespace {
@@ -67,10 +113,53 @@ QString decode_code_page(const QByteArray& bytes, unsigned int code_page) {
 }
 #endif
 
+namespace {
+
+// The last path element, whichever separator the path uses (a Windows path is read the same on
+// every system).
+QString file_name_of(const QString& program) {
+    const qsizetype slash =
+        std::max(program.lastIndexOf(QLatin1Char('/')), program.lastIndexOf(QLatin1Char('\\')));
+    return program.mid(slash + 1);
+}
+
+QString first_statement(const QString& script) {
+    constexpr qsizetype MAX_LENGTH = 80;
+    for (const QString& line : script.split(QLatin1Char('\n'))) {
+        const QString statement = line.trimmed();
+        if (statement.isEmpty()) {
+            continue;
+        }
+        if (statement.size() <= MAX_LENGTH) {
+            return statement;
+        }
+        return statement.left(MAX_LENGTH).trimmed() + QStringLiteral(" …");
+    }
+    return {};
+}
+
+} // namespace
+
+QString powershell_script_of(const RunRequest& request) {
+    if (request.args.size() < 6 ||
+        file_name_of(request.args.first())
+                .compare(QStringLiteral("powershell.exe"), Qt::CaseInsensitive) != 0) {
+        return {};
+    }
+    QString script = request.args.last();
+    if (script.startsWith(POWERSHELL_PREAMBLE)) {
+        script.remove(0, POWERSHELL_PREAMBLE.size());
+    }
+    return script;
+}
+
 QString timeout_error_text(const RunRequest& request) {
-    return QStringLiteral("Időtúllépés (%1 mp): %2")
-        .arg(request.timeout_s)
-        .arg(request.args.join(QLatin1Char(' ')));
+    QString command = file_name_of(request.args.value(0));
+    if (const QString statement = first_statement(powershell_script_of(request));
+        !statement.isEmpty()) {
+        command += QStringLiteral(" (%1)").arg(statement);
+    }
+    return QStringLiteral("Időtúllépés (%1 mp): %2").arg(request.timeout_s).arg(command);
 }
 
 QString decode_process_output(const QByteArray& bytes, OutputDecoding decoding) {
@@ -87,16 +176,19 @@ RunResult ProcessRunner::execute(const RunRequest& request) {
     if (!request.cwd.isEmpty()) {
         process.setWorkingDirectory(request.cwd);
     }
+    // A child that reads its input sees the end at once instead of waiting for the time-out.
+    process.setStandardInputFile(QProcess::nullDevice());
     hide_child_window(process);
     process.start();
     if (!process.waitForStarted(-1)) {
-        throw Error(QStringLiteral("Nem indítható: %1 (%2)")
-                        .arg(request.args.first(), process.errorString()));
+        throw RunNotStarted(QStringLiteral("Nem indítható: %1 (%2)")
+                                .arg(request.args.first(), process.errorString()));
     }
+    child_started(process.processId());
     if (!process.waitForFinished(request.timeout_s * 1000)) {
         process.kill();
         process.waitForFinished(-1);
-        throw Error(timeout_error_text(request));
+        throw RunTimedOut(timeout_error_text(request));
     }
     const int exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return RunResult{exit_code,
