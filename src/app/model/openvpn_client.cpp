@@ -28,6 +28,12 @@ QString strip_quotes(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
+// Either separator ends the folder part, so Windows paths sort alike on every system.
+QString lower_file_name(const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return path.mid(cut + 1).toLower();
+}
+
 } // namespace
 
 QStringList ovpn_config_dir_candidates(const QString& keygen_root) {
@@ -79,8 +85,8 @@ QList<qint64> parse_tasklist_pids(const QString& output) {
 
 QStringList sorted_config_files(QStringList files) {
     std::stable_sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
-        const QString name_a = QDir::fromNativeSeparators(a).section(u'/', -1).toLower();
-        const QString name_b = QDir::fromNativeSeparators(b).section(u'/', -1).toLower();
+        const QString name_a = lower_file_name(a);
+        const QString name_b = lower_file_name(b);
         if (name_a != name_b) {
             return name_a < name_b;
         }
