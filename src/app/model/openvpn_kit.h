@@ -55,18 +55,18 @@ struct PkiInputFile {
     QByteArray content;
 };
 
+inline constexpr int PKI_STEP_TIMEOUT_S = 240;
+inline constexpr int PKI_DH_TIMEOUT_S = 1800;
+
 // One OpenSSL run of the quick PKI, in the profile folder.
 struct PkiStep {
     QStringList args; // without the program
-    int timeout_s = 240;
+    int timeout_s = PKI_STEP_TIMEOUT_S;
     QStringList creates;               // files the step leaves in the profile folder
     QString private_key;               // the private key it writes; empty when none
     std::optional<PkiInputFile> input; // written first (certificate extensions)
     bool optional = false;             // a failure is logged and the sequence goes on
 };
-
-inline constexpr int PKI_STEP_TIMEOUT_S = 240;
-inline constexpr int PKI_DH_TIMEOUT_S = 1800;
 
 // The whole quick PKI in running order: CA, server, client, then the optional Diffie-Hellman
 // parameters. The CN field texts go through the safe-name rule here. Server and client
