@@ -206,6 +206,43 @@ private Q_SLOTS:
         }
     }
 
+    void quick_pki_run_goes_on_after_a_dh_failure() {
+        QuickPkiRun run{QString(), QString()};
+        QStringList ran;
+        while (const PkiStep* step = run.current()) {
+            ran << step->args.first();
+            if (step->optional) {
+                QVERIFY(run.failed(QStringLiteral("Időtúllépés (1800 mp): openssl dhparam")));
+            } else {
+                run.succeeded(QString());
+            }
+        }
+        QCOMPARE(ran, words("genrsa req genrsa req x509 genrsa req x509 dhparam"));
+        const QStringList summary = run.log().summary().split(u'\n');
+        QCOMPARE(summary.first(), QStringLiteral("Gyors PKI kész."));
+        QCOMPARE(summary.size(), 2 + 9);
+        QCOMPARE(summary.at(9), QStringLiteral("$ openssl x509 -req -in client1.csr -CA ca.crt "
+                                               "-CAkey ca.key -out client1.crt -days 825 "
+                                               "-sha256 -extfile client-cert.ext"));
+        QCOMPARE(summary.last(), QStringLiteral("DH param (dh.pem) kihagyva/hiba: Időtúllépés "
+                                                "(1800 mp): openssl dhparam"));
+        run.succeeded(QStringLiteral("late"));
+        QCOMPARE(run.log().lines().size(), 9);
+    }
+
+    void quick_pki_run_stops_at_a_required_failure() {
+        QuickPkiRun run{QString(), QString()};
+        run.succeeded(QString());
+        run.succeeded(QStringLiteral("ca made"));
+        QVERIFY(!run.failed(QStringLiteral("Hiba (1): openssl genrsa")));
+        QCOMPARE(run.current(), nullptr);
+        QCOMPARE(run.log().lines(),
+                 (QStringList{QStringLiteral("$ openssl genrsa -out ca.key 2048"),
+                              QStringLiteral("$ openssl req -x509 -new -nodes -key ca.key -sha256 "
+                                             "-days 3650 -subj /CN=Korvane-CA -out ca.crt"),
+                              QStringLiteral("ca made")}));
+    }
+
     void run_output_cut_data() {
         QTest::addColumn<int>("length");
         QTest::addColumn<int>("kept");

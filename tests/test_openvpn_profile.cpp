@@ -71,14 +71,13 @@ QString host_output(const QString& program, const QStringList& args, const QStri
                                    : QStringLiteral("(exit %1) ").arg(process.exitCode()) + out;
 }
 
-// The quick PKI of `plan` with the real OpenSSL, step by step, as the page runs it.
-PkiRunLog run_plan(CommandRunner& runner, const QString& openssl, const QString& folder,
-                   const std::vector<PkiStep>& plan) {
-    PkiRunLog log;
-    for (const PkiStep& step : plan) {
-        log.add_command(step.args, run_pki_step(runner, openssl, folder, step));
+// The quick PKI with the real OpenSSL, step by step as the page runs it.
+PkiRunLog run_quick_pki(CommandRunner& runner, const QString& openssl, const QString& folder,
+                        QuickPkiRun& run) {
+    while (const PkiStep* step = run.current()) {
+        run.succeeded(run_pki_step(runner, openssl, folder, *step));
     }
-    return log;
+    return run.log();
 }
 
 } // namespace
@@ -306,11 +305,10 @@ private Q_SLOTS:
         QFile::setPermissions(folder + QStringLiteral("/server.key"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
         auto runner = host_runner();
-        const std::vector<PkiStep> plan =
-            quick_pki_plan(QStringLiteral("lab server"), QStringLiteral("Teszt Eszköz"));
-        const PkiRunLog log = run_plan(*runner, openssl, folder, plan);
+        QuickPkiRun run(QStringLiteral("lab server"), QStringLiteral("Teszt Eszköz"));
+        const PkiRunLog log = run_quick_pki(*runner, openssl, folder, run);
 
-        for (const PkiStep& step : plan) {
+        for (const PkiStep& step : run.steps()) {
             for (const QString& file : step.creates) {
                 QVERIFY2(QFileInfo(QDir(folder).filePath(file)).size() > 0, qPrintable(file));
             }

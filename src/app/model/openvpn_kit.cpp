@@ -266,6 +266,31 @@ QString PkiRunLog::summary() const {
     return (QStringList{QStringLiteral("Gyors PKI kész."), QString()} + tail).join(u'\n');
 }
 
+QuickPkiRun::QuickPkiRun(const QString& server_cn_text, const QString& client_cn_text)
+    : plan(quick_pki_plan(server_cn_text, client_cn_text)) {}
+
+const PkiStep* QuickPkiRun::current() const {
+    return next < plan.size() ? &plan[next] : nullptr;
+}
+
+void QuickPkiRun::succeeded(const QString& output) {
+    if (const PkiStep* step = current()) {
+        run_log.add_command(step->args, output);
+        ++next;
+    }
+}
+
+bool QuickPkiRun::failed(const QString& error) {
+    const PkiStep* step = current();
+    if (!step || !step->optional) {
+        next = plan.size();
+        return false;
+    }
+    run_log.add_dh_failure(error);
+    ++next;
+    return true;
+}
+
 QStringList tls_key_genkey_args(const QString& target_path) {
     return QStringList{QStringLiteral("--genkey"), QStringLiteral("secret"), target_path};
 }

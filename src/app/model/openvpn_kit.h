@@ -91,6 +91,28 @@ private:
     QStringList log_lines;
 };
 
+// The quick PKI's OpenSSL part driven one step at a time, for a runner that reports back later:
+// run current(), then report succeeded() or failed(), until current() is none.
+class QuickPkiRun {
+public:
+    QuickPkiRun(const QString& server_cn_text, const QString& client_cn_text);
+
+    // The step to run now; none once every step ran or a required one failed.
+    const PkiStep* current() const;
+    void succeeded(const QString& output);
+    // Logs an optional step's failure and goes on (true); a required step's failure stops the
+    // sequence (false), and the page shows the error.
+    bool failed(const QString& error);
+
+    const PkiRunLog& log() const { return run_log; }
+    const std::vector<PkiStep>& steps() const { return plan; }
+
+private:
+    std::vector<PkiStep> plan;
+    size_t next = 0;
+    PkiRunLog run_log;
+};
+
 inline constexpr int PKI_OUTPUT_CUT = 1200;
 inline constexpr int PKI_SUMMARY_LINES = 80;
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <array>
 
 namespace korvane {
 
@@ -108,9 +109,9 @@ void generate_tls_key_with_cli(CommandRunner& runner, const QString& openvpn,
 }
 
 void write_fallback_tls_key(const QString& folder) {
-    QByteArray key(STATIC_KEY_BYTES, Qt::Uninitialized);
-    QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(key.data()),
-                                         reinterpret_cast<quint32*>(key.data() + key.size()));
+    std::array<quint32, STATIC_KEY_BYTES / sizeof(quint32)> words{};
+    QRandomGenerator::system()->generate(words.begin(), words.end());
+    const QByteArray key(reinterpret_cast<const char*>(words.data()), STATIC_KEY_BYTES);
     write_private_file(tls_key_path(folder), static_key_text(key, native_line_break()).toUtf8());
 }
 
