@@ -65,12 +65,16 @@ zip* ZipArchive::open_handle() const {
 
 void ZipArchive::add(const QString& name, const QByteArray& data) {
     zip* archive = open_handle();
-    // libzip reads the buffer only in zip_close, so it gets its own copy and frees it.
-    void* copy = std::malloc(static_cast<size_t>(data.size()) + 1);
-    if (!copy) {
-        fail(name);
+    // libzip reads the buffer only in zip_close, so it gets its own copy and frees it. An empty
+    // member gets no buffer: libzip would not take that one over.
+    void* copy = nullptr;
+    if (!data.isEmpty()) {
+        copy = std::malloc(static_cast<size_t>(data.size()));
+        if (!copy) {
+            fail(name);
+        }
+        std::memcpy(copy, data.constData(), static_cast<size_t>(data.size()));
     }
-    std::memcpy(copy, data.constData(), static_cast<size_t>(data.size()));
     zip_source_t* source =
         zip_source_buffer(archive, copy, static_cast<zip_uint64_t>(data.size()), 1);
     if (!source) {
