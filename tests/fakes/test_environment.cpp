@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 namespace korvane::testing {
 
 TestEnvironment::TestEnvironment(bool windows)
@@ -44,6 +48,19 @@ void write_bytes(const QString& path, const QByteArray& bytes) {
     if (file.open(QIODevice::WriteOnly)) {
         file.write(bytes);
     }
+}
+
+int posix_mode(const QString& path) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return -1;
+#else
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return -1;
+    }
+    return static_cast<int>(info.st_mode & 07777);
+#endif
 }
 
 } // namespace korvane::testing

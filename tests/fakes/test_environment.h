@@ -35,5 +35,7 @@ private:
 
 QByteArray read_bytes(const QString& path);
 void write_bytes(const QString& path, const QByteArray& bytes);
+// The POSIX permission bits of a file (0600, 0644, …); -1 on Windows or when it is missing.
+int posix_mode(const QString& path);
 
 } // namespace korvane::testing

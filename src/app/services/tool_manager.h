@@ -88,6 +88,8 @@ public:
     void open_folder(const QString& path) const;
 
     std::optional<QString> autodetect(const QString& exe_name) const;
+    // The program on the system search path, absolute PATH entries only.
+    std::optional<QString> find_on_search_path(const QString& exe_name) const;
 
     void launch(const QString& tool_id, const QStringList& args = {}) const;
 
@@ -96,7 +98,6 @@ private:
     QString expected_exe(const QString& tool_id) const;
     std::optional<QString> resolve_saved(const QString& tool_id) const;
     std::optional<QString> single_candidate(const QString& tool_id) const;
-    std::optional<QString> find_on_search_path(const QString& exe_name) const;
     QStringList windows_candidates(const QString& exe_name) const;
     std::optional<QString> search_tools_root(const QString& exe_name) const;
     RunResult run_version_script(const QString& script, int timeout_s) const;

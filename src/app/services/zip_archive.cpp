@@ -1,0 +1,141 @@
+#include "services/zip_archive.h"
+
+#include "base/error.h"
+
+#include <QFile>
+#include <cstdlib>
+#include <cstring>
+#include <zip.h>
+
+namespace korvane {
+
+namespace {
+
+QString libzip_error_text(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+// libzip takes UTF-8 file names on Windows and the file system's bytes elsewhere.
+QByteArray native_file_name(const QString& path) {
+#ifdef Q_OS_WIN
+    return path.toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
+int open_flags(ZipArchive::Mode mode) {
+    return mode == ZipArchive::Mode::Create ? ZIP_CREATE | ZIP_TRUNCATE : ZIP_RDONLY;
+}
+
+} // namespace
+
+ZipArchive::ZipArchive(const QString& path, Mode mode)
+    : file_path(path) {
+    int code = 0;
+    handle = zip_open(native_file_name(path).constData(), open_flags(mode), &code);
+    if (!handle) {
+        throw Error(
+            QStringLiteral("ZIP megnyitási hiba: %1 (%2)").arg(path, libzip_error_text(code)));
+    }
+}
+
+ZipArchive::~ZipArchive() {
+    if (handle) {
+        zip_discard(handle);
+    }
+}
+
+void ZipArchive::fail(const QString& what) const {
+    const QString reason =
+        handle ? QString::fromUtf8(zip_strerror(handle)) : QStringLiteral("lezárva");
+    throw Error(QStringLiteral("ZIP hiba: %1 – %2 (%3)").arg(file_path, what, reason));
+}
+
+zip* ZipArchive::open_handle() const {
+    if (!handle) {
+        fail(QStringLiteral("az archívum már le van zárva"));
+    }
+    return handle;
+}
+
+void ZipArchive::add(const QString& name, const QByteArray& data) {
+    zip* archive = open_handle();
+    // libzip reads the buffer only in zip_close, so it gets its own copy and frees it. An empty
+    // member gets no buffer: libzip would not take that one over.
+    void* copy = nullptr;
+    if (!data.isEmpty()) {
+        copy = std::malloc(static_cast<size_t>(data.size()));
+        if (!copy) {
+            fail(name);
+        }
+        std::memcpy(copy, data.constData(), static_cast<size_t>(data.size()));
+    }
+    zip_source_t* source =
+        zip_source_buffer(archive, copy, static_cast<zip_uint64_t>(data.size()), 1);
+    if (!source) {
+        std::free(copy);
+        fail(name);
+    }
+    const zip_int64_t index = zip_file_add(archive, name.toUtf8().constData(), source,
+                                           ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+        zip_source_free(source);
+        fail(name);
+    }
+    if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) !=
+        0) {
+        fail(name);
+    }
+}
+
+QStringList ZipArchive::names() const {
+    zip* archive = open_handle();
+    QStringList result;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        if (name) {
+            result << QString::fromUtf8(name);
+        }
+    }
+    return result;
+}
+
+QByteArray ZipArchive::read(const QString& name) const {
+    zip* archive = open_handle();
+    const QByteArray encoded = name.toUtf8();
+    zip_stat_t info;
+    zip_stat_init(&info);
+    if (zip_stat(archive, encoded.constData(), 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE)) {
+        fail(name);
+    }
+    zip_file_t* member = zip_fopen(archive, encoded.constData(), 0);
+    if (!member) {
+        fail(name);
+    }
+    QByteArray data(static_cast<qsizetype>(info.size), Qt::Uninitialized);
+    const zip_int64_t got = zip_fread(member, data.data(), info.size);
+    zip_fclose(member);
+    if (got < 0 || static_cast<zip_uint64_t>(got) != info.size) {
+        fail(name);
+    }
+    return data;
+}
+
+void ZipArchive::close() {
+    zip* archive = open_handle();
+    if (zip_close(archive) != 0) {
+        const QString reason = QString::fromUtf8(zip_strerror(archive));
+        zip_discard(archive);
+        handle = nullptr;
+        throw Error(QStringLiteral("ZIP írási hiba: %1 (%2)").arg(file_path, reason));
+    }
+    handle = nullptr;
+}
+
+} // namespace korvane
