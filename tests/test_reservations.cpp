@@ -175,7 +175,7 @@ private Q_SLOTS:
         const std::vector<DhcpReservation> before{
             {u"cam"_s, u"AA-BB-CC-DD-EE-01"_s, u"10.66.66.120"_s}};
         const ReservationSave saved =
-            save_reservation_rule(before, ReservationForm{hostname, mac, ip}, lab_host, 24);
+            apply_reservation_form(before, ReservationForm{hostname, mac, ip}, lab_host, 24);
         QCOMPARE(saved.error, error);
         if (!saved.ok()) {
             QVERIFY(saved.list.empty());

@@ -73,15 +73,12 @@ std::vector<DhcpReservation> normalize_reservations(const Json& stored) {
         return records;
     }
     for (const Json& element : stored) {
-        if (!element.is_object()) {
-            continue;
-        }
-        if (auto record = normal_record(json_text(element, "hostname"), json_text(element, "mac"),
-                                        json_text(element, "ip"))) {
-            records.push_back(*record);
+        if (element.is_object()) {
+            records.push_back({json_text(element, "hostname"), json_text(element, "mac"),
+                               json_text(element, "ip")});
         }
     }
-    return first_per_mac_sorted(std::move(records));
+    return normalize_reservations(records);
 }
 
 std::vector<DhcpReservation> normalize_reservations(const std::vector<DhcpReservation>& list) {
@@ -153,9 +150,9 @@ QStringList reservation_filter_log_lines(const ReservationFilter& filter) {
     return lines;
 }
 
-ReservationSave save_reservation_rule(const std::vector<DhcpReservation>& list,
-                                      const ReservationForm& form, const QString& lab_host_text,
-                                      int lab_prefix) {
+ReservationSave apply_reservation_form(const std::vector<DhcpReservation>& list,
+                                       const ReservationForm& form, const QString& lab_host_text,
+                                       int lab_prefix) {
     ReservationSave result;
     QString mac;
     try {

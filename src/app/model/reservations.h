@@ -72,9 +72,9 @@ struct ReservationSave {
 // Reads the form (hostname trimmed, MAC normalised and required, address parsed), refuses the
 // lab's own host, network and broadcast address (from the lab form's host and prefix), then
 // overwrites the record of the same MAC or appends one.
-ReservationSave save_reservation_rule(const std::vector<DhcpReservation>& list,
-                                      const ReservationForm& form, const QString& lab_host_text,
-                                      int lab_prefix);
+ReservationSave apply_reservation_form(const std::vector<DhcpReservation>& list,
+                                       const ReservationForm& form, const QString& lab_host_text,
+                                       int lab_prefix);
 // "DHCP foglalás mentve/frissítve: {mac} -> {ip}", then one note per other MAC on that address.
 QStringList reservation_saved_lines(const ReservationSave& save);
 

@@ -18,8 +18,6 @@ PortScan::PortScan(QObject* parent)
     connect(&deadline_, &QTimer::timeout, this, &PortScan::finish);
 }
 
-PortScan::~PortScan() = default;
-
 bool PortScan::start(const QString& target, const QList<quint16>& ports,
                      std::chrono::milliseconds deadline) {
     if (running_) {
@@ -30,7 +28,7 @@ bool PortScan::start(const QString& target, const QList<quint16>& ports,
     probes_.clear();
     // Parsed here, before any socket: a host name must never reach a resolver.
     const std::optional<quint32> address = parse_ipv4(target.trimmed());
-    if (!address) {
+    if (!address || ports.isEmpty()) {
         deadline_.start(0);
         return true;
     }

@@ -26,7 +26,6 @@ class PortScan : public QObject {
 
 public:
     explicit PortScan(QObject* parent = nullptr);
-    ~PortScan() override;
 
     // Returns at once; finished() always follows later from the event loop, never inside start().
     // Refused (false) while a scan runs.
