@@ -3,6 +3,7 @@
 median of each side and their ratio. Usage: run_bench.py <bench build folder> [rounds]"""
 import os
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -111,7 +112,57 @@ def bench_startup(build, rounds, work):
     print(f"  peak resident memory (VmHWM): MainWindow {peak:.1f} MiB, empty window {floor:.1f} MiB")
 
 
-BENCHES = [bench_json, bench_leases, bench_startup]
+def port_scan_report(title, output):
+    values = figures(output)
+    found = dict(re.findall(r"(open_\w+)=(\S+)", output))
+    print(f"  {title}: all ports at once {values['parallel_ms']:.1f} ms, one after another "
+          f"{values['sequential_ms']:.1f} ms; open ports {found['open_parallel']} "
+          f"(one after another: {found['open_sequential']})")
+
+
+def drop_target_commands(tag):
+    """Two network namespaces joined by a veth pair; the device side drops every IPv4 packet
+    (ARP still answers, as a firewalled device does). Nothing changes outside the namespaces."""
+    host, device = f"korvane-bench-host-{tag}", f"korvane-bench-dev-{tag}"
+    near, far = f"kvb{tag}a", f"kvb{tag}b"
+    setup = [
+        ["ip", "netns", "add", host], ["ip", "netns", "add", device],
+        ["ip", "link", "add", near, "netns", host, "type", "veth", "peer", "name", far,
+         "netns", device],
+        ["ip", "-n", host, "address", "add", "10.66.66.1/24", "dev", near],
+        ["ip", "-n", device, "address", "add", "10.66.66.101/24", "dev", far],
+        ["ip", "-n", host, "link", "set", near, "up"], ["ip", "-n", device, "link", "set", far, "up"],
+        ["ip", "-n", host, "link", "set", "lo", "up"],
+        ["ip", "netns", "exec", device, "nft",
+         "add table inet korvane_drop; "
+         "add chain inet korvane_drop input { type filter hook input priority 0; policy drop; }"],
+    ]
+    cleanup = [["ip", "netns", "del", device], ["ip", "netns", "del", host]]
+    return host, setup, cleanup
+
+
+def bench_port_scan(build, rounds, work):
+    program = os.path.join(build, "bench", "bench_port_scan")
+    print("Mini port scan: 11 ports, 0.25 s deadline")
+    port_scan_report("loopback, 1 listening and 10 refused ports",
+                     run([program, "loopback", str(rounds)]))
+    if os.geteuid() != 0 or not shutil.which("nft") or not shutil.which("ip"):
+        print("  dropping device: not measured (needs root, ip and nft for a network namespace "
+              "with a DROP rule)")
+        return
+    host, setup, cleanup = drop_target_commands(str(os.getpid() % 100000))
+    try:
+        for command in setup:
+            run(command)
+        output = run(["ip", "netns", "exec", host, program, "target", "10.66.66.101", str(rounds)])
+        port_scan_report("device dropping every packet (namespace 10.66.66.101 behind a veth, "
+                         "nft input policy drop)", output)
+    finally:
+        for command in cleanup:
+            subprocess.run(command, capture_output=True)
+
+
+BENCHES = [bench_json, bench_leases, bench_startup, bench_port_scan]
 
 
 def main():

@@ -3,6 +3,7 @@
 #include "base/error.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace korvane {
 
@@ -48,6 +49,76 @@ QString normalize_mac(const QString& text) {
         }
     }
     return pieces.join(QLatin1Char('-'));
+}
+
+bool is_dashed_mac(const QString& text) {
+    const QStringList pieces = text.split(QLatin1Char('-'));
+    return pieces.size() == 6 && std::all_of(pieces.begin(), pieces.end(), is_hex_pair);
+}
+
+QString tidy_mac(const QString& text) {
+    QString mac = text.trimmed().toUpper();
+    mac.replace(QLatin1Char(':'), QLatin1Char('-'));
+    return mac;
+}
+
+const std::vector<MacVendor>& mac_vendor_table() {
+    static const std::vector<MacVendor> table{
+        {"B827EB", QStringLiteral("Raspberry Pi")},
+        {"DCA632", QStringLiteral("Raspberry Pi")},
+        {"E45F01", QStringLiteral("Raspberry Pi")},
+        {"2CCF67", QStringLiteral("Raspberry Pi")},
+        {"24A160", QStringLiteral("Espressif")},
+        {"7CDFA1", QStringLiteral("Espressif")},
+        {"30AEA4", QStringLiteral("Espressif")},
+        {"A0A3B3", QStringLiteral("Espressif")},
+        {"BC5FF4", QStringLiteral("ASUSTek")},
+        {"D850E6", QStringLiteral("ASUSTek")},
+        {"00155D", QStringLiteral("Ubiquiti")},
+        {"7483C2", QStringLiteral("Ubiquiti")},
+        {"4C5E0C", QStringLiteral("MikroTik")},
+        {"D4CA6D", QStringLiteral("MikroTik")},
+        {"50C7BF", QStringLiteral("TP-Link")},
+        {"000C29", QStringLiteral("VMware")},
+        {"005056", QStringLiteral("VMware")},
+        {"080027", QStringLiteral("VirtualBox")},
+        {"00163E", QStringLiteral("Cisco")},
+        {"A44C11", QStringLiteral("Cisco")},
+        {"001B21", QStringLiteral("Intel")},
+        {"3C970E", QStringLiteral("Intel")},
+        {"B4B52F", QStringLiteral("Intel")},
+        {"001018", QStringLiteral("Broadcom")},
+        {"B8AC6F", QStringLiteral("Broadcom")},
+        {"001122", QStringLiteral("Ismeretlen/OUI példa")},
+        {"E4B97A", QStringLiteral("Realtek")},
+        {"2CF05D", QStringLiteral("Realtek")},
+        {"F4F5D8", QStringLiteral("TP-Link")},
+        {"3C52A1", QStringLiteral("TP-Link")},
+    };
+    return table;
+}
+
+QString mac_vendor_name(const QString& mac) {
+    QString text;
+    try {
+        text = normalize_mac(mac);
+    } catch (const Error&) {
+        text = tidy_mac(mac);
+    }
+    if (text.isEmpty()) {
+        return {};
+    }
+    const QString oui = QString(text).remove(QLatin1Char('-')).left(6);
+    for (const MacVendor& entry : mac_vendor_table()) {
+        if (oui == QLatin1String(entry.oui)) {
+            return entry.vendor;
+        }
+    }
+    // The text is upper case here, so the strict pair check fits.
+    const QString first = text.left(2);
+    const uint first_byte = is_hex_pair(first) ? first.toUInt(nullptr, 16) : 0;
+    const bool locally_administered = (first_byte & 0x02U) != 0;
+    return locally_administered ? VENDOR_LOCAL : VENDOR_UNKNOWN;
 }
 
 } // namespace korvane

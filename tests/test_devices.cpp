@@ -1,0 +1,224 @@
+#include "model/device_views.h"
+#include "model/devices.h"
+#include "model/mac_address.h"
+#include "model/mini_portscan.h"
+#include "services/device_sources.h"
+
+#include <QSet>
+#include <QTest>
+
+using namespace korvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Rows written as "a|b|c|…" so that a merge case fits on one line.
+QStringList fields(const QString& row) {
+    return row.split(u'|');
+}
+
+QList<LeaseRow> leases_from(const QStringList& rows) { // hostname|ip|mac|lease_end
+    QList<LeaseRow> leases;
+    for (const QString& row : rows) {
+        const QStringList f = fields(row);
+        leases << LeaseRow{f[0], f[1], f[2], f[3]};
+    }
+    return leases;
+}
+
+std::vector<DiscoveryRow> discovery_from(const QStringList& rows) { // source|ip|mac|last_seen
+    std::vector<DiscoveryRow> discovery;
+    for (const QString& row : rows) {
+        const QStringList f = fields(row);
+        discovery.push_back(DiscoveryRow{f[0], {}, f[1], f[2], {}, f[3]});
+    }
+    return discovery;
+}
+
+std::vector<DhcpReservation> reservations_from(const QStringList& rows) { // hostname|mac|ip
+    std::vector<DhcpReservation> reservations;
+    for (const QString& row : rows) {
+        const QStringList f = fields(row);
+        reservations.push_back(DhcpReservation{f[0], f[1], f[2]});
+    }
+    return reservations;
+}
+
+QStringList shown(const std::vector<DeviceRow>& rows) { // source|hostname|ip|mac|note
+    QStringList lines;
+    for (const DeviceRow& row : rows) {
+        lines << QStringList{row.source, row.hostname, row.ip, row.mac, row.note}.join(u'|');
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestDevices : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void merge_data() {
+        QTest::addColumn<QStringList>("leases");
+        QTest::addColumn<QStringList>("discovery");
+        QTest::addColumn<QStringList>("reservations");
+        QTest::addColumn<QStringList>("rows");
+        const QStringList none;
+        QTest::newRow("lease beats ARP, keeps its lease end")
+            << QStringList{u"pi|10.66.66.101|b8:27:eb:12:34:56|1717000000"_s}
+            << QStringList{u"ARP|10.66.66.101|B8-27-EB-12-34-56|2024-05-29 10:00:00"_s} << none
+            << QStringList{u"DHCP|pi|10.66.66.101|B8-27-EB-12-34-56|1717000000"_s};
+        QTest::newRow("lease without end takes the ARP time")
+            << QStringList{u"pi|10.66.66.101|B8-27-EB-12-34-56|"_s}
+            << QStringList{u"ARP|10.66.66.101|B8-27-EB-12-34-56|2024-05-29 10:00:00"_s} << none
+            << QStringList{u"DHCP|pi|10.66.66.101|B8-27-EB-12-34-56|2024-05-29 10:00:00"_s};
+        QTest::newRow("reservation under a lease drops its note")
+            << QStringList{u"pi|10.66.66.110|AA-BB-CC-DD-EE-FF|1717000000"_s} << none
+            << QStringList{u"raspberrypi|AA-BB-CC-DD-EE-FF|10.66.66.110"_s}
+            << QStringList{u"DHCP|pi|10.66.66.110|AA-BB-CC-DD-EE-FF|1717000000"_s};
+        QTest::newRow("kept lease without end takes the reservation note")
+            << QStringList{u"pi|10.66.66.110|AA-BB-CC-DD-EE-FF|"_s} << none
+            << QStringList{u"raspberrypi|AA-BB-CC-DD-EE-FF|10.66.66.110"_s}
+            << QStringList{u"DHCP|pi|10.66.66.110|AA-BB-CC-DD-EE-FF|Fix IP"_s};
+        QTest::newRow("reservation for a MAC leasing another address")
+            << QStringList{u"pi|10.66.66.120|AA-BB-CC-DD-EE-FF|1717000000"_s} << none
+            << QStringList{u"raspberrypi|AA-BB-CC-DD-EE-FF|10.66.66.110"_s}
+            << QStringList{u"Foglalás|raspberrypi|10.66.66.110|AA-BB-CC-DD-EE-FF|Fix IP"_s,
+                           u"DHCP|pi|10.66.66.120|AA-BB-CC-DD-EE-FF|1717000000"_s};
+        QTest::newRow("one address, two MACs: by source, then MAC")
+            << QStringList{u"b|10.66.66.101|AA-BB-CC-DD-EE-02|1"_s}
+            << QStringList{u"ARP|10.66.66.101|AA-BB-CC-DD-EE-03|t"_s}
+            << QStringList{u"a|AA-BB-CC-DD-EE-01|10.66.66.101"_s}
+            << QStringList{u"ARP||10.66.66.101|AA-BB-CC-DD-EE-03|t"_s,
+                           u"DHCP|b|10.66.66.101|AA-BB-CC-DD-EE-02|1"_s,
+                           u"Foglalás|a|10.66.66.101|AA-BB-CC-DD-EE-01|Fix IP"_s};
+        QTest::newRow("numeric address order, no address last")
+            << QStringList{u"x|unknown|AA-BB-CC-DD-EE-01|"_s, u"y|10.66.66.9|AA-BB-CC-DD-EE-02|"_s}
+            << QStringList{u"ARP|10.66.66.100|AA-BB-CC-DD-EE-03|t"_s} << none
+            << QStringList{u"DHCP|y|10.66.66.9|AA-BB-CC-DD-EE-02|"_s,
+                           u"ARP||10.66.66.100|AA-BB-CC-DD-EE-03|t"_s,
+                           u"DHCP|x|unknown|AA-BB-CC-DD-EE-01|"_s};
+        // An unknown source ranks below a reservation; between equals the later row wins.
+        QTest::newRow("priorities of other sources")
+            << none
+            << QStringList{u"mDNS|10.66.66.50|AA-BB-CC-DD-EE-05|t1"_s,
+                           u"|10.66.66.60|AA-BB-CC-DD-EE-06|t2"_s,
+                           u"ARP|10.66.66.60|AA-BB-CC-DD-EE-06|t3"_s}
+            << QStringList{u"cam|AA-BB-CC-DD-EE-05|10.66.66.50"_s}
+            << QStringList{u"Foglalás|cam|10.66.66.50|AA-BB-CC-DD-EE-05|Fix IP"_s,
+                           u"ARP||10.66.66.60|AA-BB-CC-DD-EE-06|t3"_s};
+        QTest::newRow("all empty") << none << none << none << QStringList{};
+    }
+
+    void merge() {
+        QFETCH(QStringList, leases);
+        QFETCH(QStringList, discovery);
+        QFETCH(QStringList, reservations);
+        QFETCH(QStringList, rows);
+        const std::vector<DeviceRow> merged = unified_device_rows(
+            leases_from(leases), discovery_from(discovery), reservations_from(reservations));
+        QCOMPARE(shown(merged), rows);
+    }
+
+    void rows_are_coloured_by_source_and_carry_vendors() {
+        const std::vector<DeviceRow> rows = unified_device_rows(
+            leases_from({u"pi|10.66.66.101|b8:27:eb:12:34:56|1"_s}),
+            {DiscoveryRow{u"ARP"_s, {}, u"10.66.66.102"_s, u"02-11-22-33-44-55"_s, u"Saját"_s, {}}},
+            reservations_from({u"esp|24-A1-60-00-00-01|10.66.66.103"_s}));
+        QCOMPARE(rows.size(), size_t(3));
+        QCOMPARE(rows[0].tone(), DeviceTone::Lease);
+        QCOMPARE(rows[0].vendor, u"Raspberry Pi"_s);
+        QCOMPARE(rows[1].tone(), DeviceTone::Other);
+        QCOMPARE(rows[1].vendor, u"Saját"_s);
+        QCOMPARE(rows[2].tone(), DeviceTone::Reservation);
+        QCOMPARE(rows[2].vendor, u"Espressif"_s);
+    }
+
+    void vendor_data() {
+        QTest::addColumn<QString>("mac");
+        QTest::addColumn<QString>("vendor");
+        QTest::newRow("locally administered") << u"02-11-22-33-44-55"_s << VENDOR_LOCAL;
+        QTest::newRow("example OUI") << u"00-11-22-33-44-55"_s << u"Ismeretlen/OUI példa"_s;
+        QTest::newRow("colons, lower case") << u"b8:27:eb:12:34:56"_s << u"Raspberry Pi"_s;
+        QTest::newRow("bare digits") << u"dca632000001"_s << u"Raspberry Pi"_s;
+        QTest::newRow("unknown, global") << u"0c-00-00-00-00-01"_s << VENDOR_UNKNOWN;
+        QTest::newRow("listed as written") << u"00-15-5D-00-00-01"_s << u"Ubiquiti"_s;
+        QTest::newRow("malformed, looked up raw") << u"b8:27:eb"_s << u"Raspberry Pi"_s;
+        QTest::newRow("malformed, local bit") << u"0e:zz"_s << VENDOR_LOCAL;
+        QTest::newRow("malformed, no hex") << u"zz"_s << VENDOR_UNKNOWN;
+        QTest::newRow("empty") << u"  "_s << QString();
+    }
+
+    void vendor() {
+        QFETCH(QString, mac);
+        QFETCH(QString, vendor);
+        QCOMPARE(mac_vendor_name(mac), vendor);
+    }
+
+    void vendor_table_has_thirty_distinct_prefixes() {
+        QSet<QString> prefixes;
+        for (const MacVendor& entry : mac_vendor_table()) {
+            const QString oui = QString::fromLatin1(entry.oui);
+            const QString mac =
+                QStringList{oui.mid(0, 2), oui.mid(2, 2), oui.mid(4, 2), u"00-00-00"_s}.join(u'-');
+            QVERIFY2(oui.size() == 6 && is_dashed_mac(mac), entry.oui);
+            QCOMPARE(mac_vendor_name(mac), entry.vendor);
+            prefixes.insert(oui);
+        }
+        QCOMPARE(prefixes.size(), 30);
+    }
+
+    void reselects_the_same_address_and_mac_data() {
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QString>("mac");
+        QTest::addColumn<int>("row"); // -1: none
+        QTest::newRow("moved down") << u"10.66.66.102"_s << u"AA-BB-CC-DD-EE-02"_s << 2;
+        QTest::newRow("MAC written differently")
+            << u" 10.66.66.102 "_s << u"aa:bb:cc:dd:ee:02"_s << 2;
+        QTest::newRow("same address, other MAC")
+            << u"10.66.66.101"_s << u"AA-BB-CC-DD-EE-03"_s << 1;
+        QTest::newRow("lease gone") << u"10.66.66.105"_s << u"AA-BB-CC-DD-EE-05"_s << -1;
+        QTest::newRow("nothing selected") << QString() << QString() << -1;
+    }
+
+    void reselects_the_same_address_and_mac() {
+        QFETCH(QString, ip);
+        QFETCH(QString, mac);
+        QFETCH(int, row);
+        const std::vector<RowIdentity> rows = lease_row_identities(leases_from({
+            u"a|10.66.66.101|AA-BB-CC-DD-EE-01|"_s,
+            u"b|10.66.66.101|aa-bb-cc-dd-ee-03|"_s,
+            u"c|10.66.66.102|AA-BB-CC-DD-EE-02|"_s,
+        }));
+        const std::optional<qsizetype> found = row_to_reselect(rows, {ip, mac});
+        QCOMPARE(found.value_or(-1), qsizetype(row));
+    }
+
+    void lease_hint_follows_count_and_server() {
+        QCOMPARE(lease_hint(2, true).tone, HintTone::Found);
+        QVERIFY(lease_hint(2, true).text.startsWith(u"Kiosztások száma: 2 db."_s));
+        QVERIFY(lease_hint(0, true).text.contains(u"A DHCP backend fut"_s));
+        QVERIFY(lease_hint(0, false).text.contains(u"(DHCP backenddel)"_s));
+        QCOMPARE(lease_hint(0, true).tone, HintTone::Empty);
+        QCOMPARE(discovery_hint(3).text,
+                 u"Felderített eszközök: 3 db (aktuális lab tartomány szűrés)."_s);
+        QCOMPARE(discovery_hint(0).tone, HintTone::Empty);
+    }
+
+    void portscan_target_and_message() {
+        QCOMPARE(mini_portscan_target(u"10.66.66.120"_s, u"10.66.66.101"_s), u"10.66.66.120"_s);
+        QCOMPARE(mini_portscan_target(QString(), u"10.66.66.101"_s), u"10.66.66.101"_s);
+        QVERIFY(mini_portscan_target(QString(), QString()).isEmpty());
+        QCOMPARE(mini_portscan_message(u"10.66.66.101"_s, {22}),
+                 u"Nyitott portok (10.66.66.101): 22"_s);
+        QCOMPARE(mini_portscan_message(u"10.66.66.101"_s, {22, 3389, 554}),
+                 u"Nyitott portok (10.66.66.101): 22, 3389, 554"_s);
+        QCOMPARE(mini_portscan_message(u"nincs"_s, {}),
+                 u"Nem találtam nyitott portot a gyors listából ezen a címen: nincs"_s);
+        QCOMPARE(mini_portscan_ports(),
+                 (QList<quint16>{22, 23, 53, 80, 443, 445, 3389, 554, 1883, 8080, 8443}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDevices)
+#include "test_devices.moc"
