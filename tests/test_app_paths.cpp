@@ -107,6 +107,8 @@ private Q_SLOTS:
         QCOMPARE(paths.app_root, root);
         QCOMPARE(paths.log_dir, root + QStringLiteral("/logs"));
         QCOMPARE(paths.profile_path, root + QStringLiteral("/app/config/default_lab_profile.json"));
+        QCOMPARE(paths.lab_marker_path,
+                 root + QStringLiteral("/app/state/runtime/lab_marker.json"));
         // The folder the program runs from holds its resources in either case (compared as file
         // system entries: on Windows "_INTERNAL" and "_internal" are one folder).
         QVERIFY2(QFileInfo(paths.resource_root) == QFileInfo(executable_dir),

@@ -1,7 +1,7 @@
+#include "base/error.h"
 #include "fakes/test_environment.h"
 #include "fakes/test_programs.h"
 #include "services/dhcp_backend.h"
-#include "base/error.h"
 #include "services/ini_file.h"
 
 #include <QElapsedTimer>
@@ -9,6 +9,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <csignal>
+#endif
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
@@ -62,6 +68,35 @@ QStringList leases_or_none(const OpenDhcpBackend& backend) {
     } catch (const Error&) {
         return {};
     }
+}
+
+// A zombie counts as ended: nobody may reap an orphan in a container.
+bool process_runs(qint64 pid) {
+#ifdef Q_OS_WIN
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
+                                 static_cast<DWORD>(pid));
+    if (!process) {
+        return false;
+    }
+    const bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return runs;
+#else
+    const QByteArray stat = read_bytes(u"/proc/%1/stat"_s.arg(pid));
+    const qsizetype name_end = stat.lastIndexOf(") ");
+    return name_end >= 0 && stat.mid(name_end + 2, 1) != "Z";
+#endif
+}
+
+void end_process(qint64 pid) {
+#ifdef Q_OS_WIN
+    if (HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid))) {
+        TerminateProcess(process, 1);
+        CloseHandle(process);
+    }
+#else
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+#endif
 }
 
 } // namespace
@@ -351,6 +386,30 @@ private Q_SLOTS:
         QVERIFY2(elapsed.elapsed() >= 3900 && elapsed.elapsed() < 8000,
                  qPrintable(QString::number(elapsed.elapsed())));
 #endif
+    }
+
+    void server_ends_with_the_program_that_started_it() {
+        QProcess driver;
+        driver.start(testing::helper_program(u"dhcp_backend_driver"_s),
+                     {fake_server_path(), runtime_dir()});
+        QVERIFY2(driver.waitForStarted(), qPrintable(driver.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(driver.canReadLine() || driver.state() == QProcess::NotRunning,
+                                 20000);
+        const qint64 server = driver.readLine().trimmed().toLongLong();
+        QVERIFY2(server > 0, driver.readAllStandardError().constData());
+        QVERIFY(process_runs(server));
+
+        driver.kill(); // SIGKILL, or TerminateProcess on Windows: nothing of the driver runs
+        QVERIFY(driver.waitForFinished());
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (process_runs(server) && elapsed.elapsed() < 2000) {
+            QTest::qWait(20);
+        }
+        if (process_runs(server)) {
+            end_process(server);
+            QFAIL("the DHCP server outlived the program that started it");
+        }
     }
 
     void destroying_the_backend_stops_its_server() {

@@ -1,5 +1,5 @@
-#include "fakes/fake_windows_host.h"
 #include "base/error.h"
+#include "fakes/fake_windows_host.h"
 #include "services/network_manager.h"
 
 #include <QTest>
@@ -104,6 +104,99 @@ private Q_SLOTS:
         QCOMPARE(host.adapter(QStringLiteral("Kati\u2019s LAN")).addresses.size(), size_t(1));
         QCOMPARE(net.get_ipv4_state(QStringLiteral("Kati\u2019s LAN")).alias,
                  QStringLiteral("Kati\u2019s LAN"));
+    }
+
+    void interface_alias_is_a_wildcard_pattern_data() {
+        QTest::addColumn<QString>("alias_literal");
+        QTest::addColumn<int>("exit_code");
+        QTest::addColumn<QString>("changed"); // the adapters whose DHCP was turned on
+        QTest::newRow("brackets are a set")
+            << QStringLiteral("'LAN [lab]'") << 0 << QStringLiteral("LAN l");
+        QTest::newRow("star matches several")
+            << QStringLiteral("'lan*'") << 0 << QStringLiteral("LAN [lab],LAN l");
+        QTest::newRow("backtick escapes")
+            << QStringLiteral("'LAN `[lab`]'") << 0 << QStringLiteral("LAN [lab]");
+        QTest::newRow("no match") << QStringLiteral("'LAN [xyz]'") << 1 << QString();
+        QTest::newRow("unclosed bracket") << QStringLiteral("'LAN [lab'") << 1 << QString();
+    }
+
+    void interface_alias_is_a_wildcard_pattern() {
+        QFETCH(QString, alias_literal);
+        QFETCH(int, exit_code);
+        QFETCH(QString, changed);
+        FakeWindowsHost host;
+        host.add_adapter(
+            {.alias = QStringLiteral("LAN [lab]"), .index = 3, .dhcp = QStringLiteral("Disabled")});
+        host.add_adapter(
+            {.alias = QStringLiteral("LAN l"), .index = 4, .dhcp = QStringLiteral("Disabled")});
+        const RunResult result = host.run_powershell(
+            QStringLiteral("Set-NetIPInterface -InterfaceAlias %1 -AddressFamily IPv4 -Dhcp "
+                           "Enabled -ErrorAction Stop | Out-Null")
+                .arg(alias_literal));
+        QCOMPARE(result.exit_code, exit_code);
+        QStringList enabled;
+        for (const QString& alias : {QStringLiteral("LAN [lab]"), QStringLiteral("LAN l")}) {
+            if (host.adapter(alias).dhcp == QStringLiteral("Enabled")) {
+                enabled << alias;
+            }
+        }
+        QCOMPARE(enabled.join(QLatin1Char(',')), changed);
+    }
+
+    void adapters_are_found_by_exact_name_and_addressed_by_index() {
+        FakeWindowsHost host;
+        host.add_adapter({.alias = QStringLiteral("LAN l"), .index = 4});
+        host.add_adapter({.alias = QStringLiteral("LAN [lab]"), .index = 3});
+        const QString lookup = QStringLiteral(
+            "$adapter = Get-NetAdapter | Where-Object { $_.Name -eq '%1' } | Select-Object "
+            "-First 1\n"
+            "if (-not $adapter) { [Console]::Error.WriteLine('nincs'); exit 1 }\n"
+            "New-NetIPAddress -InterfaceIndex $adapter.ifIndex -IPAddress '10.66.66.1' "
+            "-PrefixLength 24 -ErrorAction Stop | Out-Null\n"
+            "'OK'");
+        host.adapter(QStringLiteral("LAN [lab]")).dhcp = QStringLiteral("Disabled");
+        const RunResult found = host.run_powershell(lookup.arg(QStringLiteral("lan [LAB]")));
+        QCOMPARE(found.exit_code, 0);
+        QCOMPARE(found.out, QStringLiteral("OK"));
+        QCOMPARE(host.adapter(QStringLiteral("LAN [lab]")).addresses.size(), size_t(1));
+        QVERIFY(host.adapter(QStringLiteral("LAN l")).addresses.empty());
+
+        const RunResult missing = host.run_powershell(lookup.arg(QStringLiteral("LAN ?")));
+        QCOMPARE(missing.exit_code, 1);
+        QCOMPARE(missing.out, QString());
+        QCOMPARE(missing.err, QStringLiteral("nincs"));
+        QVERIFY(host.adapter(QStringLiteral("LAN l")).addresses.empty());
+    }
+
+    void interface_numbers_stay_unique() {
+        FakeWindowsHost host;
+        host.add_adapter({.alias = QStringLiteral("A"), .index = 7});
+        host.add_adapter({.alias = QStringLiteral("B"), .index = 2});
+        QCOMPARE(host.add_adapter({.alias = QStringLiteral("C"), .index = 7}).index, 8);
+        QCOMPARE(host.add_adapter({.alias = QStringLiteral("D"), .index = 5}).index, 5);
+    }
+
+    void servers_set_by_hand_live_in_the_registry() {
+        FakeWindowsHost host;
+        host.add_adapter({.alias = QStringLiteral("LAN"),
+                          .dns = {QStringLiteral("192.168.1.1")},
+                          .static_dns = {QStringLiteral("1.1.1.1"), QStringLiteral("9.9.9.9")}});
+        const QString read = QStringLiteral(
+            "$adapter = Get-NetAdapter | Where-Object { $_.Name -eq 'LAN' } | Select-Object "
+            "-First 1\n"
+            "$nameServer = Get-ItemProperty -LiteralPath ('HKLM:\\SYSTEM\\CurrentControlSet\\"
+            "Services\\Tcpip\\Parameters\\Interfaces\\' + $adapter.InterfaceGuid) -Name "
+            "NameServer -ErrorAction SilentlyContinue | Select-Object -ExpandProperty NameServer\n"
+            "$nameServer -split '[,\\s]+' | Where-Object { $_ }");
+        QCOMPARE(host.run_powershell(read).out, QStringLiteral("1.1.1.1\n9.9.9.9"));
+        const QString reset = QStringLiteral(
+            "$adapter = Get-NetAdapter | Where-Object { $_.Name -eq 'LAN' } | Select-Object "
+            "-First 1\n"
+            "Set-DnsClientServerAddress -InterfaceIndex $adapter.ifIndex -ResetServerAddresses "
+            "-ErrorAction SilentlyContinue | Out-Null");
+        QCOMPARE(host.run_powershell(reset).exit_code, 0);
+        QVERIFY(host.adapter(QStringLiteral("LAN")).static_dns.isEmpty());
+        QVERIFY(host.adapter(QStringLiteral("LAN")).dns.isEmpty());
     }
 
     void a_time_out_is_thrown_once_and_recorded() {

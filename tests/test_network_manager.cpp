@@ -1,6 +1,6 @@
+#include "base/error.h"
 #include "fakes/fake_runner.h"
 #include "fakes/fake_windows_host.h"
-#include "base/error.h"
 #include "services/network_manager.h"
 
 #include <QTest>
@@ -31,11 +31,26 @@ SimulatedAdapter ethernet() {
             .addresses = {{QStringLiteral("192.168.1.20"), 24}, {QStringLiteral("10.20.0.5"), 16}},
             .default_routes = {{QStringLiteral("192.168.1.254"), 50},
                                {QStringLiteral("192.168.1.1"), 10}},
-            .dns = {QStringLiteral("192.168.1.1"), QStringLiteral("8.8.8.8")}};
+            .dns = {QStringLiteral("192.168.1.1"), QStringLiteral("8.8.8.8")},
+            .static_dns = {QStringLiteral("192.168.1.1"), QStringLiteral("8.8.8.8")}};
 }
 
 const QString OBRIEN = QStringLiteral("O'Brien hálózat");
 const QString OBRIEN_LITERAL = QStringLiteral("'O''Brien hálózat'");
+
+// Every adapter script opens by finding the adapter by its exact name and ends at once without
+// one; the cmdlets then address it by index.
+QString lookup_of(const QString& alias_literal) {
+    const QString escaped = alias_literal.mid(1, alias_literal.size() - 2);
+    return QStringLiteral("$adapter = Get-NetAdapter | Where-Object { $_.Name -eq ") +
+           alias_literal +
+           QStringLiteral(" } | Select-Object -First 1\n"
+                          "if (-not $adapter) { [Console]::Error.WriteLine('Adapter nem "
+                          "található: ") +
+           escaped + QStringLiteral("'); exit 1 }\n");
+}
+
+const QString ON_ADAPTER = QStringLiteral("-InterfaceIndex $adapter.ifIndex");
 
 AdapterState state_of(const char* json) {
     return AdapterState::from_json(Json::parse(json));
@@ -163,33 +178,40 @@ private Q_SLOTS:
         host.add_adapter(adapter);
         const AdapterState state = NetworkManager(host).get_ipv4_state(OBRIEN);
         QCOMPARE(state.alias, OBRIEN);
-        const QString on = QStringLiteral("-InterfaceAlias ") + OBRIEN_LITERAL +
-                           QStringLiteral(" -AddressFamily IPv4");
-        QCOMPARE(
-            host.scripts(),
-            QStringList{QStringLiteral("$ips = Get-NetIPAddress ") + on +
-                        QStringLiteral(" -ErrorAction SilentlyContinue | Where-Object { "
-                                       "$_.IPAddress -notlike '169.254.*' } | Select-Object "
-                                       "IPAddress, PrefixLength\n"
-                                       "$gateway = Get-NetRoute ") +
-                        on +
-                        QStringLiteral(" -DestinationPrefix '0.0.0.0/0' -ErrorAction "
-                                       "SilentlyContinue | Sort-Object RouteMetric | Select-Object "
-                                       "-First 1 -ExpandProperty NextHop\n"
-                                       "$iface = Get-NetIPInterface ") +
-                        on +
-                        QStringLiteral(" -ErrorAction SilentlyContinue | Select-Object -First 1 "
-                                       "Dhcp\n"
-                                       "$dhcp = if ($iface) { $iface.Dhcp.ToString() } else { "
-                                       "'Unknown' }\n"
-                                       "$dns = Get-DnsClientServerAddress ") +
-                        on +
-                        QStringLiteral(" -ErrorAction SilentlyContinue | Select-Object -First 1 "
-                                       "-ExpandProperty ServerAddresses\n"
-                                       "[pscustomobject]@{ alias = ") +
-                        OBRIEN_LITERAL +
-                        QStringLiteral("; dhcp = $dhcp; gateway = $gateway; dns = $dns; ips = "
-                                       "$ips } | ConvertTo-Json -Depth 5")});
+        const QString on = ON_ADAPTER + QStringLiteral(" -AddressFamily IPv4");
+        QCOMPARE(host.scripts(),
+                 QStringList{
+                     lookup_of(OBRIEN_LITERAL) + QStringLiteral("$ips = Get-NetIPAddress ") + on +
+                     QStringLiteral(" -ErrorAction SilentlyContinue | Where-Object { "
+                                    "$_.IPAddress -notlike '169.254.*' } | Select-Object "
+                                    "IPAddress, PrefixLength\n"
+                                    "$gateway = Get-NetRoute ") +
+                     on +
+                     QStringLiteral(" -DestinationPrefix '0.0.0.0/0' -ErrorAction "
+                                    "SilentlyContinue | Sort-Object RouteMetric | Select-Object "
+                                    "-First 1 -ExpandProperty NextHop\n"
+                                    "$iface = Get-NetIPInterface ") +
+                     on +
+                     QStringLiteral(" -ErrorAction SilentlyContinue | Select-Object -First 1 "
+                                    "Dhcp\n"
+                                    "$dhcp = if ($iface) { $iface.Dhcp.ToString() } else { "
+                                    "'Unknown' }\n"
+                                    "$dns = Get-DnsClientServerAddress ") +
+                     on +
+                     QStringLiteral(" -ErrorAction SilentlyContinue | Select-Object -First 1 "
+                                    "-ExpandProperty ServerAddresses\n"
+                                    "$nameServer = Get-ItemProperty -LiteralPath "
+                                    "('HKLM:\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\"
+                                    "Parameters\\Interfaces\\' + $adapter.InterfaceGuid) -Name "
+                                    "NameServer -ErrorAction SilentlyContinue | Select-Object "
+                                    "-ExpandProperty NameServer\n"
+                                    "$dnsStatic = $nameServer -split '[,\\s]+' | Where-Object "
+                                    "{ $_ }\n"
+                                    "[pscustomobject]@{ alias = ") +
+                     OBRIEN_LITERAL +
+                     QStringLiteral("; dhcp = $dhcp; gateway = $gateway; dns = $dns; "
+                                    "dns_static = $dnsStatic; ips = $ips } | ConvertTo-Json "
+                                    "-Depth 5")});
         QCOMPARE(host.requests.front().timeout_s, 30);
     }
 
@@ -199,6 +221,7 @@ private Q_SLOTS:
         const AdapterState state = NetworkManager(host).get_ipv4_state(QStringLiteral("Ethernet"));
         QVERIFY(state.to_json() == Json::parse(R"({"alias": "Ethernet", "dhcp": "Disabled",
             "gateway": "192.168.1.1", "dns": ["192.168.1.1", "8.8.8.8"],
+            "dns_static": ["192.168.1.1", "8.8.8.8"],
             "ips": [{"IPAddress": "192.168.1.20", "PrefixLength": 24},
                     {"IPAddress": "10.20.0.5", "PrefixLength": 16}]})"));
     }
@@ -217,9 +240,9 @@ private Q_SLOTS:
         QVERIFY(net.get_ipv4_state(QStringLiteral("USB LAN")).to_json() ==
                 Json::parse(R"({"alias": "USB LAN", "dhcp": "Enabled", "gateway": null,
                     "dns": [], "ips": [{"IPAddress": "10.66.66.1", "PrefixLength": 24}]})"));
-        QVERIFY(net.get_ipv4_state(QStringLiteral("Nincs ilyen")).to_json() ==
-                Json::parse(R"({"alias": "Nincs ilyen", "dhcp": "Unknown", "gateway": null,
-                    "dns": [], "ips": []})"));
+        // An empty "Unknown" state would become the backup and restore nothing.
+        QCOMPARE(error_of([&] { net.get_ipv4_state(QStringLiteral("Nincs ilyen")); }),
+                 QStringLiteral("Adapter nem található: Nincs ilyen"));
     }
 
     // --- set_static_ip ------------------------------------------------------------------------
@@ -232,9 +255,10 @@ private Q_SLOTS:
         host.add_adapter(adapter);
         const NetworkManager net(host);
         net.set_static_ip(QStringLiteral("Vezetékes LAN"), QStringLiteral("10.66.66.1"), 24);
-        const QString on = QStringLiteral("-InterfaceAlias 'Vezetékes LAN'");
+        const QString on = ON_ADAPTER;
         QCOMPARE(host.scripts(),
-                 QStringList{QStringLiteral("Set-NetIPInterface ") + on +
+                 QStringList{lookup_of(QStringLiteral("'Vezetékes LAN'")) +
+                             QStringLiteral("Set-NetIPInterface ") + on +
                              QStringLiteral(" -AddressFamily IPv4 -Dhcp Disabled -ErrorAction "
                                             "SilentlyContinue | Out-Null\n"
                                             "Get-NetIPAddress ") +
@@ -299,9 +323,10 @@ private Q_SLOTS:
         net.restore_state(state_of(R"({"alias": "Ethernet", "dhcp": "Enabled",
             "gateway": "192.168.1.1", "dns": ["1.1.1.1"],
             "ips": [{"IPAddress": "192.168.1.20", "PrefixLength": 24}]})"));
-        const QString on = QStringLiteral("-InterfaceAlias 'Ethernet'");
+        const QString on = ON_ADAPTER;
+        const QString lookup = lookup_of(QStringLiteral("'Ethernet'"));
         QCOMPARE(host.scripts(),
-                 QStringList({QStringLiteral("Get-NetIPAddress ") + on +
+                 QStringList({lookup + QStringLiteral("Get-NetIPAddress ") + on +
                                   QStringLiteral(" -AddressFamily IPv4 -ErrorAction "
                                                  "SilentlyContinue | Remove-NetIPAddress "
                                                  "-Confirm:$false -ErrorAction SilentlyContinue\n"
@@ -311,7 +336,7 @@ private Q_SLOTS:
                                                  "'0.0.0.0/0' -ErrorAction SilentlyContinue | "
                                                  "Remove-NetRoute -Confirm:$false -ErrorAction "
                                                  "SilentlyContinue"),
-                              QStringLiteral("Set-NetIPInterface ") + on +
+                              lookup + QStringLiteral("Set-NetIPInterface ") + on +
                                   QStringLiteral(" -AddressFamily IPv4 -Dhcp Enabled -ErrorAction "
                                                  "Stop | Out-Null\n"
                                                  "Set-DnsClientServerAddress ") +
@@ -336,17 +361,19 @@ private Q_SLOTS:
 
         net.restore_state(backup);
 
-        const QString on = QStringLiteral("-InterfaceAlias ") + OBRIEN_LITERAL;
         const QStringList scripts = host.scripts();
         QCOMPARE(scripts.size(), 4);
-        QCOMPARE(scripts[1], QStringLiteral("New-NetIPAddress ") + on +
+        QCOMPARE(scripts[1], lookup_of(OBRIEN_LITERAL) + QStringLiteral("New-NetIPAddress ") +
+                                 ON_ADAPTER +
                                  QStringLiteral(" -IPAddress '192.168.1.20' -PrefixLength 24 "
                                                 "-DefaultGateway '192.168.1.1' -ErrorAction Stop "
                                                 "| Out-Null"));
-        QCOMPARE(scripts[2], QStringLiteral("New-NetIPAddress ") + on +
+        QCOMPARE(scripts[2], lookup_of(OBRIEN_LITERAL) + QStringLiteral("New-NetIPAddress ") +
+                                 ON_ADAPTER +
                                  QStringLiteral(" -IPAddress '10.20.0.5' -PrefixLength 16 "
                                                 "-ErrorAction Stop | Out-Null"));
-        QCOMPARE(scripts[3], QStringLiteral("Set-DnsClientServerAddress ") + on +
+        QCOMPARE(scripts[3], lookup_of(OBRIEN_LITERAL) +
+                                 QStringLiteral("Set-DnsClientServerAddress ") + ON_ADAPTER +
                                  QStringLiteral(" -ServerAddresses @('192.168.1.1','8.8.8.8') "
                                                 "-ErrorAction SilentlyContinue | Out-Null"));
         QCOMPARE(host.requests[3].timeout_s, 20);
@@ -363,13 +390,15 @@ private Q_SLOTS:
                     {"IPAddress": "10.0.0.8", "PrefixLength": 8}]})"));
         const QStringList scripts = host.scripts();
         QCOMPARE(scripts.size(), 4);
-        QCOMPARE(scripts[1], QStringLiteral("New-NetIPAddress -InterfaceAlias 'LAN' -IPAddress "
-                                            "'10.0.0.7' -PrefixLength 24 -DefaultGateway "
-                                            "'10.0.0.1' -ErrorAction Stop | Out-Null"));
+        const QString lookup = lookup_of(QStringLiteral("'LAN'"));
+        QCOMPARE(scripts[1],
+                 lookup + QStringLiteral("New-NetIPAddress -InterfaceIndex $adapter.ifIndex "
+                                         "-IPAddress '10.0.0.7' -PrefixLength 24 -DefaultGateway "
+                                         "'10.0.0.1' -ErrorAction Stop | Out-Null"));
         QVERIFY(!scripts[2].contains(QStringLiteral("DefaultGateway")));
-        QCOMPARE(scripts[3], QStringLiteral("Set-DnsClientServerAddress -InterfaceAlias 'LAN' "
-                                            "-ResetServerAddresses -ErrorAction SilentlyContinue "
-                                            "| Out-Null"));
+        QCOMPARE(scripts[3], lookup + QStringLiteral("Set-DnsClientServerAddress -InterfaceIndex "
+                                                     "$adapter.ifIndex -ResetServerAddresses "
+                                                     "-ErrorAction SilentlyContinue | Out-Null"));
     }
 
     void restore_unknown_without_addresses_leaves_no_address_and_automatic_dns() {
@@ -410,6 +439,179 @@ private Q_SLOTS:
         QCOMPARE(adapter.addresses.size(), size_t(1));
         QCOMPARE(adapter.addresses.front().ip, QStringLiteral("10.0.0.6"));
         QVERIFY(adapter.dns.isEmpty());
+    }
+
+    // --- adapters addressed by their exact name ----------------------------------------------
+
+    void wildcard_characters_in_an_alias_address_exactly_that_adapter_data() {
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<QString>("decoy"); // an adapter the alias matches as a wildcard
+        QTest::newRow("brackets") << QStringLiteral("LAN [lab]") << QStringLiteral("LAN l");
+        QTest::newRow("star") << QStringLiteral("Ethernet*") << QStringLiteral("Ethernet 2");
+        QTest::newRow("question mark") << QStringLiteral("USB?") << QStringLiteral("USB1");
+    }
+
+    void wildcard_characters_in_an_alias_address_exactly_that_adapter() {
+        QFETCH(QString, alias);
+        QFETCH(QString, decoy);
+        FakeWindowsHost host;
+        host.add_adapter({.alias = decoy,
+                          .index = 4,
+                          .dhcp = QStringLiteral("Disabled"),
+                          .addresses = {{QStringLiteral("10.9.9.9"), 24}},
+                          .default_routes = {{QStringLiteral("10.9.9.1"), 5}},
+                          .dns = {QStringLiteral("10.9.9.1")},
+                          .static_dns = {QStringLiteral("10.9.9.1")}});
+        host.add_adapter({.alias = alias,
+                          .index = 9,
+                          .addresses = {{QStringLiteral("192.168.50.10"), 24}},
+                          .default_routes = {{QStringLiteral("192.168.50.1"), 25}},
+                          .dns = {QStringLiteral("192.168.50.1")}});
+        const NetworkManager net(host);
+        const AdapterState decoy_before = net.get_ipv4_state(decoy);
+
+        const AdapterState backup = net.get_ipv4_state(alias);
+        QCOMPARE(backup.alias, alias);
+        QCOMPARE(backup.dhcp, QStringLiteral("Enabled"));
+        QCOMPARE(backup.gateway, std::optional<QString>(QStringLiteral("192.168.50.1")));
+        QCOMPARE(backup.dns, QStringList{QStringLiteral("192.168.50.1")});
+        QVERIFY(backup.ips == (std::vector<AdapterAddress>{{QStringLiteral("192.168.50.10"), 24}}));
+
+        net.set_static_ip(alias, QStringLiteral("10.66.66.1"), 24);
+        const SimulatedAdapter& lab = host.adapter(alias);
+        QCOMPARE(lab.dhcp, QStringLiteral("Disabled"));
+        QCOMPARE(lab.addresses.size(), size_t(1));
+        QCOMPARE(lab.addresses.front().ip, QStringLiteral("10.66.66.1"));
+        QVERIFY(lab.default_routes.empty());
+
+        net.restore_state(backup);
+        QCOMPARE(net.get_ipv4_state(alias).dhcp, QStringLiteral("Enabled"));
+        QVERIFY(net.get_ipv4_state(decoy) == decoy_before);
+    }
+
+    void operations_on_a_missing_adapter_name_it_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("state") << "state";
+        QTest::newRow("static") << "static";
+        QTest::newRow("restore dhcp") << "restore dhcp";
+        QTest::newRow("restore static") << "restore static";
+    }
+
+    void operations_on_a_missing_adapter_name_it() {
+        QFETCH(QString, operation);
+        FakeWindowsHost host;
+        // Matched as a pattern, "LAN [lab]" would mean this one.
+        host.add_adapter({.alias = QStringLiteral("LAN l"), .dhcp = QStringLiteral("Disabled")});
+        const NetworkManager net(host);
+        const QString alias = QStringLiteral("LAN [lab]");
+        const std::map<QString, std::function<void()>> operations{
+            {QStringLiteral("state"),
+             [&] {
+                 net.get_ipv4_state(alias);
+             }},
+            {QStringLiteral("static"),
+             [&] {
+                 net.set_static_ip(alias, QStringLiteral("10.66.66.1"), 24);
+             }},
+            {QStringLiteral("restore dhcp"),
+             [&] {
+                 net.restore_state(state_of(R"({"alias": "LAN [lab]", "dhcp": "Enabled"})"));
+             }},
+            {QStringLiteral("restore static"),
+             [&] {
+                 net.restore_state(state_of(R"({"alias": "LAN [lab]", "dhcp": "Disabled",
+                     "ips": [{"IPAddress": "10.0.0.6", "PrefixLength": 8}]})"));
+             }},
+        };
+        QCOMPARE(error_of(operations.at(operation)),
+                 QStringLiteral("Adapter nem található: LAN [lab]"));
+        QCOMPARE(host.adapter(QStringLiteral("LAN l")).addresses.size(), size_t(0));
+        QCOMPARE(host.adapter(QStringLiteral("LAN l")).dhcp, QStringLiteral("Disabled"));
+    }
+
+    // --- DNS servers set by hand on a DHCP adapter --------------------------------------------
+
+    void dhcp_restore_gives_back_the_dns_servers_set_by_hand_data() {
+        QTest::addColumn<QStringList>("by_hand");
+        QTest::newRow("one") << QStringList{QStringLiteral("1.1.1.1")};
+        QTest::newRow("two") << QStringList{QStringLiteral("1.1.1.1"), QStringLiteral("9.9.9.9")};
+    }
+
+    void dhcp_restore_gives_back_the_dns_servers_set_by_hand() {
+        QFETCH(QStringList, by_hand);
+        FakeWindowsHost host;
+        host.add_adapter({.alias = QStringLiteral("Ethernet 2"),
+                          .addresses = {{QStringLiteral("192.168.1.33"), 24}},
+                          .default_routes = {{QStringLiteral("192.168.1.1"), 25}},
+                          .dns = by_hand,
+                          .static_dns = by_hand});
+        const NetworkManager net(host);
+        const AdapterState backup = net.get_ipv4_state(QStringLiteral("Ethernet 2"));
+        QCOMPARE(backup.dns_static, by_hand);
+        QVERIFY(backup.to_json()["dns_static"] == backup.to_json()["dns"]);
+        net.set_static_ip(QStringLiteral("Ethernet 2"), QStringLiteral("10.66.66.1"), 24);
+        host.requests.clear();
+
+        net.restore_state(backup);
+
+        const SimulatedAdapter& adapter = host.adapter(QStringLiteral("Ethernet 2"));
+        QCOMPARE(adapter.dhcp, QStringLiteral("Enabled"));
+        QCOMPARE(adapter.dns, by_hand);
+        QCOMPARE(adapter.static_dns, by_hand);
+        QStringList literals;
+        for (const QString& server : by_hand) {
+            literals << QLatin1Char('\'') + server + QLatin1Char('\'');
+        }
+        QCOMPARE(host.scripts().size(), 2);
+        QCOMPARE(host.scripts()[1],
+                 lookup_of(QStringLiteral("'Ethernet 2'")) +
+                     QStringLiteral("Set-NetIPInterface -InterfaceIndex $adapter.ifIndex "
+                                    "-AddressFamily IPv4 -Dhcp Enabled -ErrorAction Stop | "
+                                    "Out-Null\n"
+                                    "Set-DnsClientServerAddress -InterfaceIndex $adapter.ifIndex "
+                                    "-ServerAddresses @(%1) -ErrorAction SilentlyContinue | "
+                                    "Out-Null\n'OK'")
+                         .arg(literals.join(QLatin1Char(','))));
+    }
+
+    void dhcp_restore_without_servers_set_by_hand_resets_dns_data() {
+        QTest::addColumn<QByteArray>("backup");
+        QTest::newRow("DHCP-given servers only")
+            << QByteArray(R"({"alias": "Ethernet 2", "dhcp": "Enabled", "gateway": null,
+                "dns": ["192.168.1.1"], "dns_static": [], "ips": []})");
+        QTest::newRow("backup written before the key existed")
+            << QByteArray(R"({"alias": "Ethernet 2", "dhcp": "Enabled", "gateway": null,
+                "dns": ["1.1.1.1"], "ips": []})");
+    }
+
+    void dhcp_restore_without_servers_set_by_hand_resets_dns() {
+        QFETCH(QByteArray, backup);
+        FakeWindowsHost host;
+        host.add_adapter({.alias = QStringLiteral("Ethernet 2"),
+                          .dhcp = QStringLiteral("Disabled"),
+                          .addresses = {{QStringLiteral("10.66.66.1"), 24}},
+                          .dns = {QStringLiteral("10.66.66.1")},
+                          .static_dns = {QStringLiteral("10.66.66.1")}});
+        const NetworkManager net(host);
+        net.restore_state(state_of(backup.constData()));
+        const SimulatedAdapter& adapter = host.adapter(QStringLiteral("Ethernet 2"));
+        QCOMPARE(adapter.dhcp, QStringLiteral("Enabled"));
+        QVERIFY(adapter.dns.isEmpty());
+        QVERIFY(adapter.static_dns.isEmpty());
+        QVERIFY(host.scripts().back().contains(QStringLiteral("-ResetServerAddresses")));
+    }
+
+    void a_dhcp_adapter_without_servers_set_by_hand_keeps_the_backup_format() {
+        FakeWindowsHost host;
+        host.add_adapter({.alias = QStringLiteral("Ethernet 2"),
+                          .addresses = {{QStringLiteral("192.168.1.33"), 24}},
+                          .dns = {QStringLiteral("192.168.1.1")}});
+        QCOMPARE(
+            QString::fromStdString(
+                NetworkManager(host).get_ipv4_state(QStringLiteral("Ethernet 2")).to_json().dump()),
+            QStringLiteral(R"({"alias":"Ethernet 2","dhcp":"Enabled","gateway":null,)"
+                           R"("dns":["192.168.1.1"],"ips":[{"IPAddress":"192.168.1.33",)"
+                           R"("PrefixLength":24}]})"));
     }
 
     // --- error texts --------------------------------------------------------------------------
@@ -577,6 +779,18 @@ private Q_SLOTS:
                                               "    }\n"
                                               "  ]\n"
                                               "}");
+        QTest::newRow("dhcp, servers set by hand") << QByteArray(R"({
+  "alias": "Ethernet",
+  "dhcp": "Enabled",
+  "gateway": null,
+  "dns": [
+    "1.1.1.1"
+  ],
+  "dns_static": [
+    "1.1.1.1"
+  ],
+  "ips": []
+})");
         QTest::newRow("dhcp") << QByteArray(R"({
   "alias": "Ethernet",
   "dhcp": "Enabled",

@@ -23,7 +23,8 @@ struct CmdletError {
 using Outcome = std::variant<Items, CmdletError>;
 
 // Captured placeholders in statement order: {s} unescaped literals, {n} numbers as text, {list}
-// the raw text of a comma-separated literal list.
+// the raw text of a comma-separated literal list, {if} the raw interface parameter
+// ("-InterfaceAlias '…'" or "-InterfaceIndex $adapter.ifIndex").
 using Arguments = QStringList;
 using Handler = Outcome (*)(SimulatedMachine&, const Arguments&, const Variables&);
 
@@ -63,7 +64,10 @@ QStringList literals_in(const QString& list) {
     return texts;
 }
 
-enum class Placeholder { Literal, Number, List };
+enum class Placeholder { Literal, Number, List, Interface };
+
+const QString INDEX_PARAMETER = QStringLiteral("-InterfaceIndex $adapter.ifIndex");
+const QString ALIAS_PARAMETER = QStringLiteral("-InterfaceAlias ");
 
 struct CompiledStatement {
     QRegularExpression pattern;
@@ -72,7 +76,7 @@ struct CompiledStatement {
 };
 
 CompiledStatement compile(const Statement& statement) {
-    static const QRegularExpression placeholder(QStringLiteral("\\{(s|n|list)\\}"));
+    static const QRegularExpression placeholder(QStringLiteral("\\{(s|n|list|if)\\}"));
     const QString& form = statement.form;
     CompiledStatement compiled{{}, {}, &statement};
     QString pattern;
@@ -85,6 +89,11 @@ CompiledStatement compile(const Statement& statement) {
         if (kind == QStringLiteral("s")) {
             pattern += QLatin1Char('(') + LITERAL + QLatin1Char(')');
             compiled.placeholders.push_back(Placeholder::Literal);
+        } else if (kind == QStringLiteral("if")) {
+            pattern += QStringLiteral("(%1%2|%3)")
+                           .arg(QRegularExpression::escape(ALIAS_PARAMETER), LITERAL,
+                                QRegularExpression::escape(INDEX_PARAMETER));
+            compiled.placeholders.push_back(Placeholder::Interface);
         } else if (kind == QStringLiteral("n")) {
             pattern += QStringLiteral("(-?\\d+)");
             compiled.placeholders.push_back(Placeholder::Number);
@@ -123,15 +132,112 @@ SimulatedAdapter* find_adapter(SimulatedMachine& machine, const QString& alias) 
     return nullptr;
 }
 
-CmdletError no_interface(const QString& cmdlet, const QString& alias) {
+SimulatedAdapter* find_adapter_by_index(SimulatedMachine& machine, qint64 index) {
+    for (SimulatedAdapter& adapter : machine.adapters) {
+        if (adapter.index == index) {
+            return &adapter;
+        }
+    }
+    return nullptr;
+}
+
+QString guid_of(const SimulatedAdapter& adapter) {
+    return QStringLiteral("{4D36E972-E325-11CE-BFC1-%1}")
+        .arg(adapter.index, 12, 10, QLatin1Char('0'));
+}
+
+CmdletError no_interface(const QString& cmdlet, const QString& property, const QString& value) {
     return {QStringLiteral("%1 : No MSFT_NetIPInterface objects found with property "
-                           "'InterfaceAlias' equal to '%2'.")
-                .arg(cmdlet, alias)};
+                           "'%2' equal to '%3'.")
+                .arg(cmdlet, property, value)};
 }
 
 Json variable(const Variables& variables, const char* name) {
     const auto it = variables.find(QString::fromLatin1(name));
     return it == variables.end() ? Json(nullptr) : it->second;
+}
+
+// PowerShell's wildcard match: * any run, ? one character, [...] one of a set or range, ` takes
+// the next character literally; the whole text, without regard to case. None for an unclosed [.
+std::optional<QRegularExpression> wildcard_pattern(const QString& pattern) {
+    QString regex;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar ch = pattern[i];
+        if (ch == u'`' && i + 1 < pattern.size()) {
+            regex += QRegularExpression::escape(QString(pattern[++i]));
+        } else if (ch == u'*') {
+            regex += QStringLiteral(".*");
+        } else if (ch == u'?') {
+            regex += QLatin1Char('.');
+        } else if (ch == u'[') {
+            const qsizetype close = pattern.indexOf(u']', i + 1);
+            if (close < 0) {
+                return std::nullopt;
+            }
+            QString set;
+            for (const QChar member : pattern.mid(i + 1, close - i - 1)) {
+                set +=
+                    member == u'-' ? QString(member) : QRegularExpression::escape(QString(member));
+            }
+            regex += QLatin1Char('[') + set + QLatin1Char(']');
+            i = close;
+        } else {
+            regex += QRegularExpression::escape(QString(ch));
+        }
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(regex),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+enum class AliasMatch { Wildcard, Literal };
+
+// The interfaces a cmdlet's {if} parameter points at, or the error the cmdlet gives when there
+// are none. -InterfaceIndex is exact; -InterfaceAlias is a wildcard pattern for the NetTCPIP and
+// DnsClient cmdlets that query or change existing objects.
+struct Selection {
+    std::vector<SimulatedAdapter*> adapters;
+    std::optional<CmdletError> error;
+};
+
+Selection select_interfaces(SimulatedMachine& machine, const QString& cmdlet,
+                            const QString& parameter, const Variables& variables,
+                            AliasMatch alias_match = AliasMatch::Wildcard) {
+    if (parameter == INDEX_PARAMETER) {
+        const Json adapter = variable(variables, "adapter");
+        if (adapter.is_null()) {
+            return {
+                {},
+                CmdletError{cmdlet + QStringLiteral(" : Cannot validate argument on parameter "
+                                                    "'InterfaceIndex'. The argument is null.")}};
+        }
+        const qint64 index = json_integer(adapter, "ifIndex").value_or(-1);
+        if (SimulatedAdapter* found = find_adapter_by_index(machine, index)) {
+            return {{found}, {}};
+        }
+        return {{}, no_interface(cmdlet, QStringLiteral("InterfaceIndex"), QString::number(index))};
+    }
+    const QString alias = unquote(parameter.mid(ALIAS_PARAMETER.size()));
+    Selection selection;
+    if (alias_match == AliasMatch::Literal) {
+        if (SimulatedAdapter* found = find_adapter(machine, alias)) {
+            selection.adapters.push_back(found);
+        }
+    } else if (const std::optional<QRegularExpression> pattern = wildcard_pattern(alias)) {
+        for (SimulatedAdapter& adapter : machine.adapters) {
+            if (pattern->match(adapter.alias).hasMatch()) {
+                selection.adapters.push_back(&adapter);
+            }
+        }
+    } else {
+        selection.error = CmdletError{
+            cmdlet + QStringLiteral(" : The specified wildcard character pattern is not valid: ") +
+            alias};
+        return selection;
+    }
+    if (selection.adapters.empty()) {
+        selection.error = no_interface(cmdlet, QStringLiteral("InterfaceAlias"), alias);
+    }
+    return selection;
 }
 
 bool is_link_local(const QString& ip) {
@@ -183,35 +289,65 @@ Outcome list_adapters(SimulatedMachine& machine, const Arguments&, const Variabl
     return items;
 }
 
-Outcome interface_addresses(SimulatedMachine& machine, const Arguments& args, const Variables&) {
+Outcome adapter_by_name(SimulatedMachine& machine, const Arguments& args, const Variables&) {
     const SimulatedAdapter* adapter = find_adapter(machine, args[0]);
     if (!adapter) {
-        return no_interface(QStringLiteral("Get-NetIPAddress"), args[0]);
+        return Items{};
+    }
+    return Items{Json{{"Name", ss(adapter->alias)},
+                      {"ifIndex", adapter->index},
+                      {"InterfaceGuid", ss(guid_of(*adapter))}}};
+}
+
+Outcome exit_without_adapter(SimulatedMachine&, const Arguments& args, const Variables& variables) {
+    if (variable(variables, "adapter").is_null()) {
+        return CmdletError{args[0]};
+    }
+    return Items{};
+}
+
+Outcome interface_addresses(SimulatedMachine& machine, const Arguments& args,
+                            const Variables& variables) {
+    const Selection selection =
+        select_interfaces(machine, QStringLiteral("Get-NetIPAddress"), args[0], variables);
+    if (selection.error) {
+        return *selection.error;
     }
     Items items;
-    for (const SimulatedAddress& address : adapter->addresses) {
-        if (!is_link_local(address.ip)) {
-            items.push_back(Json{{"IPAddress", ss(address.ip)}, {"PrefixLength", address.prefix}});
+    for (const SimulatedAdapter* adapter : selection.adapters) {
+        for (const SimulatedAddress& address : adapter->addresses) {
+            if (!is_link_local(address.ip)) {
+                items.push_back(
+                    Json{{"IPAddress", ss(address.ip)}, {"PrefixLength", address.prefix}});
+            }
         }
     }
     return items;
 }
 
-Outcome interface_gateway(SimulatedMachine& machine, const Arguments& args, const Variables&) {
-    const SimulatedAdapter* adapter = find_adapter(machine, args[0]);
-    if (!adapter) {
-        return no_interface(QStringLiteral("Get-NetRoute"), args[0]);
+Outcome interface_gateway(SimulatedMachine& machine, const Arguments& args,
+                          const Variables& variables) {
+    const Selection selection =
+        select_interfaces(machine, QStringLiteral("Get-NetRoute"), args[0], variables);
+    if (selection.error) {
+        return *selection.error;
     }
-    const std::vector<SimulatedRoute> routes = by_metric(adapter->default_routes);
+    std::vector<SimulatedRoute> routes;
+    for (const SimulatedAdapter* adapter : selection.adapters) {
+        routes.insert(routes.end(), adapter->default_routes.begin(), adapter->default_routes.end());
+    }
+    routes = by_metric(routes);
     return routes.empty() ? Items{} : Items{text(routes.front().next_hop)};
 }
 
-Outcome interface_dhcp(SimulatedMachine& machine, const Arguments& args, const Variables&) {
-    const SimulatedAdapter* adapter = find_adapter(machine, args[0]);
-    if (!adapter) {
-        return no_interface(QStringLiteral("Get-NetIPInterface"), args[0]);
+Outcome interface_dhcp(SimulatedMachine& machine, const Arguments& args,
+                       const Variables& variables) {
+    const Selection selection =
+        select_interfaces(machine, QStringLiteral("Get-NetIPInterface"), args[0], variables);
+    if (selection.error) {
+        return *selection.error;
     }
-    return Items{Json{{"Dhcp", ss(adapter->dhcp)}}};
+    return Items{Json{{"Dhcp", ss(selection.adapters.front()->dhcp)}}};
 }
 
 Outcome dhcp_text(SimulatedMachine&, const Arguments&, const Variables& variables) {
@@ -219,14 +355,39 @@ Outcome dhcp_text(SimulatedMachine&, const Arguments&, const Variables& variable
     return Items{iface.is_null() ? text(QStringLiteral("Unknown")) : iface["Dhcp"]};
 }
 
-Outcome interface_dns(SimulatedMachine& machine, const Arguments& args, const Variables&) {
-    const SimulatedAdapter* adapter = find_adapter(machine, args[0]);
-    if (!adapter) {
-        return no_interface(QStringLiteral("Get-DnsClientServerAddress"), args[0]);
+Outcome interface_dns(SimulatedMachine& machine, const Arguments& args,
+                      const Variables& variables) {
+    const Selection selection = select_interfaces(
+        machine, QStringLiteral("Get-DnsClientServerAddress"), args[0], variables);
+    if (selection.error) {
+        return *selection.error;
     }
     Items items;
-    for (const QString& server : adapter->dns) {
+    for (const QString& server : selection.adapters.front()->dns) {
         items.push_back(text(server)); // -ExpandProperty unrolls the list
+    }
+    return items;
+}
+
+// The interface's registry key: NameServer holds the servers set by hand, comma-separated.
+Outcome registry_name_server(SimulatedMachine& machine, const Arguments&,
+                             const Variables& variables) {
+    const QString guid = json_text(variable(variables, "adapter"), "InterfaceGuid");
+    for (const SimulatedAdapter& adapter : machine.adapters) {
+        if (guid_of(adapter) == guid) {
+            return Items{text(adapter.static_dns.join(QLatin1Char(',')))};
+        }
+    }
+    return CmdletError{QStringLiteral("Get-ItemProperty : Cannot find path.")};
+}
+
+Outcome split_name_servers(SimulatedMachine&, const Arguments&, const Variables& variables) {
+    const Json value = variable(variables, "nameServer");
+    const QString servers = value.is_string() ? qs(value.get<std::string>()) : QString();
+    Items items;
+    for (const QString& server :
+         servers.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts)) {
+        items.push_back(text(server));
     }
     return items;
 }
@@ -236,42 +397,46 @@ Outcome state_object(SimulatedMachine&, const Arguments& args, const Variables& 
                       {"dhcp", variable(variables, "dhcp")},
                       {"gateway", variable(variables, "gateway")},
                       {"dns", variable(variables, "dns")},
+                      {"dns_static", variable(variables, "dnsStatic")},
                       {"ips", variable(variables, "ips")}}};
 }
 
-Outcome set_dhcp(SimulatedMachine& machine, const QString& alias, const QString& mode) {
-    SimulatedAdapter* adapter = find_adapter(machine, alias);
-    if (!adapter) {
-        return no_interface(QStringLiteral("Set-NetIPInterface"), alias);
+// Runs `change` on every selected interface.
+template <typename Change>
+Outcome change_interfaces(SimulatedMachine& machine, const QString& cmdlet,
+                          const QString& parameter, const Variables& variables, Change change) {
+    const Selection selection = select_interfaces(machine, cmdlet, parameter, variables);
+    if (selection.error) {
+        return *selection.error;
     }
-    adapter->dhcp = mode;
+    for (SimulatedAdapter* adapter : selection.adapters) {
+        change(*adapter);
+    }
     return Items{};
 }
 
-Outcome disable_dhcp(SimulatedMachine& machine, const Arguments& args, const Variables&) {
-    return set_dhcp(machine, args[0], QStringLiteral("Disabled"));
+Outcome disable_dhcp(SimulatedMachine& machine, const Arguments& args, const Variables& variables) {
+    return change_interfaces(
+        machine, QStringLiteral("Set-NetIPInterface"), args[0], variables,
+        [](SimulatedAdapter& adapter) { adapter.dhcp = QStringLiteral("Disabled"); });
 }
 
-Outcome enable_dhcp(SimulatedMachine& machine, const Arguments& args, const Variables&) {
-    return set_dhcp(machine, args[0], QStringLiteral("Enabled"));
+Outcome enable_dhcp(SimulatedMachine& machine, const Arguments& args, const Variables& variables) {
+    return change_interfaces(
+        machine, QStringLiteral("Set-NetIPInterface"), args[0], variables,
+        [](SimulatedAdapter& adapter) { adapter.dhcp = QStringLiteral("Enabled"); });
 }
 
-Outcome remove_addresses(SimulatedMachine& machine, const Arguments& args, const Variables&) {
-    SimulatedAdapter* adapter = find_adapter(machine, args[0]);
-    if (!adapter) {
-        return no_interface(QStringLiteral("Get-NetIPAddress"), args[0]);
-    }
-    adapter->addresses.clear();
-    return Items{};
+Outcome remove_addresses(SimulatedMachine& machine, const Arguments& args,
+                         const Variables& variables) {
+    return change_interfaces(machine, QStringLiteral("Get-NetIPAddress"), args[0], variables,
+                             [](SimulatedAdapter& adapter) { adapter.addresses.clear(); });
 }
 
-Outcome remove_default_routes(SimulatedMachine& machine, const Arguments& args, const Variables&) {
-    SimulatedAdapter* adapter = find_adapter(machine, args[0]);
-    if (!adapter) {
-        return no_interface(QStringLiteral("Get-NetRoute"), args[0]);
-    }
-    adapter->default_routes.clear();
-    return Items{};
+Outcome remove_default_routes(SimulatedMachine& machine, const Arguments& args,
+                              const Variables& variables) {
+    return change_interfaces(machine, QStringLiteral("Get-NetRoute"), args[0], variables,
+                             [](SimulatedAdapter& adapter) { adapter.default_routes.clear(); });
 }
 
 std::optional<CmdletError> address_refused(const SimulatedAdapter& adapter, const QString& ip,
@@ -302,11 +467,14 @@ std::optional<CmdletError> address_refused(const SimulatedAdapter& adapter, cons
     return std::nullopt;
 }
 
-Outcome new_address(SimulatedMachine& machine, const Arguments& args, const Variables&) {
-    SimulatedAdapter* adapter = find_adapter(machine, args[0]);
-    if (!adapter) {
-        return no_interface(QStringLiteral("New-NetIPAddress"), args[0]);
+Outcome new_address(SimulatedMachine& machine, const Arguments& args, const Variables& variables) {
+    // New-NetIPAddress creates an object: its -InterfaceAlias names one interface literally.
+    const Selection selection = select_interfaces(machine, QStringLiteral("New-NetIPAddress"),
+                                                  args[0], variables, AliasMatch::Literal);
+    if (selection.error) {
+        return *selection.error;
     }
+    SimulatedAdapter* adapter = selection.adapters.front();
     const QString gateway = args.value(3);
     const int prefix = args[2].toInt();
     if (const auto refused = address_refused(*adapter, args[1], prefix, gateway)) {
@@ -319,27 +487,25 @@ Outcome new_address(SimulatedMachine& machine, const Arguments& args, const Vari
     return Items{};
 }
 
-Outcome reset_dns(SimulatedMachine& machine, const Arguments& args, const Variables&) {
-    SimulatedAdapter* adapter = find_adapter(machine, args[0]);
-    if (!adapter) {
-        return no_interface(QStringLiteral("Set-DnsClientServerAddress"), args[0]);
-    }
-    adapter->dns.clear();
-    return Items{};
+Outcome reset_dns(SimulatedMachine& machine, const Arguments& args, const Variables& variables) {
+    return change_interfaces(machine, QStringLiteral("Set-DnsClientServerAddress"), args[0],
+                             variables, [](SimulatedAdapter& adapter) {
+                                 adapter.dns.clear();
+                                 adapter.static_dns.clear();
+                             });
 }
 
-Outcome set_dns(SimulatedMachine& machine, const Arguments& args, const Variables&) {
-    SimulatedAdapter* adapter = find_adapter(machine, args[0]);
-    if (!adapter) {
-        return no_interface(QStringLiteral("Set-DnsClientServerAddress"), args[0]);
-    }
+Outcome set_dns(SimulatedMachine& machine, const Arguments& args, const Variables& variables) {
     const QStringList servers = literals_in(args[1]);
     if (!std::all_of(servers.begin(), servers.end(), is_valid_ipv4)) {
         return CmdletError{QStringLiteral("Set-DnsClientServerAddress : The parameter is "
                                           "incorrect.")};
     }
-    adapter->dns = servers;
-    return Items{};
+    return change_interfaces(machine, QStringLiteral("Set-DnsClientServerAddress"), args[0],
+                             variables, [&](SimulatedAdapter& adapter) {
+                                 adapter.dns = servers;
+                                 adapter.static_dns = servers;
+                             });
 }
 
 Outcome print_literal(SimulatedMachine&, const Arguments& args, const Variables&) {
@@ -405,51 +571,62 @@ const std::vector<Statement>& statements() {
         {QStringLiteral("Get-NetAdapter | Sort-Object InterfaceIndex | Select-Object Name, "
                         "InterfaceDescription, Status, MacAddress, InterfaceIndex, LinkSpeed"),
          false, list_adapters},
-        {QStringLiteral("Get-NetIPAddress -InterfaceAlias {s} -AddressFamily IPv4 -ErrorAction "
-                        "SilentlyContinue | Where-Object { $_.IPAddress -notlike '169.254.*' } | "
-                        "Select-Object IPAddress, PrefixLength"),
+        {QStringLiteral(
+             "Get-NetAdapter | Where-Object { $_.Name -eq {s} } | Select-Object -First 1"),
+         false, adapter_by_name},
+        {QStringLiteral("if (-not $adapter) { [Console]::Error.WriteLine({s}); exit 1 }"), false,
+         exit_without_adapter},
+        {QStringLiteral("Get-NetIPAddress {if} -AddressFamily IPv4 -ErrorAction SilentlyContinue | "
+                        "Where-Object { $_.IPAddress -notlike '169.254.*' } | Select-Object "
+                        "IPAddress, PrefixLength"),
          true, interface_addresses},
-        {QStringLiteral("Get-NetRoute -InterfaceAlias {s} -AddressFamily IPv4 -DestinationPrefix "
-                        "'0.0.0.0/0' -ErrorAction SilentlyContinue | Sort-Object RouteMetric | "
-                        "Select-Object -First 1 -ExpandProperty NextHop"),
+        {QStringLiteral("Get-NetRoute {if} -AddressFamily IPv4 -DestinationPrefix '0.0.0.0/0' "
+                        "-ErrorAction SilentlyContinue | Sort-Object RouteMetric | Select-Object "
+                        "-First 1 -ExpandProperty NextHop"),
          true, interface_gateway},
-        {QStringLiteral("Get-NetIPInterface -InterfaceAlias {s} -AddressFamily IPv4 -ErrorAction "
-                        "SilentlyContinue | Select-Object -First 1 Dhcp"),
+        {QStringLiteral("Get-NetIPInterface {if} -AddressFamily IPv4 -ErrorAction SilentlyContinue "
+                        "| Select-Object -First 1 Dhcp"),
          true, interface_dhcp},
         {QStringLiteral("if ($iface) { $iface.Dhcp.ToString() } else { 'Unknown' }"), false,
          dhcp_text},
-        {QStringLiteral("Get-DnsClientServerAddress -InterfaceAlias {s} -AddressFamily IPv4 "
-                        "-ErrorAction SilentlyContinue | Select-Object -First 1 -ExpandProperty "
+        {QStringLiteral("Get-DnsClientServerAddress {if} -AddressFamily IPv4 -ErrorAction "
+                        "SilentlyContinue | Select-Object -First 1 -ExpandProperty "
                         "ServerAddresses"),
          true, interface_dns},
+        {QStringLiteral("Get-ItemProperty -LiteralPath ('HKLM:\\SYSTEM\\CurrentControlSet\\"
+                        "Services\\Tcpip\\Parameters\\Interfaces\\' + $adapter.InterfaceGuid) "
+                        "-Name NameServer -ErrorAction SilentlyContinue | Select-Object "
+                        "-ExpandProperty NameServer"),
+         true, registry_name_server},
+        {QStringLiteral("$nameServer -split '[,\\s]+' | Where-Object { $_ }"), false,
+         split_name_servers},
         {QStringLiteral("[pscustomobject]@{ alias = {s}; dhcp = $dhcp; gateway = $gateway; "
-                        "dns = $dns; ips = $ips }"),
+                        "dns = $dns; dns_static = $dnsStatic; ips = $ips }"),
          false, state_object},
-        {QStringLiteral("Set-NetIPInterface -InterfaceAlias {s} -AddressFamily IPv4 -Dhcp "
-                        "Disabled -ErrorAction SilentlyContinue"),
-         true, disable_dhcp},
-        {QStringLiteral("Set-NetIPInterface -InterfaceAlias {s} -AddressFamily IPv4 -Dhcp "
-                        "Enabled -ErrorAction Stop"),
-         false, enable_dhcp},
-        {QStringLiteral("Get-NetIPAddress -InterfaceAlias {s} -AddressFamily IPv4 -ErrorAction "
-                        "SilentlyContinue | Remove-NetIPAddress -Confirm:$false -ErrorAction "
+        {QStringLiteral("Set-NetIPInterface {if} -AddressFamily IPv4 -Dhcp Disabled -ErrorAction "
                         "SilentlyContinue"),
+         true, disable_dhcp},
+        {QStringLiteral("Set-NetIPInterface {if} -AddressFamily IPv4 -Dhcp Enabled -ErrorAction "
+                        "Stop"),
+         false, enable_dhcp},
+        {QStringLiteral("Get-NetIPAddress {if} -AddressFamily IPv4 -ErrorAction SilentlyContinue | "
+                        "Remove-NetIPAddress -Confirm:$false -ErrorAction SilentlyContinue"),
          true, remove_addresses},
-        {QStringLiteral("Get-NetRoute -InterfaceAlias {s} -AddressFamily IPv4 -DestinationPrefix "
-                        "'0.0.0.0/0' -ErrorAction SilentlyContinue | Remove-NetRoute "
-                        "-Confirm:$false -ErrorAction SilentlyContinue"),
-         true, remove_default_routes},
-        {QStringLiteral("New-NetIPAddress -InterfaceAlias {s} -IPAddress {s} -PrefixLength {n} "
-                        "-ErrorAction Stop"),
-         false, new_address},
-        {QStringLiteral("New-NetIPAddress -InterfaceAlias {s} -IPAddress {s} -PrefixLength {n} "
-                        "-DefaultGateway {s} -ErrorAction Stop"),
-         false, new_address},
-        {QStringLiteral("Set-DnsClientServerAddress -InterfaceAlias {s} -ResetServerAddresses "
+        {QStringLiteral("Get-NetRoute {if} -AddressFamily IPv4 -DestinationPrefix '0.0.0.0/0' "
+                        "-ErrorAction SilentlyContinue | Remove-NetRoute -Confirm:$false "
                         "-ErrorAction SilentlyContinue"),
+         true, remove_default_routes},
+        {QStringLiteral("New-NetIPAddress {if} -IPAddress {s} -PrefixLength {n} -ErrorAction Stop"),
+         false, new_address},
+        {QStringLiteral(
+             "New-NetIPAddress {if} -IPAddress {s} -PrefixLength {n} -DefaultGateway {s} "
+             "-ErrorAction Stop"),
+         false, new_address},
+        {QStringLiteral("Set-DnsClientServerAddress {if} -ResetServerAddresses -ErrorAction "
+                        "SilentlyContinue"),
          true, reset_dns},
-        {QStringLiteral("Set-DnsClientServerAddress -InterfaceAlias {s} -ServerAddresses "
-                        "@({list}) -ErrorAction SilentlyContinue"),
+        {QStringLiteral("Set-DnsClientServerAddress {if} -ServerAddresses @({list}) -ErrorAction "
+                        "SilentlyContinue"),
          true, set_dns},
         {QStringLiteral("{s}"), false, print_literal},
         {QStringLiteral("Get-NetRoute -AddressFamily IPv4 -DestinationPrefix '0.0.0.0/0' "
@@ -620,6 +797,14 @@ std::shared_ptr<const Platform> FakeWindowsHost::windows_platform() {
 }
 
 SimulatedAdapter& FakeWindowsHost::add_adapter(SimulatedAdapter adapter) {
+    // Windows numbers interfaces uniquely; the scripts address adapters by that number.
+    if (find_adapter_by_index(machine, adapter.index)) {
+        int highest = 0;
+        for (const SimulatedAdapter& other : machine.adapters) {
+            highest = std::max(highest, other.index);
+        }
+        adapter.index = highest + 1;
+    }
     machine.adapters.push_back(std::move(adapter));
     return machine.adapters.back();
 }

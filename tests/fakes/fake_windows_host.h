@@ -35,7 +35,10 @@ struct SimulatedAdapter {
     QString dhcp = QStringLiteral("Enabled");        // Enabled or Disabled
     std::vector<SimulatedAddress> addresses = {};    // link-local ones included
     std::vector<SimulatedRoute> default_routes = {}; // 0.0.0.0/0 routes of this interface
-    QStringList dns = {};
+    QStringList dns = {};                            // in effect, DHCP-given or set by hand
+    // Set by hand: the interface's NameServer registry value. Setting servers sets both lists,
+    // resetting clears both.
+    QStringList static_dns = {};
 };
 
 // What the simulated machine holds.
@@ -47,7 +50,10 @@ struct SimulatedMachine {
 // A Windows machine behind the CommandRunner seam. It interprets, statement by statement (one
 // per line), exactly the PowerShell this program sends, against simulated adapters, and answers
 // the way Windows PowerShell 5.1 does: ConvertTo-Json layout, one result as a bare object, no
-// result as no output at all. A statement it does not know ends the run with exit code 1 and a
+// result as no output at all. -InterfaceAlias is the wildcard pattern it is for the cmdlets that
+// query or change existing objects ("LAN [lab]" does not match itself), literal for
+// New-NetIPAddress; -InterfaceIndex and Where-Object's -eq compare exactly (names without regard
+// to case). A statement it does not know ends the run with exit code 1 and a
 // standard-error text, so a wrong script fails loudly.
 //
 // Errors follow -ErrorAction: a failing cmdlet under SilentlyContinue does nothing; anywhere
@@ -63,6 +69,7 @@ public:
 
     static std::shared_ptr<const Platform> windows_platform();
 
+    // An index already taken is replaced by one above the highest, as interface numbers are unique.
     SimulatedAdapter& add_adapter(SimulatedAdapter adapter);
     // Throws std::out_of_range for an unknown alias.
     SimulatedAdapter& adapter(const QString& alias);

@@ -2,6 +2,15 @@
 
 namespace korvane {
 
+namespace {
+
+// Windows names adapters without regard to case.
+bool same_alias(const QString& a, const QString& b) {
+    return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 bool is_lab_state(const Json& live, const QString& host, int prefix) {
     if (json_text(live, "dhcp").compare(QLatin1String("Disabled"), Qt::CaseInsensitive) != 0) {
         return false;
@@ -20,8 +29,24 @@ bool is_lab_state(const Json& live, const QString& host, int prefix) {
 
 bool is_backup_of_abandoned_lab(const Json& backup_file, const QString& alias, const Json& live,
                                 const QString& host, int prefix) {
-    return !alias.isEmpty() && json_text(backup_file, "alias") == alias &&
-           is_lab_state(live, host, prefix);
+    return same_alias(alias, json_text(backup_file, "alias")) && is_lab_state(live, host, prefix);
+}
+
+BackupDecision backup_decision(const Json& backup_file, const std::optional<LabMarker>& marker,
+                               const QString& alias, const Json& live, const QString& host,
+                               int prefix) {
+    if (marker && same_alias(marker->alias, json_text(backup_file, "alias"))) {
+        return same_alias(marker->alias, alias) ? BackupDecision::Keep : BackupDecision::Refuse;
+    }
+    return is_backup_of_abandoned_lab(backup_file, alias, live, host, prefix)
+               ? BackupDecision::Keep
+               : BackupDecision::Save;
+}
+
+QString backup_refused_text(const LabMarker& marker) {
+    return QStringLiteral("Az előző lab adaptere (%1) még nincs visszaállítva, a lab előtti "
+                          "mentése nem írható felül. Előbb állítsd vissza az adaptert.")
+        .arg(marker.alias);
 }
 
 } // namespace korvane

@@ -70,6 +70,7 @@ AppPaths AppPaths::from_roots(const QString& app_root, const QString& resource_r
     p.audit_log_path = join(p.state_dir, QStringLiteral("audit_log.json"));
     p.log_path = join(p.log_dir, QStringLiteral("korvane.log"));
     p.dhcp_ini_path = join(p.runtime_dir, QStringLiteral("dhcpsrv.ini"));
+    p.lab_marker_path = join(p.runtime_dir, QStringLiteral("lab_marker.json"));
     p.changelog_path = join(p.app_root, QStringLiteral("CHANGELOG.md"));
     return p;
 }

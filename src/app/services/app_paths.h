@@ -30,6 +30,7 @@ struct AppPaths {
     QString setup_wizard_path;
     QString tool_install_wizard_path;
     QString adapter_backup_path;
+    QString lab_marker_path; // present while a lab's changes to an adapter are not undone
     QString audit_log_path;
     QString log_path;
     QString dhcp_ini_path;

@@ -1,8 +1,8 @@
 #include "services/dhcp_backend.h"
 
+#include "base/error.h"
 #include "model/ipv4.h"
 #include "services/child_process.h"
-#include "base/error.h"
 #include "services/ini_file.h"
 #include "services/json_store.h"
 
@@ -162,11 +162,18 @@ void OpenDhcpBackend::launch() {
     process_->setStandardOutputFile(QProcess::nullDevice());
     process_->setStandardErrorFile(QProcess::nullDevice());
     hide_child_window(*process_);
+    lifetime_.prepare(*process_);
     process_->start();
     if (!process_->waitForStarted()) {
         const QString reason = process_->errorString();
         process_.reset();
         throw Error(QStringLiteral("A dhcpsrv.exe nem indítható: %1 (%2)").arg(exe_path_, reason));
+    }
+    try {
+        lifetime_.bind(*process_);
+    } catch (const Error&) {
+        stop(); // a server that could outlive the program must not run at all
+        throw;
     }
 }
 

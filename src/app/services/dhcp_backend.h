@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "services/child_lifetime.h"
 
 #include <QList>
 #include <QRegularExpression>
@@ -58,8 +59,10 @@ public:
     OpenDhcpBackend& operator=(const OpenDhcpBackend&) = delete;
 
     // Rewrites the INI file, then starts the server hidden unless the one this object started
-    // still runs. Throws Error when the executable is missing (before writing anything), when the
-    // file cannot be written or when the server cannot be started.
+    // still runs. The server ends with the program, however the program ends; on Linux call this
+    // from a thread that lives as long as the program (see ChildLifetimeBond). Throws Error when
+    // the executable is missing (before writing anything), when the file cannot be written or
+    // when the server cannot be started or bound to the program (then it is stopped again).
     void start(const DhcpConfig& config);
     // Terminates a running server (killed when it has not ended after 4 s) and forgets the
     // handle; a server that already ended is only forgotten.
@@ -81,6 +84,7 @@ private:
     QString exe_path_;
     QString runtime_dir_;
     QString ini_path_;
+    ChildLifetimeBond lifetime_; // outlives process_: closing it ends a server still running
     std::unique_ptr<QProcess> process_;
 };
 

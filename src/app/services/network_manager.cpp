@@ -21,10 +21,6 @@ QString quoted(const QString& text) {
     return QLatin1Char('\'') + psq(text) + QLatin1Char('\'');
 }
 
-QString interface_of(const QString& alias) {
-    return QStringLiteral("-InterfaceAlias ") + quoted(alias);
-}
-
 QString script_of(const QStringList& lines) {
     return lines.join(QLatin1Char('\n'));
 }
@@ -70,44 +66,87 @@ std::optional<int> whole_number(const Json& object, const char* key) {
     return static_cast<int>(number);
 }
 
-QString remove_addresses_line(const QString& alias) {
-    return QStringLiteral("Get-NetIPAddress %1 -AddressFamily IPv4 -ErrorAction SilentlyContinue"
-                          " | Remove-NetIPAddress -Confirm:$false -ErrorAction SilentlyContinue")
-        .arg(interface_of(alias));
+// -InterfaceAlias of the NetTCPIP and DnsClient cmdlets is a wildcard pattern ("LAN [lab]"
+// matches nothing, "Ethernet*" several adapters), so every script looks the adapter up by its
+// exact name once and addresses it by index from then on.
+const QString ON_ADAPTER = QStringLiteral("-InterfaceIndex $adapter.ifIndex");
+
+QStringList find_adapter_lines(const QString& alias) {
+    return {
+        QStringLiteral("$adapter = Get-NetAdapter | Where-Object { $_.Name -eq %1 }"
+                       " | Select-Object -First 1")
+            .arg(quoted(alias)),
+        QStringLiteral("if (-not $adapter) { [Console]::Error.WriteLine(%1); exit 1 }")
+            .arg(quoted(QStringLiteral("Adapter nem található: %1").arg(alias))),
+    };
 }
 
-QString remove_default_routes_line(const QString& alias) {
+QString script_on_adapter(const QString& alias, const QStringList& lines) {
+    return script_of(find_adapter_lines(alias) + lines);
+}
+
+Json text_list(const QStringList& texts) {
+    Json list = Json::array();
+    for (const QString& text : texts) {
+        list.push_back(ss(text));
+    }
+    return list;
+}
+
+// The texts of a list, a single text or nothing; other entries are skipped.
+QStringList texts_of(const Json* value) {
+    QStringList texts;
+    for (const Json& entry : as_list(value)) {
+        if (entry.is_string()) {
+            texts << qs(entry.get<std::string>());
+        }
+    }
+    return texts;
+}
+
+QString remove_addresses_line() {
+    return QStringLiteral("Get-NetIPAddress %1 -AddressFamily IPv4 -ErrorAction SilentlyContinue"
+                          " | Remove-NetIPAddress -Confirm:$false -ErrorAction SilentlyContinue")
+        .arg(ON_ADAPTER);
+}
+
+QString remove_default_routes_line() {
     return QStringLiteral("Get-NetRoute %1 -AddressFamily IPv4 -DestinationPrefix '0.0.0.0/0'"
                           " -ErrorAction SilentlyContinue"
                           " | Remove-NetRoute -Confirm:$false -ErrorAction SilentlyContinue")
-        .arg(interface_of(alias));
+        .arg(ON_ADAPTER);
 }
 
-QString reset_dns_line(const QString& alias) {
+QString reset_dns_line() {
     return QStringLiteral(
                "Set-DnsClientServerAddress %1 -ResetServerAddresses -ErrorAction SilentlyContinue"
                " | Out-Null")
-        .arg(interface_of(alias));
+        .arg(ON_ADAPTER);
 }
 
-QString new_address_line(const QString& alias, const QString& address, int prefix_length,
-                         const QString& gateway) {
+QString new_address_line(const QString& address, int prefix_length, const QString& gateway) {
     QString line = QStringLiteral("New-NetIPAddress %1 -IPAddress %2 -PrefixLength %3")
-                       .arg(interface_of(alias), quoted(address), QString::number(prefix_length));
+                       .arg(ON_ADAPTER, quoted(address), QString::number(prefix_length));
     if (!gateway.isEmpty()) {
         line += QStringLiteral(" -DefaultGateway ") + quoted(gateway);
     }
     return line + QStringLiteral(" -ErrorAction Stop | Out-Null");
 }
 
-QString set_dns_servers_line(const QString& alias, const QStringList& servers) {
+// Sets exactly these servers, or resets DNS to automatic when there are none.
+QString dns_servers_line(const QStringList& servers) {
     QStringList literals;
     for (const QString& server : servers) {
-        literals << quoted(server);
+        if (!server.isEmpty()) {
+            literals << quoted(server);
+        }
+    }
+    if (literals.isEmpty()) {
+        return reset_dns_line();
     }
     return QStringLiteral("Set-DnsClientServerAddress %1 -ServerAddresses @(%2)"
                           " -ErrorAction SilentlyContinue | Out-Null")
-        .arg(interface_of(alias), literals.join(QLatin1Char(',')));
+        .arg(ON_ADAPTER, literals.join(QLatin1Char(',')));
 }
 
 QString admin_script() {
@@ -126,50 +165,64 @@ QString list_adapters_script() {
 }
 
 QString ipv4_state_script(const QString& alias) {
-    const QString on = interface_of(alias) + QStringLiteral(" -AddressFamily IPv4");
-    return script_of({
-        QStringLiteral("$ips = Get-NetIPAddress %1 -ErrorAction SilentlyContinue"
-                       " | Where-Object { $_.IPAddress -notlike '169.254.*' }"
-                       " | Select-Object IPAddress, PrefixLength")
-            .arg(on),
-        QStringLiteral("$gateway = Get-NetRoute %1 -DestinationPrefix '0.0.0.0/0'"
-                       " -ErrorAction SilentlyContinue | Sort-Object RouteMetric"
-                       " | Select-Object -First 1 -ExpandProperty NextHop")
-            .arg(on),
-        QStringLiteral("$iface = Get-NetIPInterface %1 -ErrorAction SilentlyContinue"
-                       " | Select-Object -First 1 Dhcp")
-            .arg(on),
-        QStringLiteral("$dhcp = if ($iface) { $iface.Dhcp.ToString() } else { 'Unknown' }"),
-        QStringLiteral("$dns = Get-DnsClientServerAddress %1 -ErrorAction SilentlyContinue"
-                       " | Select-Object -First 1 -ExpandProperty ServerAddresses")
-            .arg(on),
-        QStringLiteral("[pscustomobject]@{ alias = %1; dhcp = $dhcp; gateway = $gateway;"
-                       " dns = $dns; ips = $ips } | ConvertTo-Json -Depth 5")
-            .arg(quoted(alias)),
-    });
+    const QString on = ON_ADAPTER + QStringLiteral(" -AddressFamily IPv4");
+    return script_on_adapter(
+        alias,
+        {
+            QStringLiteral("$ips = Get-NetIPAddress %1 -ErrorAction SilentlyContinue"
+                           " | Where-Object { $_.IPAddress -notlike '169.254.*' }"
+                           " | Select-Object IPAddress, PrefixLength")
+                .arg(on),
+            QStringLiteral("$gateway = Get-NetRoute %1 -DestinationPrefix '0.0.0.0/0'"
+                           " -ErrorAction SilentlyContinue | Sort-Object RouteMetric"
+                           " | Select-Object -First 1 -ExpandProperty NextHop")
+                .arg(on),
+            QStringLiteral("$iface = Get-NetIPInterface %1 -ErrorAction SilentlyContinue"
+                           " | Select-Object -First 1 Dhcp")
+                .arg(on),
+            QStringLiteral("$dhcp = if ($iface) { $iface.Dhcp.ToString() } else { 'Unknown' }"),
+            QStringLiteral("$dns = Get-DnsClientServerAddress %1 -ErrorAction SilentlyContinue"
+                           " | Select-Object -First 1 -ExpandProperty ServerAddresses")
+                .arg(on),
+            // Get-DnsClientServerAddress cannot tell servers set by hand from DHCP-given ones;
+            // the interface's NameServer value holds only the former.
+            QStringLiteral("$nameServer = Get-ItemProperty -LiteralPath "
+                           "('HKLM:\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\"
+                           "Interfaces\\' + $adapter.InterfaceGuid) -Name NameServer"
+                           " -ErrorAction SilentlyContinue | Select-Object -ExpandProperty "
+                           "NameServer"),
+            QStringLiteral("$dnsStatic = $nameServer -split '[,\\s]+' | Where-Object { $_ }"),
+            QStringLiteral("[pscustomobject]@{ alias = %1; dhcp = $dhcp; gateway = $gateway;"
+                           " dns = $dns; dns_static = $dnsStatic; ips = $ips }"
+                           " | ConvertTo-Json -Depth 5")
+                .arg(quoted(alias)),
+        });
 }
 
 QString static_ip_script(const QString& alias, const QString& address, int prefix_length) {
-    return script_of({
-        QStringLiteral("Set-NetIPInterface %1 -AddressFamily IPv4 -Dhcp Disabled"
-                       " -ErrorAction SilentlyContinue | Out-Null")
-            .arg(interface_of(alias)),
-        remove_addresses_line(alias),
-        remove_default_routes_line(alias),
-        new_address_line(alias, address, prefix_length, QString()),
-        reset_dns_line(alias),
-        QStringLiteral("'OK'"),
-    });
+    return script_on_adapter(
+        alias, {
+                   QStringLiteral("Set-NetIPInterface %1 -AddressFamily IPv4 -Dhcp Disabled"
+                                  " -ErrorAction SilentlyContinue | Out-Null")
+                       .arg(ON_ADAPTER),
+                   remove_addresses_line(),
+                   remove_default_routes_line(),
+                   new_address_line(address, prefix_length, QString()),
+                   reset_dns_line(),
+                   QStringLiteral("'OK'"),
+               });
 }
 
-QString enable_dhcp_script(const QString& alias) {
-    return script_of({
-        QStringLiteral("Set-NetIPInterface %1 -AddressFamily IPv4 -Dhcp Enabled"
-                       " -ErrorAction Stop | Out-Null")
-            .arg(interface_of(alias)),
-        reset_dns_line(alias),
-        QStringLiteral("'OK'"),
-    });
+// Servers set by hand stay set by hand under DHCP as well.
+QString enable_dhcp_script(const QString& alias, const QStringList& static_dns) {
+    return script_on_adapter(alias,
+                             {
+                                 QStringLiteral("Set-NetIPInterface %1 -AddressFamily IPv4"
+                                                " -Dhcp Enabled -ErrorAction Stop | Out-Null")
+                                     .arg(ON_ADAPTER),
+                                 dns_servers_line(static_dns),
+                                 QStringLiteral("'OK'"),
+                             });
 }
 
 QString ipv4_addresses_script() {
@@ -191,7 +244,8 @@ void restore_addresses(CommandRunner& runner, const AdapterState& state) {
     QString gateway = state.gateway.value_or(QString());
     for (const AdapterAddress& address : state.ips) {
         const RunResult result = runner.run_powershell(
-            new_address_line(state.alias, address.ip_address, address.prefix_length, gateway),
+            script_on_adapter(state.alias, {new_address_line(address.ip_address,
+                                                             address.prefix_length, gateway)}),
             CHANGE_TIMEOUT_S);
         if (result.exit_code != 0) {
             throw Error(error_or_output_or(
@@ -202,15 +256,9 @@ void restore_addresses(CommandRunner& runner, const AdapterState& state) {
 }
 
 void restore_dns(CommandRunner& runner, const AdapterState& state) {
-    QStringList servers;
-    for (const QString& server : state.dns) {
-        if (!server.isEmpty()) {
-            servers << server;
-        }
-    }
-    const QString line = servers.isEmpty() ? reset_dns_line(state.alias)
-                                           : set_dns_servers_line(state.alias, servers);
-    runner.run_powershell(line, DNS_TIMEOUT_S); // best effort: the addresses are back already
+    // Best effort: the addresses are back already.
+    runner.run_powershell(script_on_adapter(state.alias, {dns_servers_line(state.dns)}),
+                          DNS_TIMEOUT_S);
 }
 
 } // namespace
@@ -221,15 +269,15 @@ Json AdapterState::to_json() const {
         addresses.push_back(
             Json{{"IPAddress", ss(address.ip_address)}, {"PrefixLength", address.prefix_length}});
     }
-    Json servers = Json::array();
-    for (const QString& server : dns) {
-        servers.push_back(ss(server));
+    Json document{{"alias", ss(alias)},
+                  {"dhcp", ss(dhcp)},
+                  {"gateway", gateway ? Json(ss(*gateway)) : Json(nullptr)},
+                  {"dns", text_list(dns)}};
+    if (!dns_static.isEmpty()) {
+        document["dns_static"] = text_list(dns_static);
     }
-    return Json{{"alias", ss(alias)},
-                {"dhcp", ss(dhcp)},
-                {"gateway", gateway ? Json(ss(*gateway)) : Json(nullptr)},
-                {"dns", servers},
-                {"ips", addresses}};
+    document["ips"] = addresses;
+    return document;
 }
 
 AdapterState AdapterState::from_json(const Json& value) {
@@ -239,11 +287,8 @@ AdapterState AdapterState::from_json(const Json& value) {
     if (const Json* gateway = json_member(value, "gateway"); gateway && gateway->is_string()) {
         state.gateway = qs(gateway->get<std::string>());
     }
-    for (const Json& server : as_list(json_member(value, "dns"))) {
-        if (server.is_string()) {
-            state.dns << qs(server.get<std::string>());
-        }
-    }
+    state.dns = texts_of(json_member(value, "dns"));
+    state.dns_static = texts_of(json_member(value, "dns_static"));
     for (const Json& entry : as_list(json_member(value, "ips"))) {
         const QString address = json_text(entry, "IPAddress");
         if (!address.isEmpty()) {
@@ -307,11 +352,11 @@ void NetworkManager::restore_state(const AdapterState& state) const {
     }
     // Clean-up first; whatever it reports, the saved state is applied next.
     runner.run_powershell(
-        script_of({remove_addresses_line(state.alias), remove_default_routes_line(state.alias)}),
+        script_on_adapter(state.alias, {remove_addresses_line(), remove_default_routes_line()}),
         CHANGE_TIMEOUT_S);
     if (state.dhcp.toLower().startsWith(QStringLiteral("enabled"))) {
-        const RunResult result =
-            runner.run_powershell(enable_dhcp_script(state.alias), CHANGE_TIMEOUT_S);
+        const RunResult result = runner.run_powershell(
+            enable_dhcp_script(state.alias, state.dns_static), CHANGE_TIMEOUT_S);
         if (result.exit_code != 0) {
             throw Error(error_or_output_or(result, QStringLiteral("DHCP visszaállítás hiba")));
         }
