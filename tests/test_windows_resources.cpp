@@ -159,7 +159,7 @@ private Q_SLOTS:
 
     // Runs with the user's rights, on Windows 10/11 terms, with long paths allowed.
     void the_manifest_asks_for_no_elevation() {
-        const QByteArray manifest = program_resource(MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+        const QByteArray manifest = program_resource(MAKEINTRESOURCEW(1), RT_MANIFEST);
         QVERIFY(!manifest.isEmpty());
         QXmlStreamReader xml(manifest);
         QStringList levels;
@@ -186,7 +186,7 @@ private Q_SLOTS:
 
     // The icon group Windows picks from: Explorer, the taskbar and the title bar sizes.
     void the_icon_has_the_usual_sizes() {
-        const QByteArray group = program_resource(L"IDI_ICON1", MAKEINTRESOURCEW(14));
+        const QByteArray group = program_resource(L"IDI_ICON1", RT_GROUP_ICON);
         QVERIFY(group.size() >= 6);
         const auto words = reinterpret_cast<const WORD*>(group.constData());
         QCOMPARE(words[1], WORD(1));
