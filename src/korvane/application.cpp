@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QMessageBox>
 #include <exception>
 
@@ -51,6 +52,7 @@ void report_startup_crash(StartupCrashFile& crash_file, const QString& crash_fol
 
 int run_application(int& argc, char** argv, const WindowFactory& make_window) {
     QApplication app(argc, argv);
+    app.setWindowIcon(QIcon(QStringLiteral(":/korvane/korvane.ico")));
     app.setStyleSheet(APP_STYLESHEET);
     Environment env = Environment::production();
     ensure_first_start_files(*env.paths);
