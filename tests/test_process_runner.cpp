@@ -16,6 +16,7 @@
 #endif
 
 using namespace korvane;
+using korvane::testing::end_process;
 using korvane::testing::FakeRunner;
 using korvane::testing::PidFileGatedRunner;
 using korvane::testing::process_is_running;
@@ -142,6 +143,37 @@ private Q_SLOTS:
         const qint64 pid = read_bytes(pid_file).toLongLong();
         QVERIFY(pid > 0);
         QVERIFY2(!process_is_running(pid), "the child outlived its time-out");
+    }
+
+    void a_time_out_ends_the_process_tree_when_asked_data() {
+        QTest::addColumn<bool>("end_tree");
+        QTest::newRow("process tree") << true;
+        QTest::newRow("child only (default)") << false;
+    }
+
+    void a_time_out_ends_the_process_tree_when_asked() {
+        QFETCH(bool, end_tree);
+        QTemporaryDir dir;
+        const QString child_pid_file = dir.filePath(QStringLiteral("child.pid"));
+        const QString grandchild_pid_file = dir.filePath(QStringLiteral("grandchild.pid"));
+        PidFileGatedRunner runner(platform(false), child_pid_file);
+        RunRequest request(
+            helper_run({QStringLiteral("spawn"), grandchild_pid_file, QStringLiteral("pidfile"),
+                        child_pid_file, QStringLiteral("sleep"), QStringLiteral("60000")}),
+            1);
+        request.end_process_tree = end_tree;
+        QVERIFY_THROWS_EXCEPTION(RunTimedOut, runner.run(request));
+        const qint64 child = read_bytes(child_pid_file).toLongLong();
+        const qint64 grandchild = read_bytes(grandchild_pid_file).toLongLong();
+        QVERIFY(child > 0 && grandchild > 0);
+        QVERIFY(!process_is_running(child));
+        // Without the option only the child is ended, as every other run wants.
+        const bool ended =
+            QTest::qWaitFor([&] { return !process_is_running(grandchild); }, end_tree ? 5000 : 0);
+        if (!ended) {
+            end_process(grandchild);
+        }
+        QCOMPARE(ended, end_tree);
     }
 
     void a_child_reading_its_input_ends_at_once() {

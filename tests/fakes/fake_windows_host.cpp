@@ -1,7 +1,6 @@
 #include "fakes/fake_windows_host.h"
 
 #include "base/error.h"
-#include "fakes/fake_runner.h"
 #include "model/ipv4.h"
 
 #include <QRegularExpression>

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
@@ -57,7 +58,26 @@ bool process_is_running(qint64 pid) {
     CloseHandle(handle);
     return running;
 #else
+    // A killed process whose parent is gone stays a zombie until someone reaps it: ended all
+    // the same.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray fields = stat.readAll();
+        const qsizetype name_end = fields.lastIndexOf(')');
+        return name_end < 0 || fields.mid(name_end + 2, 1) != "Z";
+    }
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+#endif
+}
+
+void end_process(qint64 pid) {
+#ifdef Q_OS_WIN
+    if (const HANDLE handle = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid))) {
+        TerminateProcess(handle, 1);
+        CloseHandle(handle);
+    }
+#else
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
 #endif
 }
 

@@ -30,5 +30,7 @@ private:
 
 // Whether a process with this id is still running.
 bool process_is_running(qint64 pid);
+// Kills the process with this id, if it runs.
+void end_process(qint64 pid);
 
 } // namespace korvane::testing

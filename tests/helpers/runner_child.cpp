@@ -5,12 +5,19 @@
 //   pidfile P   writes the process id into the file P
 //   sleep MS    sleeps MS milliseconds
 //   stdin -     reads standard input to its end and writes "stdin:" and the byte count
+//   spawn P     starts a copy of itself that writes its pid into P and sleeps a minute, and
+//               goes on once P is written
 //   exit CODE   ends with CODE (default 0)
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QString>
 #include <QThread>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #ifdef Q_OS_WIN
 #include <fcntl.h>
@@ -31,6 +38,19 @@ void write_raw(std::FILE* stream, const QByteArray& bytes) {
     std::fflush(stream);
 }
 
+std::unique_ptr<QProcess> spawn(const QString& pid_file) {
+    auto grandchild = std::make_unique<QProcess>();
+    grandchild->start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("pidfile"), pid_file, QStringLiteral("sleep"), QStringLiteral("60000")});
+    QElapsedTimer waited;
+    waited.start();
+    while (QFileInfo(pid_file).size() == 0 && waited.elapsed() < 60000) {
+        QThread::msleep(10);
+    }
+    return grandchild;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -40,6 +60,8 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
     QCoreApplication app(argc, argv);
+    // Ended (killed) with this process when it ends normally.
+    std::vector<std::unique_ptr<QProcess>> grandchildren;
     for (int i = 1; i + 1 < argc; i += 2) {
         const QByteArray step(argv[i]);
         const QByteArray value(argv[i + 1]);
@@ -54,6 +76,8 @@ int main(int argc, char** argv) {
             }
         } else if (step == "sleep") {
             QThread::msleep(value.toULong());
+        } else if (step == "spawn") {
+            grandchildren.push_back(spawn(QString::fromLocal8Bit(value)));
         } else if (step == "stdin") {
             QFile input;
             if (input.open(stdin, QIODevice::ReadOnly)) {

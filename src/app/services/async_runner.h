@@ -45,14 +45,16 @@ using TaskValue = std::conditional_t<std::is_void_v<std::invoke_result_t<Work&>>
 //
 // or, for service functions that already run their scripts synchronously (and throw Error):
 //
-//     async.call(page, [net] { return net->current_state(alias); },
+//     async.call(page, [net, alias] { return net->get_ipv4_state(alias); },
 //                [this](const TaskResult<AdapterState>& state) {
 //                    if (!state.ok()) { return fail(state.error); }
 //                    ...
 //                });
 //
 // The page guards against a second click itself (a busy flag). Runs and calls are started from
-// the thread that made this runner (the GUI thread); callbacks must not throw.
+// the thread that made this runner (the GUI thread); callbacks must not throw. What a call's
+// work uses must outlive it: the owner declares the AsyncRunner after those services, so that
+// its destructor, which waits for the workers, runs first.
 class AsyncRunner {
 public:
     using Done = std::function<void(const RunOutcome&)>;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class QProcess;
 
 namespace korvane {
@@ -12,5 +14,29 @@ void hide_child_window(QProcess& process);
 // terminate() only posts WM_CLOSE there), SIGTERM elsewhere — waits up to `grace_ms`, then kills
 // it. Returns once the child has ended; a child that is not running is left alone.
 void stop_child_process(QProcess& process, int grace_ms);
+
+// A child together with every process it starts, so that all of them can be ended at once: a
+// job object on Windows, a process group of its own elsewhere. `prepare` before the child
+// starts, `adopt` right after; processes the child starts before `adopt` on Windows escape.
+class ProcessTree {
+public:
+    ProcessTree() = default;
+    ~ProcessTree();
+    ProcessTree(const ProcessTree&) = delete;
+    ProcessTree& operator=(const ProcessTree&) = delete;
+
+    void prepare(QProcess& process);
+    void adopt(const QProcess& process);
+    // Kills every process of the tree that is still running; the child's QProcess still has to
+    // wait for its end.
+    void kill();
+
+private:
+#ifdef Q_OS_WIN
+    void* job = nullptr;
+#else
+    qint64 group = 0;
+#endif
+};
 
 } // namespace korvane

@@ -179,13 +179,21 @@ RunResult ProcessRunner::execute(const RunRequest& request) {
     // A child that reads its input sees the end at once instead of waiting for the time-out.
     process.setStandardInputFile(QProcess::nullDevice());
     hide_child_window(process);
+    ProcessTree tree;
+    if (request.end_process_tree) {
+        tree.prepare(process);
+    }
     process.start();
     if (!process.waitForStarted(-1)) {
         throw RunNotStarted(QStringLiteral("Nem indítható: %1 (%2)")
                                 .arg(request.args.first(), process.errorString()));
     }
+    if (request.end_process_tree) {
+        tree.adopt(process);
+    }
     child_started(process.processId());
     if (!process.waitForFinished(request.timeout_s * 1000)) {
+        tree.kill();
         process.kill();
         process.waitForFinished(-1);
         throw RunTimedOut(timeout_error_text(request));

@@ -32,6 +32,9 @@ struct RunRequest {
     int timeout_s = 30;
     QString cwd;
     OutputDecoding decoding = OutputDecoding::Console;
+    // On a time-out, end whatever the child started as well (a job object on Windows, a process
+    // group elsewhere): for programs that hand their work to children of their own.
+    bool end_process_tree = false;
 };
 
 // How a run ended. A time-out and a failed start are told apart because callers report them
