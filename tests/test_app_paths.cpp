@@ -1,3 +1,4 @@
+#include "fakes/full_disk.h"
 #include "fakes/test_environment.h"
 #include "first_start_expectations.h"
 #include "services/app_paths.h"
@@ -81,6 +82,22 @@ private Q_SLOTS:
         ensure_first_start_files(AppPaths::from_roots(root.path(), root.path()));
         QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("logs"))));
         QCOMPARE(files_under(root.path()), QStringList{QStringLiteral("app/config")});
+    }
+
+    // A default file cut short by a full disk would stay empty for good: first start never
+    // overwrites a file.
+    void a_full_disk_at_first_start_leaves_no_empty_default() {
+        testing::FullDisk disk;
+        if (!disk.ready()) {
+            QSKIP(qPrintable(disk.skip_reason()));
+        }
+        const AppPaths paths = AppPaths::from_roots(disk.path(QStringLiteral("root")), {});
+        for (const QString& folder : FIRST_START_FOLDERS) {
+            QVERIFY(QDir().mkpath(QDir(paths.app_root).filePath(folder)));
+        }
+        disk.fill();
+        ensure_first_start_files(paths);
+        QCOMPARE(files_under(paths.app_root), QStringList());
     }
 
     void internal_folder_puts_data_beside_it_data() {

@@ -1,7 +1,8 @@
+#include "base/error.h"
+#include "fakes/full_disk.h"
 #include "fakes/test_environment.h"
 #include "fakes/test_programs.h"
 #include "services/dhcp_backend.h"
-#include "base/error.h"
 #include "services/ini_file.h"
 
 #include <QElapsedTimer>
@@ -270,6 +271,20 @@ private Q_SLOTS:
         }
         QVERIFY(!QFile::exists(backend.ini_path()));
         QVERIFY(!backend.is_running());
+    }
+
+    void full_disk_raises_keeps_the_file_and_starts_nothing() {
+        testing::FullDisk disk;
+        if (!disk.ready()) {
+            QSKIP(qPrintable(disk.skip_reason()));
+        }
+        OpenDhcpBackend backend(fake_server_path(), disk.path(u"runtime"_s));
+        write_bytes(backend.ini_path(), "[General]\nSUBNETMASK=255.0.0.0\n");
+        disk.fill();
+        QVERIFY_THROWS_EXCEPTION(Error, backend.start(lab_config()));
+        QCOMPARE(read_bytes(backend.ini_path()), QByteArray("[General]\nSUBNETMASK=255.0.0.0\n"));
+        QVERIFY(!backend.is_running());
+        QVERIFY(!QFile::exists(starts_path));
     }
 
     void unstartable_executable_raises_and_keeps_the_file() {

@@ -1,14 +1,39 @@
-#include "fakes/test_environment.h"
 #include "base/error.h"
 #include "base/json.h"
+#include "fakes/full_disk.h"
+#include "fakes/test_environment.h"
 #include "services/json_store.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace korvane;
+using korvane::testing::FullDisk;
 using korvane::testing::read_bytes;
 using korvane::testing::write_bytes;
+
+namespace {
+
+// About 5 KB: well inside QSaveFile's write buffer, which hid the full disk until commit().
+Json tool_paths_document() {
+    Json doc = Json::object();
+    for (int i = 0; i < 60; ++i) {
+        doc["tool_" + std::to_string(i)] =
+            "C:\\Program Files\\Tool " + std::to_string(i) + "\\bin\\tool.exe";
+    }
+    return doc;
+}
+
+#define REQUIRE_DEVICE(disk)                                                                       \
+    do {                                                                                           \
+        if (!(disk).ready()) {                                                                     \
+            QSKIP(qPrintable((disk).skip_reason()));                                               \
+        }                                                                                          \
+    } while (false)
+
+} // namespace
 
 class TestJsonStore : public QObject {
     Q_OBJECT
@@ -109,6 +134,58 @@ private Q_SLOTS:
         QCOMPARE(read_bytes(path), QByteArray("{\"old\": true}"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("x.json")});
+    }
+
+    // --- A full disk is never a success ---
+
+    void save_on_a_full_disk_raises_and_keeps_the_document() {
+        FullDisk disk;
+        REQUIRE_DEVICE(disk);
+        const JsonStore store(disk.path(QStringLiteral("tool_paths.json")));
+        write_bytes(store.path(), "{\"old\": true}");
+        disk.fill();
+        try {
+            store.save(tool_paths_document());
+            QFAIL("no error raised");
+        } catch (const Error& error) {
+            QVERIFY2(error.message().contains(store.path()), qPrintable(error.message()));
+        }
+        QCOMPARE(read_bytes(store.path()), QByteArray("{\"old\": true}"));
+        QCOMPARE(QDir(disk.path({})).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral(".filler"), QStringLiteral("tool_paths.json")}));
+    }
+
+    void new_files_and_appends_on_a_full_disk_fail_without_leftovers() {
+        FullDisk disk;
+        REQUIRE_DEVICE(disk);
+        const QString log = disk.path(QStringLiteral("korvane.log"));
+        write_bytes(log, "[2024-05-29 10:00:00] first\n");
+        disk.fill();
+        const QString fresh = disk.path(QStringLiteral("lab_sessions.json"));
+        QVERIFY(!write_new_file(fresh, QByteArray(5000, '{')));
+        QVERIFY(!QFileInfo::exists(fresh));
+        // The end of the file's last page may still take part of the line; the rest is an error.
+        QVERIFY_THROWS_EXCEPTION(Error, append_text(log, QString(5000, u'x')));
+    }
+
+    // /dev/full accepts every write() into the device buffer and fails the flush: the same
+    // behaviour as a full disk, without a mount.
+    void a_device_that_fails_on_flush_is_reported() {
+        if (!QFileInfo::exists(QStringLiteral("/dev/full"))) {
+            QSKIP("needs /dev/full (Linux)");
+        }
+        QFile device(QStringLiteral("/dev/full"));
+        QVERIFY(device.open(QIODevice::WriteOnly));
+        const QByteArray bytes(5000, 'x');
+        QVERIFY(!write_completely(device, bytes));
+        QVERIFY(!device.errorString().isEmpty());
+        try {
+            append_text(QStringLiteral("/dev/full"), QStringLiteral("line\n"));
+            QFAIL("no error raised");
+        } catch (const Error& error) {
+            QVERIFY2(error.message().contains(QStringLiteral("/dev/full")),
+                     qPrintable(error.message()));
+        }
     }
 };
 

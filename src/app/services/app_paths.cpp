@@ -1,6 +1,7 @@
 #include "services/app_paths.h"
 
 #include "model/default_lab_profile.h"
+#include "services/file_write.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,15 +79,7 @@ namespace {
 
 // Writes `text` unless the file exists; false when the write failed.
 bool write_default(const QString& path, const QString& text) {
-    if (QFileInfo::exists(path)) {
-        return true;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    const QByteArray bytes = text.toUtf8();
-    return file.write(bytes) == bytes.size();
+    return QFileInfo::exists(path) || write_new_file(path, text.toUtf8());
 }
 
 } // namespace

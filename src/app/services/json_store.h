@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "services/file_write.h"
 
 #include <QString>
 #include <functional>
@@ -25,11 +26,5 @@ public:
 private:
     QString path_;
 };
-
-// Writes `bytes` to `path` through a temporary file and a rename; throws Error on failure.
-// `before_commit` runs after the bytes are written and before the rename; whatever it throws
-// cancels the write and leaves the previous file as it was.
-void write_file_atomically(const QString& path, const QByteArray& bytes,
-                           const std::function<void()>& before_commit = {});
 
 } // namespace korvane

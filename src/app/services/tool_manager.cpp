@@ -33,10 +33,7 @@ QString marker_text(const QString& tool_id, const QString& exe_name) {
 
 // Writes a text file in the platform's text mode unless something already exists there.
 void write_text_once(const QString& path, const QString& text) {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text)) {
-        file.write(text.toUtf8());
-    }
+    write_new_file(path, text.toUtf8(), QIODevice::Text);
 }
 
 QString join_path(const QString& folder, const QString& name) {
