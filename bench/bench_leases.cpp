@@ -3,6 +3,9 @@
 //                                             sections: first the reservations the program wrote
 //                                             (no lease recorded), then as many leases the server
 //                                             appended, their addresses interleaved
+//   bench_leases generate-continued <folder> <lines>
+//                                             writes one lease whose Note value continues over
+//                                             <lines> indented lines (about 30 bytes each)
 //   bench_leases run <folder> <rounds>        reads it <rounds> times and prints the median
 //                                             milliseconds, the row count and a digest of the rows
 #include "services/dhcp_backend.h"
@@ -74,6 +77,26 @@ int generate(const QString& folder, int clients) {
     return 0;
 }
 
+int generate_continued(const QString& folder, int lines) {
+    DhcpConfig config;
+    config.bind_ip = QStringLiteral("10.66.66.1");
+    config.subnet_mask = QStringLiteral("255.255.255.0");
+    config.pool_start = QStringLiteral("10.66.66.100");
+    config.pool_end = QStringLiteral("10.66.66.150");
+    QString text =
+        dhcp_ini_text(config, u"\n") +
+        QStringLiteral("\n[02-4B-00-00-00-01]\nIPADDR=10.66.66.100\nLeaseEnd=1717000000\n"
+                       "Hostname=noted\nNote=first\n");
+    const QString line = QStringLiteral("  continued line of the note\n");
+    text.reserve(text.size() + lines * line.size());
+    for (int i = 0; i < lines; ++i) {
+        text += line;
+    }
+    QDir().mkpath(folder);
+    write_file_atomically(QDir(folder).filePath(QStringLiteral("dhcpsrv.ini")), text.toUtf8());
+    return 0;
+}
+
 // The rows one per line, fields separated by tabs: the Python peer digests the same text.
 QByteArray digest(const QList<LeaseRow>& rows) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -94,7 +117,7 @@ int run(const QString& folder, int rounds) {
         rows = {}; // the previous round's rows are freed outside the timing
         QElapsedTimer timer;
         timer.start();
-        rows = backend.read_leases();
+        rows = backend.read_leases().rows;
         reads.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     std::sort(reads.begin(), reads.end());
@@ -111,10 +134,14 @@ int main(int argc, char** argv) {
     if (args.size() == 4 && args[1] == QLatin1String("generate")) {
         return generate(args[2], args[3].toInt());
     }
+    if (args.size() == 4 && args[1] == QLatin1String("generate-continued")) {
+        return generate_continued(args[2], args[3].toInt());
+    }
     if (args.size() == 4 && args[1] == QLatin1String("run")) {
         return run(args[2], args[3].toInt());
     }
     std::fprintf(stderr,
-                 "usage: bench_leases generate <folder> <clients> | run <folder> <rounds>\n");
+                 "usage: bench_leases generate <folder> <clients> | generate-continued <folder> "
+                 "<lines> | run <folder> <rounds>\n");
     return 2;
 }

@@ -86,6 +86,35 @@ def bench_leases(build, rounds, work):
               f"Korvane {1000 * ours / clients:.2f} ms per 1000 sections")
 
 
+# Continuation lines of one value: 0.3, 1.2 and 4.8 MB.
+CONTINUED_LINES = (10000, 40000, 160000)
+
+
+def bench_lease_continuations(build, rounds, work):
+    program = os.path.join(build, "bench", "bench_leases")
+    peer = os.path.join(HERE, "lease_peer.py")
+    print("Lease reading: one value continued over many lines (must grow linearly)")
+    medians = {}
+    for lines in CONTINUED_LINES:
+        folder = os.path.join(work, f"continued-{lines}")
+        run([program, "generate-continued", folder, str(lines)])
+        ours, theirs, same = [], [], True
+        for _ in range(rounds):
+            mine = run([program, "run", folder, "3"])
+            reference = run([sys.executable, peer, folder, "3"])
+            ours.append(figures(mine)["read_ms"])
+            theirs.append(figures(reference)["read_ms"])
+            same = same and digest(mine) == digest(reference)
+        medians[lines] = statistics.median(ours)
+        size = os.path.getsize(os.path.join(folder, "dhcpsrv.ini")) / (1024 * 1024)
+        report(f"  {lines:>6} lines ({size:.1f} MiB)", ours, theirs, "ms", their_name="configparser")
+        print(f"         same rows as configparser: {'yes' if same else 'NO'}")
+    first = CONTINUED_LINES[0]
+    for lines in CONTINUED_LINES[1:]:
+        print(f"  growth {first} -> {lines} lines (x{lines / first:g}): "
+              f"Korvane x{medians[lines] / medians[first]:.1f}")
+
+
 def startup_figures(command, env):
     launched = time.time_ns()
     output = figures(run(command, env))
@@ -163,6 +192,7 @@ def bench_port_scan(build, rounds, work):
 
 
 BENCHES = [bench_json, bench_leases, bench_startup, bench_port_scan]
+BENCHES = [bench_json, bench_leases, bench_lease_continuations, bench_startup]
 
 
 def main():

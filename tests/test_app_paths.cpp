@@ -1,10 +1,14 @@
+#include "fakes/full_disk.h"
 #include "fakes/test_environment.h"
 #include "first_start_expectations.h"
 #include "services/app_paths.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QTest>
 
 using namespace korvane;
@@ -81,6 +85,79 @@ private Q_SLOTS:
         ensure_first_start_files(AppPaths::from_roots(root.path(), root.path()));
         QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("logs"))));
         QCOMPARE(files_under(root.path()), QStringList{QStringLiteral("app/config")});
+    }
+
+    // A default file cut short by a full disk would stay empty for good: first start never
+    // overwrites a file.
+    void a_full_disk_at_first_start_leaves_no_empty_default() {
+        testing::FullDisk disk;
+        if (!disk.ready()) {
+            QSKIP(qPrintable(disk.skip_reason()));
+        }
+        const AppPaths paths = AppPaths::from_roots(disk.path(QStringLiteral("root")), {});
+        for (const QString& folder : FIRST_START_FOLDERS) {
+            QVERIFY(QDir().mkpath(QDir(paths.app_root).filePath(folder)));
+        }
+        disk.fill();
+        ensure_first_start_files(paths);
+        QCOMPARE(files_under(paths.app_root), QStringList());
+    }
+
+    // What a kill during a save leaves behind; only the program's own old temporaries go.
+    void stale_save_temporaries_are_removed_at_start() {
+        QTemporaryDir root;
+        const AppPaths paths = AppPaths::from_roots(root.path(), root.path());
+        ensure_first_start_files(paths);
+        const QString config = paths.config_dir + QLatin1Char('/');
+        const QStringList stale{config + QStringLiteral("tool_paths.json.AbCdEf"),
+                                config + QStringLiteral("lab_sessions.json.x1Y2z3"),
+                                paths.runtime_dir + QStringLiteral("/dhcpsrv.ini.QwErTy")};
+        const QStringList kept{config + QStringLiteral("tool_paths.json.abc"),
+                               config + QStringLiteral("tool_paths.json.ABCDEF.bak"),
+                               config + QStringLiteral("tool_paths.json.AB-DEF"),
+                               config + QStringLiteral("notes.json.ABCDEF"),
+                               paths.log_dir + QStringLiteral("/korvane.log.ABCDEF")};
+        const QString young = config + QStringLiteral("tool_meta.json.ZyXwVu");
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-600);
+        for (const QString& path : stale + kept + QStringList{young}) {
+            write_bytes(path, "{\"half\":");
+            if (path != young) {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadWrite));
+                QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+            }
+        }
+        QVERIFY(QDir().mkpath(config + QStringLiteral("preset_targets.json.FOLDER")));
+
+        QStringList removed = remove_stale_save_temporaries(paths);
+        removed.sort();
+        QStringList expected = stale;
+        expected.sort();
+        QCOMPARE(removed, expected);
+        for (const QString& path : kept + QStringList{young}) {
+            QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+        }
+        QVERIFY(QFileInfo(config + QStringLiteral("preset_targets.json.FOLDER")).isDir());
+        QCOMPARE(read_bytes(paths.tool_paths_path), QByteArray("{}"));
+    }
+
+    // The pattern above is QSaveFile's own naming; on Linux it may write to an unnamed file.
+    void save_temporaries_have_the_expected_names() {
+        QTemporaryDir root;
+        QSaveFile file(root.filePath(QStringLiteral("tool_paths.json")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("{}") == 2 && file.flush());
+        const QStringList entries = QDir(root.path()).entryList(QDir::Files | QDir::Hidden);
+        for (const QString& entry : entries) {
+            QVERIFY2(QRegularExpression(QStringLiteral(R"(^tool_paths\.json\.[A-Za-z0-9]{6}$)"))
+                         .match(entry)
+                         .hasMatch(),
+                     qPrintable(entry));
+        }
+        file.cancelWriting();
+        if (entries.isEmpty()) {
+            QSKIP("this platform's QSaveFile writes to an unnamed temporary file");
+        }
     }
 
     void internal_folder_puts_data_beside_it_data() {

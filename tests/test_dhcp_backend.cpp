@@ -1,4 +1,5 @@
 #include "base/error.h"
+#include "fakes/full_disk.h"
 #include "fakes/test_environment.h"
 #include "fakes/test_programs.h"
 #include "services/dhcp_backend.h"
@@ -64,7 +65,7 @@ QStringList start_lines(const QString& path) {
 // A read that meets the server halfway through a write counts as no leases, as a refresh does.
 QStringList leases_or_none(const OpenDhcpBackend& backend) {
     try {
-        return describe(backend.read_leases());
+        return describe(backend.read_leases().rows);
     } catch (const Error&) {
         return {};
     }
@@ -263,34 +264,73 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         const OpenDhcpBackend backend(fake_server_path(), runtime_dir());
         write_bytes(backend.ini_path(), ini);
-        QCOMPARE(describe(backend.read_leases()), expected);
+        const LeaseReading reading = backend.read_leases();
+        QCOMPARE(describe(reading.rows), expected);
+        QVERIFY(reading.faults.isEmpty());
     }
 
     void read_leases_without_a_file_is_empty() {
         const OpenDhcpBackend backend(fake_server_path(), runtime_dir());
         QFile::remove(backend.ini_path());
-        QVERIFY(backend.read_leases().isEmpty());
+        QVERIFY(backend.read_leases().rows.isEmpty());
     }
 
-    void read_leases_raises_parse_errors_data() {
+    // The lease view is read-only: one broken client section costs that client only.
+    void read_leases_keeps_the_readable_sections_data() {
         QTest::addColumn<QByteArray>("ini");
-        QTest::newRow("duplicate section")
-            << QByteArray("[AA-BB-CC-DD-EE-01]\nIPADDR=1.1.1.1\n[AA-BB-CC-DD-EE-01]\n");
-        QTest::newRow("duplicate key") << QByteArray("[AA-BB-CC-DD-EE-01]\nIPADDR=1\nIPADDR=2\n");
-        QTest::newRow("stray line") << QByteArray("[General]\nhalf a line\n");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("faults");
+        const QByteArray good = "[AA-BB-CC-DD-EE-02]\nIPADDR=10.66.66.102\nLeaseEnd=2\n";
+        QTest::newRow("repeated key in one lease")
+            << "[AA-BB-CC-DD-EE-01]\nIPADDR=10.66.66.101\nIPADDR=10.66.66.109\n" + good
+            << QStringList{u"AA-BB-CC-DD-EE-02 10.66.66.102  2"_s}
+            << QStringList{u"INI hiba a(z) 3. sorban (ismétlődő kulcs): IPADDR=10.66.66.109"_s};
+        QTest::newRow("stray line in the settings")
+            << "[General]\nhalf a line\n" + good
+            << QStringList{u"AA-BB-CC-DD-EE-02 10.66.66.102  2"_s}
+            << QStringList{u"INI hiba a(z) 2. sorban (értelmezhetetlen sor): half a line"_s};
+        QTest::newRow("repeated client section keeps the first")
+            << good + "[AA-BB-CC-DD-EE-02]\nIPADDR=10.66.66.103\nLeaseEnd=3\n"
+            << QStringList{u"AA-BB-CC-DD-EE-02 10.66.66.102  2"_s}
+            << QStringList{u"INI hiba a(z) 4. sorban (ismétlődő szakasz): [AA-BB-CC-DD-EE-02]"_s};
+        QTest::newRow("client sections indented as in the server's documentation")
+            << QByteArray("[Settings]\nIPBIND_1=10.66.66.1\n"
+                          "  [AA-BB-CC-DD-EE-01]\n  IPADDR=10.66.66.101\n  LeaseEnd=1\n"
+                          "  [AA-BB-CC-DD-EE-02]\n  IPADDR=10.66.66.102\n  LeaseEnd=2\n")
+            << QStringList{u"AA-BB-CC-DD-EE-01 10.66.66.101  1"_s,
+                           u"AA-BB-CC-DD-EE-02 10.66.66.102  2"_s}
+            << QStringList{};
     }
 
-    void read_leases_raises_parse_errors() {
+    void read_leases_keeps_the_readable_sections() {
         QFETCH(QByteArray, ini);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, faults);
         const OpenDhcpBackend backend(fake_server_path(), runtime_dir());
         write_bytes(backend.ini_path(), ini);
-        try {
-            backend.read_leases();
-            QFAIL("no error raised");
-        } catch (const Error& error) {
-            QVERIFY2(error.message().startsWith(backend.ini_path() + u": INI hiba"_s),
-                     qPrintable(error.message()));
+        const LeaseReading reading = backend.read_leases();
+        QCOMPARE(describe(reading.rows), expected);
+        QStringList found;
+        for (const IniFault& fault : reading.faults) {
+            found << fault.message();
+            QCOMPARE(backend.fault_text(fault), backend.ini_path() + u": "_s + fault.message());
         }
+        QCOMPARE(found, faults);
+    }
+
+    // Refreshed every 3 s, a lasting fault is logged once; it counts again only after it left.
+    void a_lasting_fault_is_reported_once() {
+        const QString broken = u"[AA-BB-CC-DD-EE-01]\nIPADDR=1\nIPADDR=2\n"_s;
+        const QString lease = u"[AA-BB-CC-DD-EE-09]\nIPADDR=10.66.66.109\nLeaseEnd=9\n"_s;
+        LeaseFaultMemory memory;
+        QCOMPARE(memory.unreported(leases_from_ini_text(broken).faults).size(), 1);
+        QCOMPARE(memory.unreported(leases_from_ini_text(broken).faults).size(), 0);
+        // The server wrote another client above it: same fault on another line.
+        QCOMPARE(memory.unreported(leases_from_ini_text(lease + broken).faults).size(), 0);
+        QCOMPARE(memory.unreported(leases_from_ini_text(lease).faults).size(), 0);
+        const QList<IniFault> again = memory.unreported(leases_from_ini_text(broken).faults);
+        QCOMPARE(again.size(), 1);
+        QCOMPARE(again.first().section, u"AA-BB-CC-DD-EE-01"_s);
     }
 
     void missing_executable_raises_before_writing() {
@@ -305,6 +345,20 @@ private Q_SLOTS:
         }
         QVERIFY(!QFile::exists(backend.ini_path()));
         QVERIFY(!backend.is_running());
+    }
+
+    void full_disk_raises_keeps_the_file_and_starts_nothing() {
+        testing::FullDisk disk;
+        if (!disk.ready()) {
+            QSKIP(qPrintable(disk.skip_reason()));
+        }
+        OpenDhcpBackend backend(fake_server_path(), disk.path(u"runtime"_s));
+        write_bytes(backend.ini_path(), "[General]\nSUBNETMASK=255.0.0.0\n");
+        disk.fill();
+        QVERIFY_THROWS_EXCEPTION(Error, backend.start(lab_config()));
+        QCOMPARE(read_bytes(backend.ini_path()), QByteArray("[General]\nSUBNETMASK=255.0.0.0\n"));
+        QVERIFY(!backend.is_running());
+        QVERIFY(!QFile::exists(starts_path));
     }
 
     void unstartable_executable_raises_and_keeps_the_file() {
@@ -323,7 +377,7 @@ private Q_SLOTS:
         backend.start(lab_config());
         QVERIFY(backend.is_running());
         QTRY_COMPARE(leases_or_none(backend).size(), 1);
-        const LeaseRow lease = backend.read_leases().first();
+        const LeaseRow lease = backend.read_leases().rows.first();
         QCOMPARE(describe({lease}).first().section(u' ', 0, 2),
                  u"02-4B-56-00-00-01 10.66.66.100 fake-client"_s);
         QVERIFY(lease.lease_end.toLongLong() > 0);

@@ -107,6 +107,16 @@ private Q_SLOTS:
         QCOMPARE(runtime_panel_text(in), fixture(u"runtime_panel_no_adapter.txt"_s));
     }
 
+    // Typed text goes in as it stands: a "%1" in it is not a place for the next value.
+    void panel_shows_typed_percent_signs_as_written() {
+        RuntimePanelInput in;
+        in.host_field = u"10.66.%1.%2"_s;
+        in.prefix = 24;
+        in.tools = tools_with({});
+        QVERIFY2(runtime_panel_text(in).contains(u"• Várt Host IP: 10.66.%1.%2/24\n"_s),
+                 qPrintable(runtime_panel_text(in)));
+    }
+
     void panel_of_a_running_lab() {
         RuntimePanelInput in;
         in.lab_running = true;

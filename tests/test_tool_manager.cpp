@@ -1,5 +1,6 @@
-#include "fakes/test_environment.h"
 #include "base/error.h"
+#include "fakes/test_environment.h"
+#include "model/tool_id.h"
 #include "services/tool_manager.h"
 
 #include <QDir>
@@ -131,6 +132,65 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(f.path(QStringLiteral("tools/tool"))).isDir());
         QVERIFY(
             QFileInfo::exists(f.path(QStringLiteral("tools/nmap/_ide_masold_a_programot.txt"))));
+    }
+
+    void tool_ids_are_plain_folder_names_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("word") << QStringLiteral("putty") << true;
+        QTest::newRow("underscore, dot, hyphen, digits")
+            << QStringLiteral("openvpn_cli.2-x") << true;
+        QTest::newRow("upper case") << QStringLiteral("VLC") << true;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("dot") << QStringLiteral(".") << false;
+        QTest::newRow("dot dot") << QStringLiteral("..") << false;
+        QTest::newRow("dot dot inside") << QStringLiteral("a..b") << false;
+        QTest::newRow("leading dot") << QStringLiteral(".hidden") << false;
+        QTest::newRow("leading hyphen") << QStringLiteral("-x") << false;
+        QTest::newRow("climbing out") << QStringLiteral("../../outside/evil") << false;
+        QTest::newRow("slash") << QStringLiteral("a/b") << false;
+        QTest::newRow("backslash") << QStringLiteral("a\\b") << false;
+        QTest::newRow("drive") << QStringLiteral("C:evil") << false;
+        QTest::newRow("blank") << QStringLiteral("a b") << false;
+        QTest::newRow("accented letter") << QStringLiteral("eszköz") << false;
+    }
+
+    void tool_ids_are_plain_folder_names() {
+        QFETCH(QString, id);
+        QFETCH(bool, valid);
+        QCOMPARE(is_valid_tool_id(id), valid);
+    }
+
+    // A catalog id used to become a folder path as it stood.
+    void malformed_catalog_ids_are_skipped_with_a_log_line() {
+        TestEnvironment te;
+        const QString root = te.path(QStringLiteral("install/app"));
+        QStringList logged;
+        ToolManagerSeams seams{te.platform, te.runner, te.launcher, te.desktop};
+        seams.log = [&](const QString& line) {
+            logged << line;
+        };
+        ToolManager tools(root, JsonStore(te.path(QStringLiteral("install/app/tool_paths.json"))),
+                          std::move(seams));
+        tools.set_catalog(Json::array({{{"id", "../../outside/evil"}},
+                                       {{"id", "."}},
+                                       {{"id", " nmap "}, {"exe_name", "nmap.exe"}},
+                                       {{"id", "a/b"}},
+                                       {{"name", "no id at all"}}}));
+        QCOMPARE(QDir(te.root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("install")});
+        QCOMPARE(QDir(root + QStringLiteral("/tools"))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({QStringLiteral("nmap"), QStringLiteral("README.txt")}));
+        QVERIFY(!QFileInfo::exists(root + QStringLiteral("/tools/") + TOOL_MARKER_FILE));
+        QCOMPARE(
+            logged,
+            QStringList(
+                {QStringLiteral("Érvénytelen eszközazonosító a katalógusban, kihagyva: "
+                                "../../outside/evil"),
+                 QStringLiteral("Érvénytelen eszközazonosító a katalógusban, kihagyva: ."),
+                 QStringLiteral("Érvénytelen eszközazonosító a katalógusban, kihagyva: a/b")}));
+        QVERIFY(!tools.get(QStringLiteral("../../outside/evil")));
     }
 
     void default_paths_follow_the_catalog() {

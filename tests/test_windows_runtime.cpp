@@ -1,6 +1,7 @@
 // The Windows-only runtime pieces: console quoting for cmd.exe, hidden runs, OEM decoding,
 // system-folder programs and stopping children. Under Wine these run against the real Win32 API;
 // the pure string tests run everywhere.
+#include "base/error.h"
 #include "fakes/test_programs.h"
 #include "services/child_process.h"
 #include "services/console_command.h"
@@ -131,6 +132,21 @@ private Q_SLOTS:
         QFETCH(int, end);
         QFETCH(QString, line);
         QCOMPARE(cmd_arguments(command, static_cast<ConsoleEnd>(end)), line);
+    }
+
+    void cmd_arguments_refuses_line_breaks_and_nul_data() {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("line feed in an argument") << QStringList{u"ping"_s, u"10.66.66.20\ncalc"_s};
+        QTest::newRow("carriage return in an argument")
+            << QStringList{u"ping"_s, u"10.66.66.20\rcalc"_s};
+        QTest::newRow("NUL in an argument")
+            << QStringList{u"ping"_s, u"10.66.66.20"_s + QChar(0) + u"x"_s};
+        QTest::newRow("line feed in the program") << QStringList{u"C:\\a\nb.exe"_s};
+    }
+
+    void cmd_arguments_refuses_line_breaks_and_nul() {
+        QFETCH(QStringList, command);
+        QVERIFY_THROWS_EXCEPTION(Error, cmd_arguments(command));
     }
 
     // --- cmd.exe parses the quoted line back (real cmd.exe) ---

@@ -56,6 +56,7 @@ int run_application(int& argc, char** argv, const WindowFactory& make_window) {
     app.setStyleSheet(APP_STYLESHEET);
     Environment env = Environment::production();
     ensure_first_start_files(*env.paths);
+    remove_stale_save_temporaries(*env.paths);
 
     StartupCrashFile crash_file;
     const QString crash_folder = first_writable_folder(startup_crash_folder_candidates(*env.paths),

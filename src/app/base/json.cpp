@@ -1,5 +1,6 @@
 #include "base/json.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 #include <deque>
 #include <memory>
@@ -166,6 +167,9 @@ public:
 
     bool start_object(std::size_t) { return open(Json::value_t::object); }
     bool start_array(std::size_t) { return open(Json::value_t::array); }
+
+    // Set when the parse stopped at the nesting limit.
+    bool too_deep = false;
     bool end_object() { return close(); }
     bool end_array() { return close(); }
 
@@ -201,6 +205,10 @@ private:
     }
 
     bool open(Json::value_t type) {
+        if (open_values.size() >= MAX_DOCUMENT_DEPTH) {
+            too_deep = true;
+            return false;
+        }
         open_values.push_back(OpenValue{place(type), {}, nullptr});
         return true;
     }
@@ -218,6 +226,27 @@ private:
     Json* member = nullptr;
 };
 
+// Text from UTF-16 with a byte-order mark (what Notepad writes as "Unicode"); absent for any
+// other text.
+std::optional<std::string> utf8_from_utf16(std::string_view text) {
+    std::optional<QStringConverter::Encoding> encoding;
+    if (text.starts_with("\xFF\xFE")) {
+        encoding = QStringConverter::Utf16LE;
+    } else if (text.starts_with("\xFE\xFF")) {
+        encoding = QStringConverter::Utf16BE;
+    }
+    if (!encoding) {
+        return std::nullopt;
+    }
+    if (text.size() % 2 != 0) {
+        throw Json::parse_error::create(101, text.size(), "UTF-16 text with an odd byte count",
+                                        nullptr);
+    }
+    QStringDecoder decoder(*encoding);
+    const QString decoded = decoder(QByteArrayView(text.data(), qsizetype(text.size())));
+    return decoded.toStdString();
+}
+
 } // namespace
 
 std::string dump_document(const Json& value) {
@@ -225,13 +254,21 @@ std::string dump_document(const Json& value) {
 }
 
 Json parse_document(std::string_view text) {
+    const std::optional<std::string> from_utf16 = utf8_from_utf16(text);
+    if (from_utf16) {
+        text = *from_utf16;
+    }
     constexpr std::string_view bom = "\xEF\xBB\xBF";
     if (text.starts_with(bom)) {
         text.remove_prefix(bom.size());
     }
     Json document;
     DocumentBuilder builder(document);
-    Json::sax_parse(text.begin(), text.end(), &builder);
+    if (!Json::sax_parse(text.begin(), text.end(), &builder) && builder.too_deep) {
+        throw Json::parse_error::create(
+            101, 0, "nested deeper than " + std::to_string(MAX_DOCUMENT_DEPTH) + " levels",
+            nullptr);
+    }
     return document;
 }
 

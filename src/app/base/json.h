@@ -28,9 +28,15 @@ bool json_truthy(const Json& object, const char* key, bool fallback);
 Json json_object(const Json& object, const char* key);
 Json json_array(const Json& object, const char* key);
 
+// Deeper documents are refused: copying a value recurses once per level of nesting, and no
+// document of the program comes near this.
+inline constexpr std::size_t MAX_DOCUMENT_DEPTH = 512;
+
 // Two-space indentation, raw UTF-8, insertion order, no trailing line break.
 std::string dump_document(const Json& value);
-// Parses text that may start with a UTF-8 byte-order mark; throws nlohmann::json::exception.
+// Parses UTF-8 text, which may start with a byte-order mark, or UTF-16 (little or big endian)
+// that starts with one. Throws nlohmann::json::exception, also for nesting deeper than
+// MAX_DOCUMENT_DEPTH.
 Json parse_document(std::string_view text);
 
 } // namespace korvane

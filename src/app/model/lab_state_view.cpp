@@ -108,7 +108,7 @@ QString runtime_panel_text(const RuntimePanelInput& in) {
           << QStringLiteral("• DHCP DNS opció: %1 (%2)")
                  .arg(flag(in.offer_dns, "BE", "KI"), offer_address(in.dns_field, host))
           << QString() << QStringLiteral("Adapter runtime ellenőrzés")
-          << QStringLiteral("• Várt Host IP: %1/%2").arg(or_dash(host)).arg(in.prefix)
+          << QStringLiteral("• Várt Host IP: %1/%2").arg(or_dash(host), QString::number(in.prefix))
           << QStringLiteral("• Adapter link: ") + or_dash(in.link_label);
     if (!in.link_status_raw.isEmpty()) {
         lines << QStringLiteral("• Link státusz (raw): ") + in.link_status_raw;

@@ -1,10 +1,12 @@
 #include "services/app_paths.h"
 
 #include "model/default_lab_profile.h"
+#include "services/file_write.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <utility>
 #include <vector>
 
@@ -75,19 +77,19 @@ AppPaths AppPaths::from_roots(const QString& app_root, const QString& resource_r
     return p;
 }
 
+QStringList AppPaths::saved_documents() const {
+    return {
+        profile_path,        tool_paths_path,          tool_meta_path,         tool_packs_path,
+        preset_targets_path, lab_sessions_path,        dhcp_reservations_path, lab_profiles_path,
+        setup_wizard_path,   tool_install_wizard_path, adapter_backup_path,    audit_log_path,
+        dhcp_ini_path};
+}
+
 namespace {
 
 // Writes `text` unless the file exists; false when the write failed.
 bool write_default(const QString& path, const QString& text) {
-    if (QFileInfo::exists(path)) {
-        return true;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    const QByteArray bytes = text.toUtf8();
-    return file.write(bytes) == bytes.size();
+    return QFileInfo::exists(path) || write_new_file(path, text.toUtf8());
 }
 
 } // namespace
@@ -117,6 +119,27 @@ void ensure_first_start_files(const AppPaths& paths) {
             return;
         }
     }
+}
+
+QStringList remove_stale_save_temporaries(const AppPaths& paths, const QDateTime& now) {
+    // QSaveFile names its temporary after the document with six random letters appended.
+    static const QRegularExpression suffix(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    const QDateTime cutoff = now.addSecs(-60);
+    QStringList removed;
+    for (const QString& document : paths.saved_documents()) {
+        const QFileInfo info(document);
+        const QFileInfoList candidates = info.dir().entryInfoList(
+            {info.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
+        for (const QFileInfo& candidate : candidates) {
+            const QString tail = candidate.fileName().mid(info.fileName().size());
+            if (suffix.match(tail).hasMatch() && candidate.lastModified() < cutoff &&
+                QFile::remove(candidate.filePath())) {
+                removed << candidate.filePath();
+            }
+        }
+    }
+    return removed;
 }
 
 } // namespace korvane

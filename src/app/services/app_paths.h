@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace korvane {
 
@@ -43,10 +45,19 @@ struct AppPaths {
     // executable.
     static AppPaths for_executable_dir(const QString& executable_dir);
     static QString app_root_for(const QString& executable_dir);
+
+    // Every file the program saves whole through a temporary file and a rename.
+    QStringList saved_documents() const;
 };
 
 // First start: the folders, then the missing default files in their fixed order. Never
 // overwrites a file; the first failure ends the step silently.
 void ensure_first_start_files(const AppPaths& paths);
+
+// Start-up: removes what saves ended by a kill left beside the documents, QSaveFile's
+// temporaries "{document name}.XXXXXX" last changed more than a minute before `now`. Nothing
+// else is touched. Returns the removed paths.
+QStringList remove_stale_save_temporaries(const AppPaths& paths,
+                                          const QDateTime& now = QDateTime::currentDateTime());
 
 } // namespace korvane

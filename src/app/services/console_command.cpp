@@ -1,5 +1,9 @@
 #include "services/console_command.h"
 
+#include "base/error.h"
+
+#include <algorithm>
+
 namespace korvane {
 
 namespace {
@@ -83,6 +87,15 @@ QString quote_console_argument(const QString& argument) {
 }
 
 QString cmd_arguments(const QStringList& command, ConsoleEnd end) {
+    // cmd.exe ends its command line at a line break, and a NUL ends the whole line.
+    const bool breaks_the_line =
+        std::any_of(command.begin(), command.end(), [](const QString& part) {
+            return part.contains(QLatin1Char('\r')) || part.contains(QLatin1Char('\n')) ||
+                   part.contains(QChar(0));
+        });
+    if (breaks_the_line) {
+        throw Error(QStringLiteral("Sortörés vagy NUL karakter nem adható át a konzolnak"));
+    }
     const QString console_switch =
         end == ConsoleEnd::KeepOpen ? QStringLiteral("/k") : QStringLiteral("/c");
     if (command.isEmpty()) {

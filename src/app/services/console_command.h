@@ -22,7 +22,8 @@ QString quote_console_argument(const QString& argument);
 // more pair of quotes, which cmd.exe strips before it parses the rest (the line always holds
 // more than two quotes, so that rule never keeps them). The program goes in plain quotes, the
 // only form cmd.exe accepts for a program path with blanks; a percent sign in the program path
-// itself would still be expanded.
+// itself would still be expanded. A CR, LF or NUL anywhere would end the command line early, so
+// it throws Error instead.
 QString cmd_arguments(const QStringList& command, ConsoleEnd end = ConsoleEnd::KeepOpen);
 
 } // namespace korvane

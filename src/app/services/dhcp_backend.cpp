@@ -114,6 +114,32 @@ std::optional<LeaseRow> lease_row(const IniSection& section) {
 
 } // namespace
 
+LeaseReading leases_from_ini_text(QStringView text) {
+    IniReading ini = read_ini_leniently(text);
+    LeaseReading reading{{}, std::move(ini.faults)};
+    for (const IniSection& section : ini.document.sections) {
+        if (std::optional<LeaseRow> row = lease_row(section)) {
+            reading.rows.append(std::move(*row));
+        }
+    }
+    std::stable_sort(reading.rows.begin(), reading.rows.end(),
+                     [](const LeaseRow& a, const LeaseRow& b) { return a.ip < b.ip; });
+    return reading;
+}
+
+QList<IniFault> LeaseFaultMemory::unreported(const QList<IniFault>& faults) {
+    QList<IniFault> fresh;
+    for (const IniFault& fault : faults) {
+        const bool known = std::any_of(reported.begin(), reported.end(),
+                                       [&](const IniFault& old) { return old.same_fault(fault); });
+        if (!known) {
+            fresh.append(fault);
+        }
+    }
+    reported = faults;
+    return fresh;
+}
+
 QString dhcp_ini_text(const DhcpConfig& config, QStringView line_break) {
     IniDocument document{{general_section(config), settings_section(config)}};
     if (config.reservations.is_array()) {
@@ -188,7 +214,7 @@ bool OpenDhcpBackend::is_running() const {
     return process_ && process_->state() != QProcess::NotRunning;
 }
 
-QList<LeaseRow> OpenDhcpBackend::read_leases() const {
+LeaseReading OpenDhcpBackend::read_leases() const {
     QFile file(ini_path_);
     if (!file.exists()) {
         return {};
@@ -196,22 +222,11 @@ QList<LeaseRow> OpenDhcpBackend::read_leases() const {
     if (!file.open(QIODevice::ReadOnly)) {
         throw Error(QStringLiteral("Nem olvasható: %1 (%2)").arg(ini_path_, file.errorString()));
     }
-    const IniDocument document = [&] {
-        try {
-            return parse_ini(QString::fromUtf8(file.readAll()));
-        } catch (const Error& error) {
-            throw Error(ini_path_ + QStringLiteral(": ") + error.message());
-        }
-    }();
-    QList<LeaseRow> rows;
-    for (const IniSection& section : document.sections) {
-        if (std::optional<LeaseRow> row = lease_row(section)) {
-            rows.append(std::move(*row));
-        }
-    }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const LeaseRow& a, const LeaseRow& b) { return a.ip < b.ip; });
-    return rows;
+    return leases_from_ini_text(QString::fromUtf8(file.readAll()));
+}
+
+QString OpenDhcpBackend::fault_text(const IniFault& fault) const {
+    return ini_path_ + QStringLiteral(": ") + fault.message();
 }
 
 } // namespace korvane

@@ -2,6 +2,7 @@
 
 #include "base/json.h"
 #include "services/child_lifetime.h"
+#include "services/ini_file.h"
 
 #include <QList>
 #include <QRegularExpression>
@@ -39,6 +40,28 @@ struct LeaseRow {
     friend bool operator==(const LeaseRow&, const LeaseRow&) = default;
 };
 
+// What one read of the lease file found: the leases of the readable client sections and the
+// first fault of each section that was left out.
+struct LeaseReading {
+    QList<LeaseRow> rows;
+    QList<IniFault> faults;
+};
+
+// The leases in the server's INI text, read leniently (a broken section costs only itself),
+// sorted by the text of `ip` (equal ones in file order).
+LeaseReading leases_from_ini_text(QStringView text);
+
+// Which lease-file faults were already logged: the refresh every few seconds reports each one
+// once, for as long as it stays in the file, and again only after it has gone and come back.
+class LeaseFaultMemory {
+public:
+    // The faults of this read that the previous one did not have, in file order.
+    QList<IniFault> unreported(const QList<IniFault>& faults);
+
+private:
+    QList<IniFault> reported;
+};
+
 // The server's INI file for `config`, every line ending in `line_break`. Reservations without a
 // well-formed MAC or a valid IPv4 address, and repeats of a MAC already written, are left out;
 // host names lose every character that could change the file's structure.
@@ -68,9 +91,11 @@ public:
     // handle; a server that already ended is only forgotten.
     void stop();
     bool is_running() const;
-    // The recorded leases sorted by the text of `ip` (equal ones in file order); empty when the
-    // file does not exist. Throws Error when the file cannot be read or parsed.
-    QList<LeaseRow> read_leases() const;
+    // The recorded leases (leases_from_ini_text); nothing when the file does not exist. Throws
+    // Error when the file exists but cannot be opened.
+    LeaseReading read_leases() const;
+    // "{ini_path}: INI hiba a(z) …" for the log.
+    QString fault_text(const IniFault& fault) const;
 
     const QString& exe_path() const { return exe_path_; }
     const QString& runtime_dir() const { return runtime_dir_; }

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace korvane {
 
@@ -17,8 +16,9 @@ void make_parent_folder(const QString& path) {
 
 } // namespace
 
-JsonStore::JsonStore(QString path)
-    : path_(std::move(path)) {
+JsonStore::JsonStore(QString path, LogSink log)
+    : path_(std::move(path))
+    , log_(std::move(log)) {
     make_parent_folder(path_);
 }
 
@@ -28,39 +28,45 @@ Json JsonStore::load(const Json& fallback) const {
         return fallback;
     }
     const QByteArray bytes = file.readAll();
+    file.close();
     try {
         return parse_document(
             std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     } catch (const std::exception&) {
+        if (!bytes.isEmpty()) {
+            set_aside();
+        }
         return fallback;
     }
+}
+
+void JsonStore::set_aside() const {
+    const QString copy = unreadable_copy_path(path_, QDateTime::currentDateTime());
+    QFile file(path_);
+    const QString message = file.rename(copy)
+                                ? QStringLiteral("Olvashatatlan fájl félretéve: %1").arg(copy)
+                                : QStringLiteral("Olvashatatlan fájl nem tehető félre: %1 (%2)")
+                                      .arg(path_, file.errorString());
+    if (log_) {
+        log_(message);
+    }
+}
+
+QString unreadable_copy_path(const QString& path, const QDateTime& time) {
+    const QFileInfo info(path);
+    const QString stem =
+        info.dir().filePath(info.completeBaseName() + QStringLiteral(".unreadable-") +
+                            time.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    QString candidate = stem + QStringLiteral(".json");
+    for (int number = 2; QFileInfo::exists(candidate); ++number) {
+        candidate = stem + QLatin1Char('-') + QString::number(number) + QStringLiteral(".json");
+    }
+    return candidate;
 }
 
 void JsonStore::save(const Json& value) const {
     make_parent_folder(path_);
     write_file_atomically(path_, QByteArray::fromStdString(dump_document(value)));
-}
-
-void write_file_atomically(const QString& path, const QByteArray& bytes,
-                           const std::function<void()>& before_commit) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw Error(QStringLiteral("Nem írható: %1 (%2)").arg(path, file.errorString()));
-    }
-    const bool written = file.write(bytes) == bytes.size();
-    if (written && before_commit) {
-        try {
-            before_commit();
-        } catch (...) {
-            file.cancelWriting();
-            throw;
-        }
-    }
-    if (!written || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw Error(QStringLiteral("Mentési hiba: %1 (%2)").arg(path, reason));
-    }
 }
 
 } // namespace korvane

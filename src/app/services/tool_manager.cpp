@@ -1,6 +1,7 @@
 #include "services/tool_manager.h"
 
 #include "base/error.h"
+#include "model/tool_id.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -33,10 +34,7 @@ QString marker_text(const QString& tool_id, const QString& exe_name) {
 
 // Writes a text file in the platform's text mode unless something already exists there.
 void write_text_once(const QString& path, const QString& text) {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text)) {
-        file.write(text.toUtf8());
-    }
+    write_new_file(path, text.toUtf8(), QIODevice::Text);
 }
 
 QString join_path(const QString& folder, const QString& name) {
@@ -169,13 +167,17 @@ void ToolManager::save() const {
     store.save(paths);
 }
 
+// Ids become folder names: one that is not a plain name is skipped, as catalogs can be imported.
 void ToolManager::set_catalog(const Json& tools) {
     catalog_exe_map.clear();
     if (tools.is_array()) {
         for (const Json& entry : tools) {
             const QString id = tool_text(entry, "id");
-            if (!id.isEmpty()) {
+            if (is_valid_tool_id(id)) {
                 catalog_exe_map[id] = tool_text(entry, "exe_name");
+            } else if (!id.isEmpty() && seams.log) {
+                seams.log(QStringLiteral("Érvénytelen eszközazonosító a katalógusban, kihagyva: %1")
+                              .arg(id));
             }
         }
     }
@@ -264,9 +266,10 @@ std::optional<QString> ToolManager::single_candidate(const QString& tool_id) con
     return std::nullopt;
 }
 
-// An entry without a tool id has no tool folder; its "folder" would be the tools root itself.
+// An entry without a tool id has no tool folder; its "folder" would be the tools root itself,
+// and a malformed one could name a folder outside it.
 std::optional<QString> ToolManager::get(const QString& tool_id) const {
-    if (tool_id.trimmed().isEmpty()) {
+    if (!is_valid_tool_id(tool_id.trimmed())) {
         return std::nullopt;
     }
     if (auto saved = resolve_saved(tool_id)) {

@@ -52,6 +52,8 @@ struct ToolManagerSeams {
     std::shared_ptr<ShellOpener> opener;
     // PATH, ProgramFiles and ProgramFiles(x86); tests point them into a temporary folder.
     EnvironmentLookup environment = system_environment_variable;
+    // Hears about catalog entries that were skipped; may be empty.
+    LogSink log = {};
 };
 
 // Knows where every outside tool lives: saved paths, the tool folders under the application
