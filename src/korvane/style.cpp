@@ -50,12 +50,12 @@ QFrame#hero {
     border: 1px solid rgba(148, 163, 184, 0.22);
     border-radius: 18px;
 }
-QFrame#panel {
+korvane--Panel {
     background: rgba(255, 255, 255, 0.045);
     border: 1px solid rgba(148, 163, 184, 0.22);
     border-radius: 16px;
 }
-QFrame#statusCard {
+korvane--StatusCard {
     background: rgba(255, 255, 255, 0.05);
     border: 1px solid rgba(148, 163, 184, 0.20);
     border-radius: 14px;
