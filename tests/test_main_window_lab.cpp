@@ -158,7 +158,7 @@ private Q_SLOTS:
         if (!profile.isEmpty()) {
             write_bytes(fixture.test_env.paths->profile_path, profile);
         }
-        MainWindow& window = fixture.build();
+        fixture.build();
         QCOMPARE(form_line(fixture.ui()), form);
         QCOMPARE(fixture.state().current_lease_seconds, qint64(lease));
         QCOMPARE(fixture.ui().txt_hint->toPlainText(), preset_note(CUSTOM_PRESET_NAME));
@@ -201,7 +201,7 @@ private Q_SLOTS:
     // holding text keeps it.
     void preset_host_refills_an_emptied_option_field() {
         LabWindowFixture fixture(false);
-        MainWindow& window = fixture.build();
+        fixture.build();
         fixture.ui().ed_dhcp_dns->setText(QStringLiteral("10.66.66.53"));
         fixture.ui().chk_dhcp_offer_dns->setChecked(true);
         fixture.ui().chk_dhcp_offer_router->setChecked(true);
@@ -215,7 +215,7 @@ private Q_SLOTS:
 
     void toggles_log_their_state() {
         LabWindowFixture fixture(false);
-        MainWindow& window = fixture.build();
+        fixture.build();
         fixture.ui().chk_dhcp->setChecked(false);
         fixture.ui().chk_restore->setChecked(false);
         fixture.ui().chk_restore->setChecked(true);
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        const auto invalid = [](const char* text) {
+        const auto invalid = [](const char* text) -> QString {
             return QStringLiteral("Érvénytelen IPv4 cím: ") + QString::fromUtf8(text).trimmed();
         };
         QTest::newRow("host empty") << "host"
@@ -269,7 +269,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         LabWindowFixture fixture;
         fixture.host->add_adapter(lab_port_adapter());
-        MainWindow& window = fixture.build();
+        fixture.build();
         QVERIFY(fixture.select_adapter(QStringLiteral("Ethernet 2")));
         const std::map<QString, QLineEdit*> fields = {
             {QStringLiteral("host"), fixture.ui().ed_host_ip},
@@ -361,7 +361,7 @@ private Q_SLOTS:
 
     void reselecting_the_current_preset_applies_it_again() {
         LabWindowFixture fixture(false);
-        MainWindow& window = fixture.build();
+        fixture.build();
         QPushButton* quick = button_with_text(fixture.lab(), QStringLiteral("Raspberry"));
         QVERIFY(quick);
         QTest::mouseClick(quick, Qt::LeftButton);
@@ -376,7 +376,7 @@ private Q_SLOTS:
 
     void preset_targets_are_saved_whole() {
         LabWindowFixture fixture(false);
-        MainWindow& window = fixture.build();
+        fixture.build();
         fixture.controller().set_preset_target(QStringLiteral("  "), QStringLiteral("10.0.0.1"),
                                                22);
         QVERIFY(!QFile::exists(fixture.test_env.paths->preset_targets_path) ||
@@ -432,7 +432,7 @@ private Q_SLOTS:
         lab.link_speed = QStringLiteral("  ");
         fixture.host->add_adapter(lab);
         fixture.host->add_adapter(uplink_adapter());
-        MainWindow& window = fixture.build();
+        fixture.build();
         QVERIFY(!windows || fixture.select_adapter(QStringLiteral("Wi-Fi")));
         if (list_fails) {
             fixture.host->fail_next(QStringLiteral("Get-NetAdapter"),
@@ -454,7 +454,7 @@ private Q_SLOTS:
     void adapter_selection_updates_the_lab_card() {
         LabWindowFixture fixture;
         fixture.host->add_adapter(lab_port_adapter());
-        MainWindow& window = fixture.build();
+        fixture.build();
         QVERIFY(fixture.select_adapter(QStringLiteral("Ethernet 2")));
         QCOMPARE(fixture.ui().card_lab->value->text(), QStringLiteral("Ethernet 2"));
         QCOMPARE(fixture.ui().card_lab->state(), CardState::Ok);
@@ -498,7 +498,7 @@ private Q_SLOTS:
         QFETCH(QStringList, warnings);
         QFETCH(QString, logged);
         LabWindowFixture fixture(windows);
-        MainWindow& window = fixture.build();
+        fixture.build();
         fixture.host->set_admin(admin);
         if (!admin_error.isEmpty()) {
             fixture.host->fail_next(QStringLiteral("New-Object"), admin_error);
@@ -561,7 +561,7 @@ private Q_SLOTS:
         SimulatedAdapter lab = lab_port_adapter();
         lab.status = status;
         fixture.host->add_adapter(lab);
-        MainWindow& window = fixture.build();
+        fixture.build();
         fixture.select_adapter(QStringLiteral("Ethernet 2"));
         fixture.test_env.prompts->answers.push_back(answer);
 
@@ -623,7 +623,7 @@ private Q_SLOTS:
             uplink.addresses = {{QStringLiteral("10.66.0.5"), 16}};
         }
         fixture.host->add_adapter(uplink);
-        MainWindow& window = fixture.build();
+        fixture.build();
         fixture.configure_dhcp_server();
         if (!select.isEmpty()) {
             QVERIFY(fixture.select_adapter(select));
@@ -646,7 +646,7 @@ private Q_SLOTS:
 
     void preflight_without_adapter_reports_exactly_two_lines() {
         LabWindowFixture fixture;
-        MainWindow& window = fixture.build();
+        fixture.build();
         const PreflightReport report =
             fixture.controller().build_lab_preflight(fixture.lab().lab_form_values());
         QVERIFY(!report.ok);
@@ -657,7 +657,7 @@ private Q_SLOTS:
     void preflight_warnings_are_asked_once_when_confirmed() {
         LabWindowFixture fixture;
         fixture.host->add_adapter(uplink_adapter());
-        MainWindow& window = fixture.build();
+        fixture.build();
         fixture.configure_dhcp_server();
         QVERIFY(fixture.select_adapter(QStringLiteral("Wi-Fi")));
         fixture.test_env.prompts->answers.push_back(false);
@@ -714,7 +714,7 @@ private Q_SLOTS:
 
     void runtime_panel_without_adapter() {
         LabWindowFixture fixture(false);
-        MainWindow& window = fixture.build();
+        fixture.build();
         QCOMPARE(fixture.ui().card_lab->state(), CardState::Neutral);
         QCOMPARE(fixture.ui().card_link->value->text(), QStringLiteral("-"));
         QCOMPARE(fixture.ui().card_link->state(), CardState::Neutral);

@@ -275,10 +275,10 @@ void MainWindow::on_sidebar_item_clicked(QTreeWidgetItem* item) {
     QString page = QStringLiteral("lab");
     int lab_view = LAB_VIEW_NONE;
     if (item) {
-        const QVariantMap data = item->data(0, Qt::UserRole).toMap();
-        page = data.value(QStringLiteral("page"), page).toString();
+        const QVariantMap item_data = item->data(0, Qt::UserRole).toMap();
+        page = item_data.value(QStringLiteral("page"), page).toString();
         bool ok = false;
-        lab_view = data.value(QStringLiteral("lab_view")).toInt(&ok);
+        lab_view = item_data.value(QStringLiteral("lab_view")).toInt(&ok);
         if (!ok) {
             lab_view = LAB_VIEW_NONE;
         }

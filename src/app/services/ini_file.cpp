@@ -8,8 +8,8 @@
 namespace korvane {
 
 std::optional<QString> IniSection::value(QStringView key) const {
-    for (const auto& [name, value] : entries) {
-        if (name == key) {
+    for (const auto& [entry_key, value] : entries) {
+        if (entry_key == key) {
             return value;
         }
     }
@@ -168,7 +168,7 @@ private:
 
     void continue_value(QStringView content) {
         QString& value = document.sections.last().entries.last().second;
-        value = (value + QString(blank_lines_in_value + 1, u'\n') + content.toString()).trimmed();
+        value = QString(value + QString(blank_lines_in_value + 1, u'\n') + content).trimmed();
         blank_lines_in_value = 0;
     }
 
