@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(korvane::CardState)
+
 using namespace korvane;
 
 namespace {
@@ -21,47 +23,44 @@ private Q_SLOTS:
         QTest::addColumn<QString>("speed");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("summary");
-        QTest::addColumn<QString>("state");
+        QTest::addColumn<CardState>("state");
         QTest::addColumn<int>("is_up"); // 1 yes, 0 no, -1 absent
         const QString no_cable = QStringLiteral("Nincs kábel / nincs link");
         QTest::newRow("up with speed")
             << QStringLiteral("Up") << QStringLiteral(" 1 Gbps ")
             << QStringLiteral("Kapcsolat OK (1 Gbps)") << QStringLiteral("Kapcsolat OK (1 Gbps)")
-            << QStringLiteral("ok") << 1;
+            << CardState::Ok << 1;
         QTest::newRow("connected without speed")
             << QStringLiteral(" CONNECTED ") << QString() << QStringLiteral("Kapcsolat OK")
-            << QStringLiteral("Kapcsolat OK") << QStringLiteral("ok") << 1;
+            << QStringLiteral("Kapcsolat OK") << CardState::Ok << 1;
         QTest::newRow("disconnected") << QStringLiteral("Disconnected") << QStringLiteral("0 bps")
-                                      << no_cable << no_cable << QStringLiteral("warn") << 0;
+                                      << no_cable << no_cable << CardState::Warn << 0;
         QTest::newRow("media disconnected") << QStringLiteral("Media disconnected") << QString()
-                                            << no_cable << no_cable << QStringLiteral("warn") << 0;
+                                            << no_cable << no_cable << CardState::Warn << 0;
         QTest::newRow("not connected") << QStringLiteral("Not Connected") << QString() << no_cable
-                                       << no_cable << QStringLiteral("warn") << 0;
+                                       << no_cable << CardState::Warn << 0;
         QTest::newRow("disabled") << QStringLiteral("Disabled") << QString()
                                   << QStringLiteral("Adapter letiltva")
-                                  << QStringLiteral("Adapter letiltva") << QStringLiteral("err")
-                                  << 0;
+                                  << QStringLiteral("Adapter letiltva") << CardState::Err << 0;
         QTest::newRow("not present")
             << QStringLiteral("Not Present") << QString() << QStringLiteral("Adapter nem aktív")
-            << QStringLiteral("Adapter nem aktív") << QStringLiteral("err") << 0;
+            << QStringLiteral("Adapter nem aktív") << CardState::Err << 0;
         QTest::newRow("absent") << QStringLiteral("Absent") << QString()
                                 << QStringLiteral("Adapter nem aktív")
-                                << QStringLiteral("Adapter nem aktív") << QStringLiteral("err")
-                                << 0;
+                                << QStringLiteral("Adapter nem aktív") << CardState::Err << 0;
         QTest::newRow("empty") << QStringLiteral("  ") << QStringLiteral("1 Gbps")
                                << QStringLiteral("Állapot ismeretlen")
-                               << QStringLiteral("Állapot ismeretlen") << QStringLiteral("neutral")
-                               << -1;
+                               << QStringLiteral("Állapot ismeretlen") << CardState::Neutral << -1;
         QTest::newRow("other with speed")
             << QStringLiteral("Dormant") << QStringLiteral("100 Mbps")
             << QStringLiteral("Állapot: Dormant") << QStringLiteral("Állapot: Dormant (100 Mbps)")
-            << QStringLiteral("warn") << -1;
+            << CardState::Warn << -1;
         QTest::newRow("other without speed")
             << QStringLiteral("Testing") << QString() << QStringLiteral("Állapot: Testing")
-            << QStringLiteral("Állapot: Testing") << QStringLiteral("warn") << -1;
+            << QStringLiteral("Állapot: Testing") << CardState::Warn << -1;
         QTest::newRow("up is matched whole")
             << QStringLiteral("Upgrading") << QString() << QStringLiteral("Állapot: Upgrading")
-            << QStringLiteral("Állapot: Upgrading") << QStringLiteral("warn") << -1;
+            << QStringLiteral("Állapot: Upgrading") << CardState::Warn << -1;
     }
 
     void classification() {
@@ -69,7 +68,7 @@ private Q_SLOTS:
         QFETCH(QString, speed);
         QFETCH(QString, label);
         QFETCH(QString, summary);
-        QFETCH(QString, state);
+        QFETCH(CardState, state);
         QFETCH(int, is_up);
         const Json adapter = entry(status.toUtf8().constData(), speed.toUtf8().constData());
         const AdapterLinkInfo info = adapter_link_info(&adapter);
@@ -77,7 +76,7 @@ private Q_SLOTS:
         QCOMPARE(info.state, state);
         QCOMPARE(info.status_raw, status.trimmed());
         QCOMPARE(info.speed, speed.trimmed());
-        QCOMPARE(info.problem, is_up == 1 ? QStringLiteral("0") : QStringLiteral("1"));
+        QCOMPARE(info.problem, is_up != 1);
         const AdapterLinkSummary link = adapter_link_summary(&adapter);
         QCOMPARE(link.summary, summary);
         QCOMPARE(link.is_up, is_up < 0 ? std::nullopt : std::optional(is_up == 1));
@@ -88,8 +87,8 @@ private Q_SLOTS:
     void no_adapter_selected() {
         const AdapterLinkInfo info = adapter_link_info(nullptr);
         QCOMPARE(info.label, QStringLiteral("-"));
-        QCOMPARE(info.state, QStringLiteral("neutral"));
-        QCOMPARE(info.problem, QStringLiteral("1"));
+        QCOMPARE(info.state, CardState::Neutral);
+        QVERIFY(info.problem);
         const AdapterLinkSummary link = adapter_link_summary(nullptr);
         QCOMPARE(link.summary, QStringLiteral("Nincs kiválasztott adapter"));
         QCOMPARE(link.is_up, std::nullopt);

@@ -1,3 +1,4 @@
+#include "fakes/find_widget.h"
 #include "fakes/test_environment.h"
 #include "main_window.h"
 
@@ -7,6 +8,7 @@
 #include <QTextEdit>
 
 using namespace korvane;
+using korvane::testing::find_widget;
 using korvane::testing::read_bytes;
 using korvane::testing::TestEnvironment;
 
@@ -27,6 +29,10 @@ QString file_text(const TestEnvironment& test_env) {
     bytes.replace("\r\n", "\n");
 #endif
     return QString::fromUtf8(bytes);
+}
+
+QTextEdit* log_box(const MainWindow& window) {
+    return find_widget<QTextEdit>(window, QStringLiteral("txt_log"));
 }
 
 } // namespace
@@ -60,8 +66,8 @@ private Q_SLOTS:
         fix_clock(test_env);
         MainWindow window(test_env.env());
         QCOMPARE(file_text(test_env), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-        QCOMPARE(window.txt_log->toPlainText(), lines.join(QLatin1Char('\n')));
-        QVERIFY(window.txt_log->isReadOnly());
+        QCOMPARE(log_box(window)->toPlainText(), lines.join(QLatin1Char('\n')));
+        QVERIFY(log_box(window)->isReadOnly());
     }
 
     void lines_keep_their_order_and_appends_never_truncate() {
@@ -75,8 +81,8 @@ private Q_SLOTS:
         QVERIFY(text.startsWith(QStringLiteral("régi sor\n")));
         QVERIFY(text.endsWith(STAMP + QStringLiteral("első\n") + STAMP +
                               QStringLiteral("második\nfolytatás\n")));
-        QVERIFY(window.txt_log->toPlainText().endsWith(STAMP + QStringLiteral("első\n") + STAMP +
-                                                       QStringLiteral("második\nfolytatás")));
+        QVERIFY(log_box(window)->toPlainText().endsWith(STAMP + QStringLiteral("első\n") + STAMP +
+                                                        QStringLiteral("második\nfolytatás")));
     }
 
     // Messages carry outside text (error texts, names typed by the user); the page shows it as
@@ -88,7 +94,7 @@ private Q_SLOTS:
         const QString message =
             QStringLiteral("<b>Adapter</b> &amp; <img src=\"x.png\">  két  szóköz\n<i>vége</i>");
         window.log(message);
-        QVERIFY(window.txt_log->toPlainText().endsWith(STAMP + message));
+        QVERIFY(log_box(window)->toPlainText().endsWith(STAMP + message));
         QVERIFY(file_text(test_env).endsWith(STAMP + message + QLatin1Char('\n')));
     }
 
@@ -98,7 +104,7 @@ private Q_SLOTS:
         window.goto_page(QStringLiteral("log"));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QScrollBar* bar = window.txt_log->verticalScrollBar();
+        const QScrollBar* bar = log_box(window)->verticalScrollBar();
         for (int line = 0; line < 300; ++line) {
             window.log(QStringLiteral("sor %1").arg(line));
         }
@@ -122,7 +128,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(test_env.paths->log_path));
         MainWindow window(test_env.env());
         window.log(QStringLiteral("csak a képernyőn"));
-        QVERIFY(window.txt_log->toPlainText().endsWith(STAMP + QStringLiteral("csak a képernyőn")));
+        QVERIFY(
+            log_box(window)->toPlainText().endsWith(STAMP + QStringLiteral("csak a képernyőn")));
         QVERIFY(test_env.prompts->shown.empty());
     }
 };

@@ -56,9 +56,9 @@ AsyncRunner::Done record_into(Delivery& delivery) {
 // 1): proves that runs overlap without relying on timing.
 class BarrierRunner : public CommandRunner {
 public:
-    explicit BarrierRunner(int count)
+    explicit BarrierRunner(int together)
         : CommandRunner(::platform(false))
-        , count(count) {}
+        , count(together) {}
 
 protected:
     RunResult execute(const RunRequest&) override {

@@ -326,7 +326,7 @@ private Q_SLOTS:
         QCOMPARE(memory.unreported(leases_from_ini_text(broken).faults).size(), 1);
         QCOMPARE(memory.unreported(leases_from_ini_text(broken).faults).size(), 0);
         // The server wrote another client above it: same fault on another line.
-        QCOMPARE(memory.unreported(leases_from_ini_text(lease + broken).faults).size(), 0);
+        QCOMPARE(memory.unreported(leases_from_ini_text(QString(lease + broken)).faults).size(), 0);
         QCOMPARE(memory.unreported(leases_from_ini_text(lease).faults).size(), 0);
         const QList<IniFault> again = memory.unreported(leases_from_ini_text(broken).faults);
         QCOMPARE(again.size(), 1);

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(korvane::CardState)
+
 using namespace korvane;
 using namespace Qt::StringLiterals;
 
@@ -28,44 +30,68 @@ class TestLabStateView : public QObject {
 private Q_SLOTS:
     void card_states_data() {
         QTest::addColumn<QString>("card");
-        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("value");
         QTest::addColumn<bool>("dhcp_checked");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("admin yes") << u"admin"_s << u" Igen "_s << false << u"ok"_s;
-        QTest::newRow("admin no") << u"admin"_s << u"nem"_s << false << u"err"_s;
-        QTest::newRow("admin unknown") << u"admin"_s << u"-"_s << false << u"neutral"_s;
-        QTest::newRow("lab alias") << u"lab"_s << u"Ethernet"_s << false << u"ok"_s;
-        QTest::newRow("lab dash") << u"lab"_s << u"-"_s << false << u"neutral"_s;
-        QTest::newRow("dhcp runs") << u"dhcp"_s << u"Fut"_s << false << u"ok"_s;
+        QTest::addColumn<CardState>("expected");
+        QTest::newRow("admin yes") << u"admin"_s << int(AdminState::Yes) << false << CardState::Ok;
+        QTest::newRow("admin no") << u"admin"_s << int(AdminState::No) << false << CardState::Err;
+        QTest::newRow("admin unknown")
+            << u"admin"_s << int(AdminState::Unknown) << false << CardState::Neutral;
+        QTest::newRow("dhcp runs")
+            << u"dhcp"_s << int(DhcpRunState::Running) << false << CardState::Ok;
         QTest::newRow("dhcp missing")
-            << u"dhcp"_s << u"Hiányzik a dhcpsrv.exe"_s << false << u"warn"_s;
-        QTest::newRow("dhcp ended") << u"dhcp"_s << u"Leállt"_s << false << u"err"_s;
-        QTest::newRow("dhcp stopped") << u"dhcp"_s << u"Leállítva"_s << false << u"neutral"_s;
-        QTest::newRow("dhcp off") << u"dhcp"_s << u"Kikapcsolva"_s << false << u"neutral"_s;
+            << u"dhcp"_s << int(DhcpRunState::ServerMissing) << false << CardState::Warn;
+        QTest::newRow("dhcp ended")
+            << u"dhcp"_s << int(DhcpRunState::Ended) << false << CardState::Err;
+        QTest::newRow("dhcp stopped")
+            << u"dhcp"_s << int(DhcpRunState::Stopped) << false << CardState::Neutral;
+        QTest::newRow("dhcp off") << u"dhcp"_s << int(DhcpRunState::Disabled) << false
+                                  << CardState::Neutral;
         QTest::newRow("backend path")
-            << u"backend"_s << u"C:\\t\\dhcpsrv.exe"_s << true << u"info"_s;
-        QTest::newRow("backend none, dhcp on") << u"backend"_s << u"nincs"_s << true << u"warn"_s;
+            << u"backend"_s << int(BackendState::Server) << true << CardState::Info;
+        QTest::newRow("backend none, dhcp on")
+            << u"backend"_s << int(BackendState::None) << true << CardState::Warn;
         QTest::newRow("backend none, dhcp off")
-            << u"backend"_s << u"nincs"_s << false << u"neutral"_s;
-        QTest::newRow("backend n/a") << u"backend"_s << u"n/a"_s << false << u"neutral"_s;
+            << u"backend"_s << int(BackendState::None) << false << CardState::Neutral;
+        QTest::newRow("backend n/a")
+            << u"backend"_s << int(BackendState::NotApplicable) << false << CardState::Neutral;
     }
 
     void card_states() {
         QFETCH(QString, card);
-        QFETCH(QString, value);
+        QFETCH(int, value);
         QFETCH(bool, dhcp_checked);
-        QFETCH(QString, expected);
-        QString state;
+        QFETCH(CardState, expected);
+        CardState state = CardState::Info;
         if (card == QLatin1String("admin")) {
-            state = admin_card_state(value);
-        } else if (card == QLatin1String("lab")) {
-            state = lab_adapter_card_state(value);
+            state = admin_card_state(AdminState(value));
         } else if (card == QLatin1String("dhcp")) {
-            state = dhcp_card_state(value);
+            state = dhcp_card_state(DhcpRunState(value));
         } else {
-            state = backend_card_state(value, dhcp_checked);
+            state = backend_card_state(BackendState(value), dhcp_checked);
         }
         QCOMPARE(state, expected);
+    }
+
+    void lab_adapter_card_follows_the_selection() {
+        QCOMPARE(lab_adapter_card_state(u"Ethernet"_s), CardState::Ok);
+        QCOMPARE(lab_adapter_card_state(QString()), CardState::Neutral);
+        QCOMPARE(lab_adapter_text(u"Ethernet"_s), u"Ethernet"_s);
+        QCOMPARE(lab_adapter_text(QString()), u"-"_s);
+    }
+
+    void card_texts() {
+        QCOMPARE(admin_text(AdminState::Unknown), u"-"_s);
+        QCOMPARE(admin_text(AdminState::Yes), u"igen"_s);
+        QCOMPARE(admin_text(AdminState::No), u"nem"_s);
+        QCOMPARE(dhcp_text(DhcpRunState::Stopped), u"Leállítva"_s);
+        QCOMPARE(dhcp_text(DhcpRunState::Disabled), u"Kikapcsolva"_s);
+        QCOMPARE(dhcp_text(DhcpRunState::Running), u"Fut"_s);
+        QCOMPARE(dhcp_text(DhcpRunState::ServerMissing), u"Hiányzik a dhcpsrv.exe"_s);
+        QCOMPARE(dhcp_text(DhcpRunState::Ended), u"Leállt"_s);
+        QCOMPARE(backend_text(BackendState::None, u"C:\\x.exe"_s), u"nincs"_s);
+        QCOMPARE(backend_text(BackendState::NotApplicable, QString()), u"n/a"_s);
+        QCOMPARE(backend_text(BackendState::Server, u"C:\\x.exe"_s), u"C:\\x.exe"_s);
     }
 
     void verdicts_data() {

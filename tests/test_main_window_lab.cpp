@@ -1,6 +1,6 @@
+#include "base/error.h"
 #include "fakes/lab_window_fixture.h"
 #include "model/presets.h"
-#include "base/error.h"
 #include "widgets.h"
 
 #include <QCheckBox>
@@ -14,8 +14,14 @@
 #include <QTest>
 #include <QTextEdit>
 
+Q_DECLARE_METATYPE(korvane::CardState)
+Q_DECLARE_METATYPE(korvane::DhcpRunState)
+Q_DECLARE_METATYPE(korvane::BackendState)
+
 using namespace korvane;
+using korvane::testing::find_widget;
 using korvane::testing::lab_port_adapter;
+using korvane::testing::LabWidgets;
 using korvane::testing::LabWindowFixture;
 using korvane::testing::read_bytes;
 using korvane::testing::SimulatedAdapter;
@@ -32,8 +38,8 @@ QStringList combo_items(const QComboBox* combo) {
     return items;
 }
 
-QPushButton* button_with_text(MainWindow& window, const QString& text) {
-    for (QPushButton* button : window.tab_lab->findChildren<QPushButton*>()) {
+QPushButton* button_with_text(const LabPage& page, const QString& text) {
+    for (QPushButton* button : page.findChildren<QPushButton*>()) {
         if (button->text() == text) {
             return button;
         }
@@ -42,7 +48,7 @@ QPushButton* button_with_text(MainWindow& window, const QString& text) {
 }
 
 // What the form shows, in one comparable line.
-QString form_line(const MainWindow& w) {
+QString form_line(const LabWidgets& w) {
     return QStringLiteral("%1/%2 %3-%4 router:%5%6[%7] dns:%8%9[%10] dhcp:%11 restore:%12 "
                           "guard:%13 preset:%14")
         .arg(w.ed_host_ip->text())
@@ -65,7 +71,9 @@ const QString FRESH_FORM = QStringLiteral("10.66.66.1/24 10.66.66.100-10.66.66.1
 
 // The lines of one section of the runtime panel, from its title to the next empty line.
 QStringList panel_section(const MainWindow& window, const QString& title) {
-    const QStringList lines = window.txt_runtime->toPlainText().split(QLatin1Char('\n'));
+    const QStringList lines = find_widget<QTextEdit>(window, QStringLiteral("txt_runtime"))
+                                  ->toPlainText()
+                                  .split(QLatin1Char('\n'));
     QStringList section;
     for (qsizetype i = lines.indexOf(title); i >= 0 && i < lines.size(); ++i) {
         if (lines.at(i).isEmpty()) {
@@ -81,8 +89,19 @@ QString fixture_text(const QString& name) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
 }
 
-QStringList words(const char* text) {
-    return QString::fromLatin1(text).split(QLatin1Char(' '));
+// "ok warn …" as card states, so that the tables read like the cards' colours.
+QList<CardState> card_states(const char* names) {
+    static const QMap<QString, CardState> by_name{{QStringLiteral("ok"), CardState::Ok},
+                                                  {QStringLiteral("warn"), CardState::Warn},
+                                                  {QStringLiteral("err"), CardState::Err},
+                                                  {QStringLiteral("neutral"), CardState::Neutral},
+                                                  {QStringLiteral("info"), CardState::Info}};
+    QList<CardState> states;
+    for (const QString& name : QString::fromLatin1(names).split(QLatin1Char(' '))) {
+        Q_ASSERT(by_name.contains(name));
+        states << by_name.value(name);
+    }
+    return states;
 }
 
 bool any_script_changes_adapters(const QStringList& scripts) {
@@ -139,55 +158,56 @@ private Q_SLOTS:
         if (!profile.isEmpty()) {
             write_bytes(fixture.test_env.paths->profile_path, profile);
         }
-        MainWindow& window = fixture.build();
-        QCOMPARE(form_line(window), form);
-        QCOMPARE(window.current_lease_seconds, qint64(lease));
-        QCOMPARE(window.txt_hint->toPlainText(), preset_note(CUSTOM_PRESET_NAME));
-        QCOMPARE(window.ed_dhcp_router->placeholderText(), QStringLiteral("alapból Host IP"));
-        QVERIFY(!window.btn_stop->isEnabled());
-        QVERIFY(window.btn_start->isEnabled());
-        QCOMPARE(window.lbl_dhcp->text(), QStringLiteral("Leállítva"));
-        QCOMPARE(window.lbl_backend->text(), QStringLiteral("nincs"));
-        QCOMPARE(window.spin_prefix->minimum(), 8);
-        QCOMPARE(window.spin_prefix->maximum(), 30);
+        fixture.build();
+        QCOMPARE(form_line(fixture.ui()), form);
+        QCOMPARE(fixture.state().current_lease_seconds, qint64(lease));
+        QCOMPARE(fixture.ui().txt_hint->toPlainText(), preset_note(CUSTOM_PRESET_NAME));
+        QCOMPARE(fixture.ui().ed_dhcp_router->placeholderText(), QStringLiteral("alapból Host IP"));
+        QVERIFY(!fixture.ui().btn_stop->isEnabled());
+        QVERIFY(fixture.ui().btn_start->isEnabled());
+        QCOMPARE(fixture.ui().card_dhcp->value->text(), QStringLiteral("Leállítva"));
+        QCOMPARE(fixture.ui().card_backend->value->text(), QStringLiteral("nincs"));
+        QCOMPARE(fixture.ui().spin_prefix->minimum(), 8);
+        QCOMPARE(fixture.ui().spin_prefix->maximum(), 30);
     }
 
     void router_option_copies_the_host_only_into_an_empty_field() {
         LabWindowFixture fixture(false);
         MainWindow& window = fixture.build();
-        window.chk_dhcp_offer_router->setChecked(true);
-        QVERIFY(window.ed_dhcp_router->isEnabled());
-        QCOMPARE(window.ed_dhcp_router->text(), QStringLiteral("10.66.66.1"));
-        window.ed_host_ip->setText(QStringLiteral("10.70.0.1"));
-        QCOMPARE(window.ed_dhcp_router->text(), QStringLiteral("10.66.66.1"));
+        fixture.ui().chk_dhcp_offer_router->setChecked(true);
+        QVERIFY(fixture.ui().ed_dhcp_router->isEnabled());
+        QCOMPARE(fixture.ui().ed_dhcp_router->text(), QStringLiteral("10.66.66.1"));
+        fixture.ui().ed_host_ip->setText(QStringLiteral("10.70.0.1"));
+        QCOMPARE(fixture.ui().ed_dhcp_router->text(), QStringLiteral("10.66.66.1"));
 
-        window.ed_dhcp_dns->setText(QStringLiteral("10.70.0.53"));
-        window.chk_dhcp_offer_dns->setChecked(true);
-        QCOMPARE(window.ed_dhcp_dns->text(), QStringLiteral("10.70.0.53"));
-        window.chk_dhcp_offer_router->setChecked(false);
-        QVERIFY(!window.ed_dhcp_router->isEnabled());
-        QCOMPARE(window.ed_dhcp_router->text(), QStringLiteral("10.66.66.1"));
+        fixture.ui().ed_dhcp_dns->setText(QStringLiteral("10.70.0.53"));
+        fixture.ui().chk_dhcp_offer_dns->setChecked(true);
+        QCOMPARE(fixture.ui().ed_dhcp_dns->text(), QStringLiteral("10.70.0.53"));
+        fixture.ui().chk_dhcp_offer_router->setChecked(false);
+        QVERIFY(!fixture.ui().ed_dhcp_router->isEnabled());
+        QCOMPARE(fixture.ui().ed_dhcp_router->text(), QStringLiteral("10.66.66.1"));
         QCOMPARE(panel_section(window, QStringLiteral("Általános")).mid(5),
                  (QStringList{QStringLiteral("• DHCP Router opció: KI (10.66.66.1)"),
                               QStringLiteral("• DHCP DNS opció: BE (10.70.0.53)")}));
 
         // An emptied router field offers the host again.
-        window.chk_dhcp_offer_router->setChecked(true);
-        window.ed_dhcp_router->clear();
-        QCOMPARE(window._dhcp_offer_router_value(), std::optional(QStringLiteral("10.70.0.1")));
+        fixture.ui().chk_dhcp_offer_router->setChecked(true);
+        fixture.ui().ed_dhcp_router->clear();
+        QCOMPARE(dhcp_offer_router_value(fixture.lab().lab_form_values()),
+                 std::optional(QStringLiteral("10.70.0.1")));
     }
 
     // A preset changes the host, and the host change refills an emptied option field; a field
     // holding text keeps it.
     void preset_host_refills_an_emptied_option_field() {
         LabWindowFixture fixture(false);
-        MainWindow& window = fixture.build();
-        window.ed_dhcp_dns->setText(QStringLiteral("10.66.66.53"));
-        window.chk_dhcp_offer_dns->setChecked(true);
-        window.chk_dhcp_offer_router->setChecked(true);
-        window.ed_dhcp_router->clear();
-        window.select_preset(QStringLiteral("ESP32 (Serial/Net)"));
-        QCOMPARE(form_line(window),
+        fixture.build();
+        fixture.ui().ed_dhcp_dns->setText(QStringLiteral("10.66.66.53"));
+        fixture.ui().chk_dhcp_offer_dns->setChecked(true);
+        fixture.ui().chk_dhcp_offer_router->setChecked(true);
+        fixture.ui().ed_dhcp_router->clear();
+        fixture.lab().select_preset(QStringLiteral("ESP32 (Serial/Net)"));
+        QCOMPARE(form_line(fixture.ui()),
                  QStringLiteral("10.77.77.1/24 10.77.77.100-10.77.77.150 router:1e[10.77.77.1] "
                                 "dns:1e[10.66.66.53] dhcp:1 restore:1 guard:1 "
                                 "preset:ESP32 (Serial/Net)"));
@@ -195,10 +215,10 @@ private Q_SLOTS:
 
     void toggles_log_their_state() {
         LabWindowFixture fixture(false);
-        MainWindow& window = fixture.build();
-        window.chk_dhcp->setChecked(false);
-        window.chk_restore->setChecked(false);
-        window.chk_restore->setChecked(true);
+        fixture.build();
+        fixture.ui().chk_dhcp->setChecked(false);
+        fixture.ui().chk_restore->setChecked(false);
+        fixture.ui().chk_restore->setChecked(true);
         QCOMPARE(fixture.log_messages().mid(fixture.log_messages().size() - 3),
                  (QStringList{QStringLiteral("DHCP backend opció: KI"),
                               QStringLiteral("Adapter visszaállítás leállításkor: KI"),
@@ -210,7 +230,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        const auto invalid = [](const char* text) {
+        const auto invalid = [](const char* text) -> QString {
             return QStringLiteral("Érvénytelen IPv4 cím: ") + QString::fromUtf8(text).trimmed();
         };
         QTest::newRow("host empty") << "host"
@@ -249,29 +269,29 @@ private Q_SLOTS:
         QFETCH(QString, message);
         LabWindowFixture fixture;
         fixture.host->add_adapter(lab_port_adapter());
-        MainWindow& window = fixture.build();
+        fixture.build();
         QVERIFY(fixture.select_adapter(QStringLiteral("Ethernet 2")));
         const std::map<QString, QLineEdit*> fields = {
-            {QStringLiteral("host"), window.ed_host_ip},
-            {QStringLiteral("start"), window.ed_pool_start},
-            {QStringLiteral("end"), window.ed_pool_end},
-            {QStringLiteral("router"), window.ed_dhcp_router},
-            {QStringLiteral("dns"), window.ed_dhcp_dns}};
-        window.chk_dhcp_offer_router->setChecked(field == QLatin1String("router"));
-        window.chk_dhcp_offer_dns->setChecked(field == QLatin1String("dns"));
+            {QStringLiteral("host"), fixture.ui().ed_host_ip},
+            {QStringLiteral("start"), fixture.ui().ed_pool_start},
+            {QStringLiteral("end"), fixture.ui().ed_pool_end},
+            {QStringLiteral("router"), fixture.ui().ed_dhcp_router},
+            {QStringLiteral("dns"), fixture.ui().ed_dhcp_dns}};
+        fixture.ui().chk_dhcp_offer_router->setChecked(field == QLatin1String("router"));
+        fixture.ui().chk_dhcp_offer_dns->setChecked(field == QLatin1String("dns"));
         fields.at(field)->setText(text);
 
         try {
-            window.validate_inputs();
+            fixture.lab().validate_inputs();
             QFAIL("validation passed");
         } catch (const Error& error) {
             QCOMPARE(error.message(), message);
         }
         const qsizetype runs_before = fixture.host->scripts().size();
-        QVERIFY(!window.run_lab_preflight(true, true, QStringLiteral("Lab indítása")));
+        QVERIFY(!fixture.lab().run_lab_preflight(true, true, QStringLiteral("Lab indítása")));
         QCOMPARE(fixture.test_env.prompts->texts(),
                  QStringList{QStringLiteral("Az előellenőrzés hibát talált.\n\n") + message});
-        QCOMPARE(window.txt_runtime->toPlainText(),
+        QCOMPARE(fixture.ui().txt_runtime->toPlainText(),
                  QStringLiteral("Lab előellenőrzés\n✗ Konfiguráció hiba: ") + message);
         QCOMPARE(fixture.host->scripts().size(), runs_before);
         QVERIFY(!any_script_changes_adapters(fixture.host->scripts()));
@@ -328,26 +348,26 @@ private Q_SLOTS:
         LabWindowFixture fixture(false);
         MainWindow& window = fixture.build();
         for (const QString& name : choices) {
-            window.select_preset(name);
+            fixture.lab().select_preset(name);
         }
-        QCOMPARE(form_line(window), form);
-        QCOMPARE(window.current_lease_seconds, qint64(lease));
+        QCOMPARE(form_line(fixture.ui()), form);
+        QCOMPARE(fixture.state().current_lease_seconds, qint64(lease));
         const QStringList messages = fixture.log_messages();
         QCOMPARE(messages.mid(messages.size() - log_tail.size()), log_tail);
-        QCOMPARE(window.txt_hint->toPlainText(), preset_note(note_of));
+        QCOMPARE(fixture.ui().txt_hint->toPlainText(), preset_note(note_of));
         QCOMPARE(panel_section(window, QStringLiteral("Adapter runtime ellenőrzés")).value(1),
                  QStringLiteral("• Várt Host IP: ") + form.section(QLatin1Char(' '), 0, 0));
     }
 
     void reselecting_the_current_preset_applies_it_again() {
         LabWindowFixture fixture(false);
-        MainWindow& window = fixture.build();
-        QPushButton* quick = button_with_text(window, QStringLiteral("Raspberry"));
+        fixture.build();
+        QPushButton* quick = button_with_text(fixture.lab(), QStringLiteral("Raspberry"));
         QVERIFY(quick);
         QTest::mouseClick(quick, Qt::LeftButton);
-        window.ed_host_ip->setText(QStringLiteral("10.66.66.7"));
+        fixture.ui().ed_host_ip->setText(QStringLiteral("10.66.66.7"));
         QTest::mouseClick(quick, Qt::LeftButton);
-        QCOMPARE(window.ed_host_ip->text(), QStringLiteral("10.66.66.1"));
+        QCOMPARE(fixture.ui().ed_host_ip->text(), QStringLiteral("10.66.66.1"));
         // The first click changes the index, so the change signal applies it once more.
         QCOMPARE(
             fixture.log_messages().count(QStringLiteral("Preset betöltve: Raspberry (SSH/SFTP)")),
@@ -356,13 +376,15 @@ private Q_SLOTS:
 
     void preset_targets_are_saved_whole() {
         LabWindowFixture fixture(false);
-        MainWindow& window = fixture.build();
-        window.set_preset_target(QStringLiteral("  "), QStringLiteral("10.0.0.1"), 22);
+        fixture.build();
+        fixture.controller().set_preset_target(QStringLiteral("  "), QStringLiteral("10.0.0.1"),
+                                               22);
         QVERIFY(!QFile::exists(fixture.test_env.paths->preset_targets_path) ||
                 read_bytes(fixture.test_env.paths->preset_targets_path) == "{}");
-        window.set_preset_target(QStringLiteral(" ESP32 (Serial/Net) "),
-                                 QStringLiteral(" 10.77.77.120 "), 8080);
-        const PresetTarget target = window.get_preset_target(QStringLiteral("ESP32 (Serial/Net)"));
+        fixture.controller().set_preset_target(QStringLiteral(" ESP32 (Serial/Net) "),
+                                               QStringLiteral(" 10.77.77.120 "), 8080);
+        const PresetTarget target =
+            fixture.controller().get_preset_target(QStringLiteral("ESP32 (Serial/Net)"));
         QCOMPARE(target.ip, QStringLiteral("10.77.77.120"));
         QCOMPARE(target.port, 8080);
         const Json saved =
@@ -410,21 +432,21 @@ private Q_SLOTS:
         lab.link_speed = QStringLiteral("  ");
         fixture.host->add_adapter(lab);
         fixture.host->add_adapter(uplink_adapter());
-        MainWindow& window = fixture.build();
+        fixture.build();
         QVERIFY(!windows || fixture.select_adapter(QStringLiteral("Wi-Fi")));
         if (list_fails) {
             fixture.host->fail_next(QStringLiteral("Get-NetAdapter"),
                                     QStringLiteral("Hozzáférés megtagadva."));
         }
-        window.lbl_admin->setText(QStringLiteral("?"));
+        fixture.ui().card_admin->value->setText(QStringLiteral("?"));
 
-        QTest::mouseClick(window.btn_adapters, Qt::LeftButton);
-        QCOMPARE(combo_items(window.cmb_adapter), items);
-        QCOMPARE(window.cmb_adapter->currentIndex(), 0);
-        QCOMPARE(window.selected_adapter_alias(), QString());
-        QCOMPARE(window.lbl_lab->text(), QStringLiteral("-"));
-        QCOMPARE(window.lbl_admin->text(), admin);
-        QCOMPARE(int(window.adapter_meta_by_alias.size()), items.size() - 1);
+        QTest::mouseClick(fixture.ui().btn_adapters, Qt::LeftButton);
+        QCOMPARE(combo_items(fixture.ui().cmb_adapter), items);
+        QCOMPARE(fixture.ui().cmb_adapter->currentIndex(), 0);
+        QCOMPARE(fixture.controller().selected_adapter_alias(), QString());
+        QCOMPARE(fixture.ui().card_lab->value->text(), QStringLiteral("-"));
+        QCOMPARE(fixture.ui().card_admin->value->text(), admin);
+        QCOMPARE(int(fixture.state().adapters.size()), items.size() - 1);
         const QStringList messages = fixture.log_messages();
         QCOMPARE(messages.mid(messages.size() - log_tail.size()), log_tail);
     }
@@ -432,16 +454,16 @@ private Q_SLOTS:
     void adapter_selection_updates_the_lab_card() {
         LabWindowFixture fixture;
         fixture.host->add_adapter(lab_port_adapter());
-        MainWindow& window = fixture.build();
+        fixture.build();
         QVERIFY(fixture.select_adapter(QStringLiteral("Ethernet 2")));
-        QCOMPARE(window.lbl_lab->text(), QStringLiteral("Ethernet 2"));
-        QCOMPARE(window.card_lab->state(), QStringLiteral("ok"));
-        QCOMPARE(json_text(window.selected_adapter_meta(), "MacAddress"),
+        QCOMPARE(fixture.ui().card_lab->value->text(), QStringLiteral("Ethernet 2"));
+        QCOMPARE(fixture.ui().card_lab->state(), CardState::Ok);
+        QCOMPARE(json_text(fixture.controller().selected_adapter_meta(), "MacAddress"),
                  QStringLiteral("00-E0-4C-68-01-02"));
-        window.cmb_adapter->setCurrentIndex(0);
-        QCOMPARE(window.lbl_lab->text(), QStringLiteral("-"));
-        QCOMPARE(window.card_lab->state(), QStringLiteral("neutral"));
-        QVERIFY(window.selected_adapter_meta() == Json::object());
+        fixture.ui().cmb_adapter->setCurrentIndex(0);
+        QCOMPARE(fixture.ui().card_lab->value->text(), QStringLiteral("-"));
+        QCOMPARE(fixture.ui().card_lab->state(), CardState::Neutral);
+        QVERIFY(fixture.controller().selected_adapter_meta() == Json::object());
     }
 
     void require_win_admin_data() {
@@ -449,20 +471,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("admin");
         QTest::addColumn<QString>("admin_error");
         QTest::addColumn<bool>("answer");
-        QTest::addColumn<QString>("card");
+        QTest::addColumn<CardState>("card");
         QTest::addColumn<QStringList>("warnings");
         QTest::addColumn<QString>("logged");
         QTest::newRow("administrator")
-            << true << true << QString() << true << "ok" << QStringList() << QString();
+            << true << true << QString() << true << CardState::Ok << QStringList() << QString();
         QTest::newRow("not elevated")
-            << true << false << QString() << false << "err"
+            << true << false << QString() << false << CardState::Err
             << QStringList{QStringLiteral("Indítsd a programot rendszergazdaként.")} << QString();
         QTest::newRow("check failed")
             << true << true << QStringLiteral("A New-Object parancs nem érhető el.") << false
-            << "err" << QStringList{QStringLiteral("Indítsd a programot rendszergazdaként.")}
+            << CardState::Err
+            << QStringList{QStringLiteral("Indítsd a programot rendszergazdaként.")}
             << QStringLiteral("Admin ellenőrzés hiba: A New-Object parancs nem érhető el.");
         QTest::newRow("off windows")
-            << false << true << QString() << false << "err"
+            << false << true << QString() << false << CardState::Err
             << QStringList{QStringLiteral("Ez a funkció Windows alatt működik.")} << QString();
     }
 
@@ -471,20 +494,20 @@ private Q_SLOTS:
         QFETCH(bool, admin);
         QFETCH(QString, admin_error);
         QFETCH(bool, answer);
-        QFETCH(QString, card);
+        QFETCH(CardState, card);
         QFETCH(QStringList, warnings);
         QFETCH(QString, logged);
         LabWindowFixture fixture(windows);
-        MainWindow& window = fixture.build();
+        fixture.build();
         fixture.host->set_admin(admin);
         if (!admin_error.isEmpty()) {
             fixture.host->fail_next(QStringLiteral("New-Object"), admin_error);
         }
         const qsizetype runs_before = fixture.host->requests.size();
 
-        QCOMPARE(window.require_win_admin(), answer);
+        QCOMPARE(fixture.controller().require_win_admin(), answer);
         QCOMPARE(fixture.test_env.prompts->texts(QStringLiteral("warning")), warnings);
-        QCOMPARE(window.card_admin->state(), card);
+        QCOMPARE(fixture.ui().card_admin->state(), card);
         const QStringList errors =
             fixture.log_messages().filter(QStringLiteral("Admin ellenőrzés hiba"));
         QCOMPARE(errors, logged.isEmpty() ? QStringList() : QStringList{logged});
@@ -495,17 +518,18 @@ private Q_SLOTS:
     void resolve_dhcp_exe_prefers_the_configured_path_then_finds_and_stores() {
         LabWindowFixture fixture;
         MainWindow& window = fixture.build();
-        QCOMPARE(window.resolve_dhcp_exe(), std::nullopt);
+        QCOMPARE(fixture.controller().resolve_dhcp_exe(), std::nullopt);
 
         const QString found =
             fixture.test_env.path(QStringLiteral("tools/dhcp_keszlet/dhcpsrv.exe"));
         write_bytes(found, "MZ");
-        QCOMPARE(window.resolve_dhcp_exe(), std::optional(found));
-        QCOMPARE(window.tools->get(QStringLiteral("opendhcpserver")), std::optional(found));
+        QCOMPARE(fixture.controller().resolve_dhcp_exe(), std::optional(found));
+        QCOMPARE(window.context().tools.get(QStringLiteral("opendhcpserver")),
+                 std::optional(found));
         QVERIFY(read_bytes(fixture.test_env.paths->tool_paths_path).contains("dhcp_keszlet"));
 
         const QString configured = fixture.configure_dhcp_server();
-        QCOMPARE(window.resolve_dhcp_exe(), std::optional(configured));
+        QCOMPARE(fixture.controller().resolve_dhcp_exe(), std::optional(configured));
     }
 
     // ---- Link confirmation ----
@@ -537,11 +561,13 @@ private Q_SLOTS:
         SimulatedAdapter lab = lab_port_adapter();
         lab.status = status;
         fixture.host->add_adapter(lab);
-        MainWindow& window = fixture.build();
+        fixture.build();
         fixture.select_adapter(QStringLiteral("Ethernet 2"));
         fixture.test_env.prompts->answers.push_back(answer);
 
-        QCOMPARE(window.confirm_adapter_link_for_action(QStringLiteral("Lab indítása")), result);
+        QCOMPARE(
+            fixture.controller().confirm_adapter_link_for_action(QStringLiteral("Lab indítása")),
+            result);
         const QStringList questions = fixture.test_env.prompts->texts(QStringLiteral("question"));
         if (asked) {
             QCOMPARE(questions,
@@ -597,18 +623,18 @@ private Q_SLOTS:
             uplink.addresses = {{QStringLiteral("10.66.0.5"), 16}};
         }
         fixture.host->add_adapter(uplink);
-        MainWindow& window = fixture.build();
+        fixture.build();
         fixture.configure_dhcp_server();
         if (!select.isEmpty()) {
             QVERIFY(fixture.select_adapter(select));
         }
-        QTest::mouseClick(window.btn_preflight, Qt::LeftButton);
+        QTest::mouseClick(fixture.ui().btn_preflight, Qt::LeftButton);
 
         const auto& shown = fixture.test_env.prompts->shown;
         QCOMPARE(int(shown.size()), 1);
         QCOMPARE(shown.front().kind, kind);
         QCOMPARE(shown.front().text, text);
-        const QStringList report = window.txt_runtime->toPlainText().split(QLatin1Char('\n'));
+        const QStringList report = fixture.ui().txt_runtime->toPlainText().split(QLatin1Char('\n'));
         QCOMPARE(report.first(), QStringLiteral("Lab előellenőrzés"));
         // Every non-empty report line is logged, in order.
         QStringList non_empty = report;
@@ -620,8 +646,9 @@ private Q_SLOTS:
 
     void preflight_without_adapter_reports_exactly_two_lines() {
         LabWindowFixture fixture;
-        MainWindow& window = fixture.build();
-        const PreflightReport report = window.build_lab_preflight();
+        fixture.build();
+        const PreflightReport report =
+            fixture.controller().build_lab_preflight(fixture.lab().lab_form_values());
         QVERIFY(!report.ok);
         QCOMPARE(report.lines, (QStringList{QStringLiteral("Lab előellenőrzés"),
                                             QStringLiteral("✗ Nincs kiválasztva lab adapter.")}));
@@ -630,11 +657,11 @@ private Q_SLOTS:
     void preflight_warnings_are_asked_once_when_confirmed() {
         LabWindowFixture fixture;
         fixture.host->add_adapter(uplink_adapter());
-        MainWindow& window = fixture.build();
+        fixture.build();
         fixture.configure_dhcp_server();
         QVERIFY(fixture.select_adapter(QStringLiteral("Wi-Fi")));
         fixture.test_env.prompts->answers.push_back(false);
-        QVERIFY(!window.run_lab_preflight(false, true, QStringLiteral("Host IP beállítás")));
+        QVERIFY(!fixture.lab().run_lab_preflight(false, true, QStringLiteral("Host IP beállítás")));
         const QStringList questions = fixture.test_env.prompts->texts(QStringLiteral("question"));
         QCOMPARE(questions.size(), 1);
         QVERIFY(questions.first().startsWith(
@@ -667,9 +694,10 @@ private Q_SLOTS:
         QFETCH(bool, asked);
         LabWindowFixture fixture(false);
         MainWindow& window = fixture.build();
-        window.safe_lab_mode = safe_mode;
+        window.context().documents.safe_lab_mode = safe_mode;
         fixture.test_env.prompts->answers.push_back(answer);
-        QCOMPARE(window.safe_lab_warn_if_public_ip(address, QStringLiteral("Preset cél IP")),
+        QCOMPARE(fixture.controller().safe_lab_warn_if_public_ip(address,
+                                                                 QStringLiteral("Preset cél IP")),
                  accepted);
         const QStringList questions =
             fixture.test_env.prompts->texts(QStringLiteral("warning_question"));
@@ -686,15 +714,15 @@ private Q_SLOTS:
 
     void runtime_panel_without_adapter() {
         LabWindowFixture fixture(false);
-        MainWindow& window = fixture.build();
-        QCOMPARE(window.card_lab->state(), QStringLiteral("neutral"));
-        QCOMPARE(window.lbl_link->text(), QStringLiteral("-"));
-        QCOMPARE(window.card_link->state(), QStringLiteral("neutral"));
-        QCOMPARE(window.card_admin->state(), QStringLiteral("err"));
-        QVERIFY(window.adapter_runtime_state.is_null());
+        fixture.build();
+        QCOMPARE(fixture.ui().card_lab->state(), CardState::Neutral);
+        QCOMPARE(fixture.ui().card_link->value->text(), QStringLiteral("-"));
+        QCOMPARE(fixture.ui().card_link->state(), CardState::Neutral);
+        QCOMPARE(fixture.ui().card_admin->state(), CardState::Err);
+        QVERIFY(std::holds_alternative<std::monostate>(fixture.state().adapter_runtime_state));
         const QString ini =
             QDir(fixture.test_env.paths->runtime_dir).filePath(QStringLiteral("dhcpsrv.ini"));
-        QCOMPARE(window.txt_runtime->toPlainText(),
+        QCOMPARE(fixture.ui().txt_runtime->toPlainText(),
                  fixture_text(QStringLiteral("runtime_panel_no_adapter.txt"))
                      .replace(QStringLiteral("/lab/app/state/runtime/dhcpsrv.ini"), ini));
     }
@@ -751,7 +779,7 @@ private Q_SLOTS:
                          {QStringLiteral("10.66.66.2"), 24}};
         fixture.host->add_adapter(lab);
         MainWindow& window = fixture.build();
-        window.ed_host_ip->setText(host_field);
+        fixture.ui().ed_host_ip->setText(host_field);
         if (query_times_out) {
             fixture.host->time_out_next();
         }
@@ -764,11 +792,12 @@ private Q_SLOTS:
             QCOMPARE(shown.mid(0, 6), section.mid(0, 6));
             QVERIFY(shown.value(6).startsWith(section.at(6)));
             QVERIFY(shown.value(6).size() > section.at(6).size());
-            QCOMPARE(json_text(window.adapter_runtime_state, "alias"),
+            QCOMPARE(std::get<AdapterQueryFailure>(fixture.state().adapter_runtime_state).alias,
                      QStringLiteral("Ethernet 2"));
         } else {
             QCOMPARE(shown, section);
-            QCOMPARE(json_text(window.adapter_runtime_state, "dhcp"), QStringLiteral("Disabled"));
+            QCOMPARE(std::get<AdapterState>(fixture.state().adapter_runtime_state).dhcp,
+                     QStringLiteral("Disabled"));
         }
         QCOMPARE(panel_section(window, QStringLiteral("Általános")).value(2),
                  QStringLiteral("• Kiválasztott adapter: Ethernet 2"));
@@ -776,59 +805,66 @@ private Q_SLOTS:
 
     void status_cards_follow_their_values_data() {
         QTest::addColumn<QString>("status");
+        QTest::addColumn<DhcpRunState>("dhcp");
+        QTest::addColumn<BackendState>("backend");
         QTest::addColumn<QString>("dhcp_value");
         QTest::addColumn<QString>("backend_value");
         QTest::addColumn<bool>("dhcp_checked");
         QTest::addColumn<QString>("link_label");
-        QTest::addColumn<QStringList>("states"); // admin, lab, link, dhcp, backend
+        QTest::addColumn<QList<CardState>>("states"); // admin, lab, link, dhcp, backend
+        const QString server = QStringLiteral("C:\\tools\\dhcpsrv.exe");
         QTest::newRow("idle, dhcp on")
-            << "Up"
-            << "Leállítva"
-            << "nincs" << true << "Kapcsolat OK (1 Gbps)" << words("ok ok ok neutral warn");
-        QTest::newRow("idle, dhcp off") << "Disconnected"
-                                        << "Leállítva"
-                                        << "nincs" << false << "Nincs kábel / nincs link"
-                                        << words("ok ok warn neutral neutral");
-        QTest::newRow("running") << "Disabled"
-                                 << "Fut"
-                                 << "C:\\tools\\dhcpsrv.exe" << true << "Adapter letiltva"
-                                 << words("ok ok err ok info");
-        QTest::newRow("server died") << "Not Present"
-                                     << "Leállt"
-                                     << "C:\\tools\\dhcpsrv.exe" << true << "Adapter nem aktív"
-                                     << words("ok ok err err info");
+            << "Up" << DhcpRunState::Stopped << BackendState::None << "Leállítva"
+            << "nincs" << true << "Kapcsolat OK (1 Gbps)" << card_states("ok ok ok neutral warn");
+        QTest::newRow("idle, dhcp off")
+            << "Disconnected" << DhcpRunState::Stopped << BackendState::None << "Leállítva"
+            << "nincs" << false << "Nincs kábel / nincs link"
+            << card_states("ok ok warn neutral neutral");
+        QTest::newRow("running") << "Disabled" << DhcpRunState::Running << BackendState::Server
+                                 << "Fut" << server << true << "Adapter letiltva"
+                                 << card_states("ok ok err ok info");
+        QTest::newRow("server died")
+            << "Not Present" << DhcpRunState::Ended << BackendState::Server << "Leállt" << server
+            << true << "Adapter nem aktív" << card_states("ok ok err err info");
         QTest::newRow("executable missing")
-            << "Up"
-            << "Hiányzik a dhcpsrv.exe"
-            << "nincs" << true << "Kapcsolat OK (1 Gbps)" << words("ok ok ok warn warn");
+            << "Up" << DhcpRunState::ServerMissing << BackendState::None << "Hiányzik a dhcpsrv.exe"
+            << "nincs" << true << "Kapcsolat OK (1 Gbps)" << card_states("ok ok ok warn warn");
         QTest::newRow("dhcp switched off at start")
-            << "Media Disconnected"
+            << "Media Disconnected" << DhcpRunState::Disabled << BackendState::NotApplicable
             << "Kikapcsolva"
-            << "n/a" << false << "Nincs kábel / nincs link" << words("ok ok warn neutral neutral");
+            << "n/a" << false << "Nincs kábel / nincs link"
+            << card_states("ok ok warn neutral neutral");
     }
 
     void status_cards_follow_their_values() {
         QFETCH(QString, status);
+        QFETCH(DhcpRunState, dhcp);
+        QFETCH(BackendState, backend);
         QFETCH(QString, dhcp_value);
         QFETCH(QString, backend_value);
         QFETCH(bool, dhcp_checked);
         QFETCH(QString, link_label);
-        QFETCH(QStringList, states);
+        QFETCH(QList<CardState>, states);
         LabWindowFixture fixture;
         SimulatedAdapter lab = lab_port_adapter();
         lab.status = status;
         fixture.host->add_adapter(lab);
-        MainWindow& window = fixture.build();
+        fixture.build();
         QVERIFY(fixture.select_adapter(QStringLiteral("Ethernet 2")));
-        window.lbl_dhcp->setText(dhcp_value);
-        window.lbl_backend->setText(backend_value);
-        window.chk_dhcp->setChecked(dhcp_checked);
-        window._refresh_status_cards();
+        const LabWidgets ui = fixture.ui();
+        ui.chk_dhcp->setChecked(dhcp_checked);
+        LabStatus shown_status = fixture.state().status;
+        shown_status.dhcp = dhcp;
+        shown_status.backend = backend;
+        shown_status.backend_exe = QStringLiteral("C:\\tools\\dhcpsrv.exe");
+        fixture.lab().show_status(shown_status);
 
-        QCOMPARE(window.lbl_link->text(), link_label);
-        const QStringList shown{window.card_admin->state(), window.card_lab->state(),
-                                window.card_link->state(), window.card_dhcp->state(),
-                                window.card_backend->state()};
+        QCOMPARE(ui.card_link->value->text(), link_label);
+        QCOMPARE(ui.card_dhcp->value->text(), dhcp_value);
+        QCOMPARE(ui.card_backend->value->text(), backend_value);
+        const QList<CardState> shown{ui.card_admin->state(), ui.card_lab->state(),
+                                     ui.card_link->state(), ui.card_dhcp->state(),
+                                     ui.card_backend->state()};
         QCOMPARE(shown, states);
     }
 };

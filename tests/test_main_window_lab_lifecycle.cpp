@@ -25,6 +25,7 @@
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
+using korvane::testing::find_widget;
 using korvane::testing::LabWindowFixture;
 using korvane::testing::read_bytes;
 using korvane::testing::SimulatedAdapter;
@@ -116,7 +117,7 @@ struct LabRig {
             write_bytes(backup_path(), QByteArray::fromStdString(backup.dump(2)));
         }
         window = &fx.build();
-        window->tools->set(u"opendhcpserver"_s, fake_server_path());
+        window->context().tools.set(u"opendhcpserver"_s, fake_server_path());
         select(LAB);
     }
 
@@ -132,9 +133,10 @@ struct LabRig {
     }
 
     QString starts_path() const { return scratch.filePath(u"starts.txt"_s); }
-    QString backup_path() const {
-        return window ? window->backup_store.path() : fx.test_env.paths->adapter_backup_path;
-    }
+    QString backup_path() const { return fx.test_env.paths->adapter_backup_path; }
+    LabPage& lab() const { return fx.lab(); }
+    const LabState& state() const { return fx.state(); }
+    QTimer* timer() const { return find_widget<QTimer>(*window, u"timer"_s); }
 
     // One process id per server start, in start order.
     QList<qint64> server_starts() const {
@@ -157,11 +159,11 @@ struct LabRig {
 
     QStringList log() const { return fx.log_messages(); }
     QStringList shown() const { return fx.test_env.prompts->texts(); }
-    QString dhcp_card() const { return window->lbl_dhcp->text(); }
-    QString backend_card() const { return window->lbl_backend->text(); }
+    QString dhcp_card() const { return fx.ui().card_dhcp->value->text(); }
+    QString backend_card() const { return fx.ui().card_backend->value->text(); }
 };
 
-using Action = void (MainWindow::*)();
+using Action = void (LabPage::*)();
 
 } // namespace
 
@@ -174,7 +176,7 @@ class TestMainWindowLabLifecycle : public QObject {
 private Q_SLOTS:
     void start_with_dhcp_logs_in_order_and_runs_one_server() {
         LabRig rig;
-        rig.window->start_lab();
+        rig.lab().start_lab();
 
         const QStringList log = rig.log();
         const qsizetype preflight = log.indexOf(u"Lab előellenőrzés"_s);
@@ -190,38 +192,38 @@ private Q_SLOTS:
 
         QCOMPARE(rig.dhcp_card(), u"Fut"_s);
         QCOMPARE(rig.backend_card(), fake_server_path());
-        QCOMPARE(rig.window->card_dhcp->state(), u"ok"_s);
-        QCOMPARE(rig.window->card_backend->state(), u"info"_s);
-        QCOMPARE(rig.window->lbl_lab->text(), LAB);
-        QVERIFY(rig.window->lab_running);
-        QVERIFY(!rig.window->btn_start->isEnabled());
-        QVERIFY(rig.window->btn_stop->isEnabled());
-        QVERIFY(rig.window->timer->isActive());
+        QCOMPARE(rig.fx.ui().card_dhcp->state(), CardState::Ok);
+        QCOMPARE(rig.fx.ui().card_backend->state(), CardState::Info);
+        QCOMPARE(rig.fx.ui().card_lab->value->text(), LAB);
+        QVERIFY(rig.state().status.lab_running);
+        QVERIFY(!rig.fx.ui().btn_start->isEnabled());
+        QVERIFY(rig.fx.ui().btn_stop->isEnabled());
+        QVERIFY(rig.timer()->isActive());
 
         QVERIFY(rig.backup() == ORIGINAL_STATE);
         QCOMPARE(QString::fromStdString(rig.live().dump()),
                  uR"({"alias":"Ethernet 2","dhcp":"Disabled","gateway":null,"dns":[],)"
                  uR"("ips":[{"IPAddress":"10.66.66.1","PrefixLength":24}]})"_s);
         QTRY_COMPARE(rig.server_starts().size(), 1);
-        QCOMPARE(rig.window->dhcp->process()->processId(), rig.server_starts().front());
-        QVERIFY(rig.window->txt_runtime->toPlainText().contains(u"• Backend fut: igen"_s));
+        QCOMPARE(rig.state().dhcp->process()->processId(), rig.server_starts().front());
+        QVERIFY(rig.fx.ui().txt_runtime->toPlainText().contains(u"• Backend fut: igen"_s));
     }
 
     void start_without_dhcp_never_reports_a_stopped_server() {
         LabRig rig;
-        rig.window->chk_dhcp->setChecked(false);
-        rig.window->start_lab();
+        rig.fx.ui().chk_dhcp->setChecked(false);
+        rig.lab().start_lab();
 
-        QVERIFY(rig.window->lab_running);
+        QVERIFY(rig.state().status.lab_running);
         QCOMPARE(rig.dhcp_card(), u"Kikapcsolva"_s);
         QCOMPARE(rig.backend_card(), u"n/a"_s);
-        rig.window->poll_runtime();
-        rig.window->poll_runtime();
+        rig.lab().poll_runtime();
+        rig.lab().poll_runtime();
         QCOMPARE(rig.dhcp_card(), u"Kikapcsolva"_s);
         QCOMPARE(rig.backend_card(), u"n/a"_s);
-        QCOMPARE(rig.window->card_dhcp->state(), u"neutral"_s);
-        QCOMPARE(rig.window->card_backend->state(), u"neutral"_s);
-        QVERIFY(!rig.window->dhcp);
+        QCOMPARE(rig.fx.ui().card_dhcp->state(), CardState::Neutral);
+        QCOMPARE(rig.fx.ui().card_backend->state(), CardState::Neutral);
+        QVERIFY(!rig.state().dhcp);
         QVERIFY(rig.server_starts().isEmpty());
         QVERIFY(!rig.log().join(u'\n').contains(u"Open DHCP Server"_s));
     }
@@ -229,26 +231,26 @@ private Q_SLOTS:
     void server_ending_shows_stopped_at_the_next_poll() {
         qputenv("KORVANE_FAKE_DHCP_MODE", "exit-after-lease");
         LabRig rig;
-        rig.window->start_lab();
+        rig.lab().start_lab();
         QCOMPARE(rig.dhcp_card(), u"Fut"_s);
-        QTRY_VERIFY(!rig.window->dhcp->is_running());
+        QTRY_VERIFY(!rig.state().dhcp->is_running());
 
-        rig.window->poll_runtime();
+        rig.lab().poll_runtime();
         QCOMPARE(rig.dhcp_card(), u"Leállt"_s);
-        QCOMPARE(rig.window->card_dhcp->state(), u"err"_s);
-        QVERIFY(rig.window->lab_running);
-        QVERIFY(rig.window->btn_stop->isEnabled());
-        QVERIFY(rig.window->timer->isActive());
-        QVERIFY(rig.window->txt_runtime->toPlainText().contains(u"• Backend PID: -"_s));
+        QCOMPARE(rig.fx.ui().card_dhcp->state(), CardState::Err);
+        QVERIFY(rig.state().status.lab_running);
+        QVERIFY(rig.fx.ui().btn_stop->isEnabled());
+        QVERIFY(rig.timer()->isActive());
+        QVERIFY(rig.fx.ui().txt_runtime->toPlainText().contains(u"• Backend PID: -"_s));
         // The server's file stays behind for the lease view.
-        QVERIFY(rig.window->txt_runtime->toPlainText().contains(u"dhcpsrv.ini [OK]"_s));
+        QVERIFY(rig.fx.ui().txt_runtime->toPlainText().contains(u"dhcpsrv.ini [OK]"_s));
     }
 
     void declined_link_question_changes_nothing_data() {
         QTest::addColumn<Action>("action");
         QTest::addColumn<QString>("label");
-        QTest::newRow("start") << &MainWindow::start_lab << u"Lab indítása"_s;
-        QTest::newRow("apply") << &MainWindow::apply_host_ip << u"Host IP beállítás"_s;
+        QTest::newRow("start") << &LabPage::start_lab << u"Lab indítása"_s;
+        QTest::newRow("apply") << &LabPage::apply_host_ip << u"Host IP beállítás"_s;
     }
 
     void declined_link_question_changes_nothing() {
@@ -258,26 +260,26 @@ private Q_SLOTS:
         unplugged.status = u"Disconnected"_s;
         LabRig rig(unplugged);
         const Json before = rig.live();
-        const QString lab_card = rig.window->lbl_lab->text();
+        const QString lab_card = rig.fx.ui().card_lab->value->text();
 
-        (rig.window->*action)();
+        (rig.lab().*action)();
 
         QCOMPARE(rig.fx.test_env.prompts->texts(u"question"_s).size(), 1);
         QVERIFY(rig.log().contains(u"Művelet megszakítva link figyelmeztetés miatt: "_s + label));
         QVERIFY(rig.live() == before);
         QVERIFY(!QFile::exists(rig.backup_path()));
-        QCOMPARE(rig.window->lbl_lab->text(), lab_card);
+        QCOMPARE(rig.fx.ui().card_lab->value->text(), lab_card);
         QCOMPARE(rig.dhcp_card(), u"Leállítva"_s);
         QCOMPARE(rig.backend_card(), u"nincs"_s);
-        QVERIFY(!rig.window->lab_running);
+        QVERIFY(!rig.state().status.lab_running);
         QVERIFY(rig.server_starts().isEmpty());
     }
 
     void not_elevated_shows_only_the_admin_warning_data() {
         QTest::addColumn<Action>("action");
-        QTest::newRow("start") << &MainWindow::start_lab;
-        QTest::newRow("apply") << &MainWindow::apply_host_ip;
-        QTest::newRow("restore") << &MainWindow::restore_adapter;
+        QTest::newRow("start") << &LabPage::start_lab;
+        QTest::newRow("apply") << &LabPage::apply_host_ip;
+        QTest::newRow("restore") << &LabPage::restore_adapter;
     }
 
     void not_elevated_shows_only_the_admin_warning() {
@@ -286,20 +288,20 @@ private Q_SLOTS:
         rig.fx.host->set_admin(false);
         const Json before = rig.live();
 
-        (rig.window->*action)();
+        (rig.lab().*action)();
 
         QCOMPARE(rig.shown(), QStringList{u"Indítsd a programot rendszergazdaként."_s});
-        QCOMPARE(rig.window->lbl_admin->text(), u"nem"_s);
+        QCOMPARE(rig.fx.ui().card_admin->value->text(), u"nem"_s);
         QVERIFY(rig.live() == before);
         QVERIFY(rig.backup() == ORIGINAL_STATE);
-        QVERIFY(!rig.window->lab_running);
+        QVERIFY(!rig.state().status.lab_running);
     }
 
     void no_adapter_selected_warns() {
         LabRig rig;
-        rig.window->cmb_adapter->setCurrentIndex(0);
-        rig.window->start_lab();
-        rig.window->apply_host_ip();
+        rig.fx.ui().cmb_adapter->setCurrentIndex(0);
+        rig.lab().start_lab();
+        rig.lab().apply_host_ip();
         QCOMPARE(rig.fx.test_env.prompts->texts(u"warning"_s),
                  QStringList({u"Válassz lab adaptert."_s, u"Válassz lab adaptert."_s}));
         QVERIFY(!QFile::exists(rig.backup_path()));
@@ -307,19 +309,19 @@ private Q_SLOTS:
 
     void stop_with_restore_off_keeps_the_lab_address() {
         LabRig rig;
-        rig.window->start_lab();
-        const qint64 pid = rig.window->dhcp->process()->processId();
-        rig.window->chk_restore->setChecked(false);
-        rig.window->stop_lab();
+        rig.lab().start_lab();
+        const qint64 pid = rig.state().dhcp->process()->processId();
+        rig.fx.ui().chk_restore->setChecked(false);
+        rig.lab().stop_lab();
 
-        QVERIFY(!rig.window->lab_running);
-        QVERIFY(!rig.window->dhcp);
+        QVERIFY(!rig.state().status.lab_running);
+        QVERIFY(!rig.state().dhcp);
         QVERIFY(!process_alive(pid));
         QCOMPARE(rig.dhcp_card(), u"Leállítva"_s);
         QCOMPARE(rig.backend_card(), u"nincs"_s);
-        QVERIFY(rig.window->btn_start->isEnabled());
-        QVERIFY(!rig.window->btn_stop->isEnabled());
-        QVERIFY(!rig.window->timer->isActive());
+        QVERIFY(rig.fx.ui().btn_start->isEnabled());
+        QVERIFY(!rig.fx.ui().btn_stop->isEnabled());
+        QVERIFY(!rig.timer()->isActive());
         QVERIFY(rig.log().contains(u"DHCP backend leállítva"_s));
         QCOMPARE(json_text(json_array(rig.live(), "ips").front(), "IPAddress"), u"10.66.66.1"_s);
         QVERIFY(rig.backup() == ORIGINAL_STATE);
@@ -328,47 +330,47 @@ private Q_SLOTS:
 
     void stop_goes_on_when_the_restore_fails() {
         LabRig rig;
-        rig.window->start_lab();
+        rig.lab().start_lab();
         rig.fx.host->fail_next(u"Set-NetIPInterface"_s, u"Hozzáférés megtagadva"_s);
-        rig.window->stop_lab();
+        rig.lab().stop_lab();
 
         QCOMPARE(rig.fx.test_env.prompts->texts(u"critical"_s),
                  QStringList{u"Hozzáférés megtagadva"_s});
         QVERIFY(rig.log().contains(u"Visszaállítás hiba: Hozzáférés megtagadva"_s));
-        QVERIFY(!rig.window->lab_running);
-        QVERIFY(!rig.window->timer->isActive());
-        QVERIFY(rig.window->btn_start->isEnabled());
+        QVERIFY(!rig.state().status.lab_running);
+        QVERIFY(!rig.timer()->isActive());
+        QVERIFY(rig.fx.ui().btn_start->isEnabled());
         QCOMPARE(rig.dhcp_card(), u"Leállítva"_s);
         QVERIFY(rig.backup() == ORIGINAL_STATE);
-        QCOMPARE(rig.window->pre_lab_backup_alias, LAB);
+        QCOMPARE(rig.state().pre_lab_backup_alias, LAB);
 
         // The backup is still there, so restoring again succeeds.
-        rig.window->restore_adapter();
+        rig.lab().restore_adapter();
         QVERIFY(rig.live() == ORIGINAL_STATE);
-        QCOMPARE(rig.window->pre_lab_backup_alias, QString());
+        QCOMPARE(rig.state().pre_lab_backup_alias, QString());
     }
 
     void poll_behind_a_stop_box_leaves_the_stopped_cards() {
         LabRig rig;
-        rig.window->start_lab();
+        rig.lab().start_lab();
         rig.prompts->while_open = [&rig] {
-            if (rig.window->timer->isActive()) {
-                rig.window->poll_runtime();
+            if (rig.timer()->isActive()) {
+                rig.lab().poll_runtime();
             }
         };
         rig.fx.host->fail_next(u"Set-NetIPInterface"_s, u"Hozzáférés megtagadva"_s);
-        rig.window->stop_lab();
+        rig.lab().stop_lab();
 
         QCOMPARE(rig.fx.test_env.prompts->texts(u"critical"_s).size(), 1);
         QCOMPARE(rig.dhcp_card(), u"Leállítva"_s);
-        QCOMPARE(rig.window->card_dhcp->state(), u"neutral"_s);
-        QVERIFY(!rig.window->timer->isActive());
+        QCOMPARE(rig.fx.ui().card_dhcp->state(), CardState::Neutral);
+        QVERIFY(!rig.timer()->isActive());
     }
 
     void restore_without_backup_file_says_so() {
         LabRig rig;
         const Json before = rig.live();
-        rig.window->restore_adapter();
+        rig.lab().restore_adapter();
         QCOMPARE(rig.shown(), QStringList{u"Nincs mentett adapter állapot."_s});
         QCOMPARE(rig.fx.test_env.prompts->texts(u"info"_s).size(), 1);
         QVERIFY(rig.live() == before);
@@ -376,30 +378,30 @@ private Q_SLOTS:
 
     void stop_twice_restores_the_same_backup_again() {
         LabRig rig;
-        rig.window->start_lab();
-        rig.window->stop_lab();
+        rig.lab().start_lab();
+        rig.lab().stop_lab();
         QVERIFY(rig.live() == ORIGINAL_STATE);
         // Someone sets the lab address by hand; the second stop puts the backup back again.
         NetworkManager(*rig.fx.host).set_static_ip(LAB, u"10.66.66.1"_s, 24);
-        rig.window->stop_lab();
+        rig.lab().stop_lab();
 
         QVERIFY(rig.live() == ORIGINAL_STATE);
         QCOMPARE(rig.log().count(u"DHCP backend leállítva"_s), 1);
         QCOMPARE(rig.log().count(u"Adapter visszaállítva: Ethernet 2"_s), 2);
         QCOMPARE(rig.dhcp_card(), u"Leállítva"_s);
-        QVERIFY(!rig.window->lab_running);
+        QVERIFY(!rig.state().status.lab_running);
         QCOMPARE(rig.shown(), QStringList());
     }
 
     void close_while_running_restores_without_dialog() {
         LabRig rig;
-        rig.window->start_lab();
-        const qint64 pid = rig.window->dhcp->process()->processId();
+        rig.lab().start_lab();
+        const qint64 pid = rig.state().dhcp->process()->processId();
         const qsizetype log_lines = rig.log().size();
 
         rig.window->close();
 
-        QVERIFY(!rig.window->dhcp);
+        QVERIFY(!rig.state().dhcp);
         QVERIFY(!process_alive(pid));
         QVERIFY(rig.live() == ORIGINAL_STATE);
         QCOMPARE(rig.shown(), QStringList());
@@ -411,13 +413,13 @@ private Q_SLOTS:
         // A file that exists but cannot be run: the server start fails after the address is set.
         const QString broken = rig.scratch.filePath(u"dhcpsrv.exe"_s);
         write_bytes(broken, "MZ not a program");
-        rig.window->tools->set(u"opendhcpserver"_s, broken);
-        rig.window->start_lab();
+        rig.window->context().tools.set(u"opendhcpserver"_s, broken);
+        rig.lab().start_lab();
 
-        QVERIFY(!rig.window->lab_running);
-        QVERIFY(rig.window->dhcp);
-        QVERIFY(rig.window->btn_start->isEnabled());
-        QVERIFY(!rig.window->timer->isActive());
+        QVERIFY(!rig.state().status.lab_running);
+        QVERIFY(rig.state().dhcp);
+        QVERIFY(rig.fx.ui().btn_start->isEnabled());
+        QVERIFY(!rig.timer()->isActive());
         const QStringList critical = rig.fx.test_env.prompts->texts(u"critical"_s);
         QCOMPARE(critical.size(), 1);
         QVERIFY(critical.front().startsWith(u"A dhcpsrv.exe nem indítható: "_s + broken));
@@ -426,7 +428,7 @@ private Q_SLOTS:
 
         rig.window->close();
 
-        QVERIFY(!rig.window->dhcp);
+        QVERIFY(!rig.state().dhcp);
         QCOMPARE(rig.fx.host->scripts().size(), scripts);
         QCOMPARE(json_text(json_array(rig.live(), "ips").front(), "IPAddress"), u"10.66.66.1"_s);
         QCOMPARE(rig.shown().size(), 1);
@@ -434,40 +436,40 @@ private Q_SLOTS:
 
     void one_click_order_gives_the_users_dhcp_back() {
         LabRig rig;
-        rig.window->apply_host_ip();
+        rig.lab().apply_host_ip();
         QVERIFY(rig.log().contains(u"Host IP beállítva: Ethernet 2 -> 10.66.66.1/24"_s));
-        QVERIFY(!rig.window->lab_running);
-        rig.window->start_lab();
-        QVERIFY(rig.window->lab_running);
+        QVERIFY(!rig.state().status.lab_running);
+        rig.lab().start_lab();
+        QVERIFY(rig.state().status.lab_running);
         QVERIFY(rig.backup() == ORIGINAL_STATE);
 
-        rig.window->stop_lab();
+        rig.lab().stop_lab();
         QVERIFY(rig.live() == ORIGINAL_STATE);
-        QCOMPARE(rig.window->pre_lab_backup_alias, QString());
+        QCOMPARE(rig.state().pre_lab_backup_alias, QString());
         QCOMPARE(rig.shown(), QStringList());
     }
 
     void second_start_leaves_exactly_one_server() {
         LabRig rig;
-        rig.window->start_lab();
+        rig.lab().start_lab();
         QTRY_COMPARE(rig.server_starts().size(), 1);
         const qint64 first = rig.server_starts().front();
         // A new host address: the adapter no longer looks like this form's lab, yet the backup
         // must still be the state from before the first start.
-        rig.window->ed_host_ip->setText(u"10.66.66.2"_s);
-        rig.window->start_lab();
+        rig.fx.ui().ed_host_ip->setText(u"10.66.66.2"_s);
+        rig.lab().start_lab();
         QTRY_COMPARE(rig.server_starts().size(), 2);
 
         QVERIFY(!process_alive(first));
-        QCOMPARE(rig.window->dhcp->process()->processId(), rig.server_starts().back());
-        QVERIFY(rig.window->dhcp->is_running());
+        QCOMPARE(rig.state().dhcp->process()->processId(), rig.server_starts().back());
+        QVERIFY(rig.state().dhcp->is_running());
         const QStringList log = rig.log();
         const qsizetype stopped = log.indexOf(u"DHCP backend leállítva"_s);
         QVERIFY(stopped > log.indexOf(u"DHCP foglalások betöltve: 0 db"_s));
         QVERIFY(stopped < log.lastIndexOf(u"Open DHCP Server elindítva: "_s + fake_server_path()));
         QVERIFY(rig.backup() == ORIGINAL_STATE);
 
-        rig.window->stop_lab();
+        rig.lab().stop_lab();
         QVERIFY(rig.live() == ORIGINAL_STATE);
     }
 
@@ -478,22 +480,22 @@ private Q_SLOTS:
         second.mac = u"00-E0-4C-68-01-03"_s;
         second.index = 14;
         rig.fx.host->add_adapter(second);
-        rig.window->refresh_adapters();
+        rig.lab().refresh_adapters();
         rig.select(LAB);
-        rig.window->start_lab();
-        const qint64 first = rig.window->dhcp->process()->processId();
+        rig.lab().start_lab();
+        const qint64 first = rig.state().dhcp->process()->processId();
 
         rig.select(u"Ethernet 3"_s);
-        rig.window->start_lab();
+        rig.lab().start_lab();
 
         QVERIFY2(rig.live(LAB) == ORIGINAL_STATE, qPrintable(rig.log().join(u'\n')));
         QVERIFY(!process_alive(first));
-        QVERIFY(rig.window->dhcp->is_running());
+        QVERIFY(rig.state().dhcp->is_running());
         QCOMPARE(json_text(rig.backup(), "alias"), u"Ethernet 3"_s);
         QCOMPARE(json_text(json_array(rig.live(u"Ethernet 3"_s), "ips").front(), "IPAddress"),
                  u"10.66.66.1"_s);
-        QCOMPARE(rig.window->lbl_lab->text(), u"Ethernet 3"_s);
-        QVERIFY(rig.window->lab_running);
+        QCOMPARE(rig.fx.ui().card_lab->value->text(), u"Ethernet 3"_s);
+        QVERIFY(rig.state().status.lab_running);
         QVERIFY(rig.log().contains(u"Adapter visszaállítva: Ethernet 2"_s));
     }
 
@@ -518,11 +520,11 @@ private Q_SLOTS:
         LabRig rig(adapter, old_backup);
         const Json live_before = rig.live();
 
-        rig.window->start_lab();
+        rig.lab().start_lab();
 
-        QVERIFY(rig.window->lab_running);
+        QVERIFY(rig.state().status.lab_running);
         QVERIFY(rig.backup() == (kept ? old_backup : live_before));
-        rig.window->stop_lab();
+        rig.lab().stop_lab();
         if (kept) {
             QVERIFY(rig.live() == ORIGINAL_STATE);
         }
@@ -537,13 +539,13 @@ private Q_SLOTS:
         const QString not_restored =
             u"Az adapter visszaállítása nem sikerült: A cím nem adható hozzá (2)."_s;
         QTest::newRow("start, restored")
-            << &MainWindow::start_lab << u"Lab indítás hiba"_s << false << restored;
+            << &LabPage::start_lab << u"Lab indítás hiba"_s << false << restored;
         QTest::newRow("apply, restored")
-            << &MainWindow::apply_host_ip << u"Host IP hiba"_s << false << restored;
+            << &LabPage::apply_host_ip << u"Host IP hiba"_s << false << restored;
         QTest::newRow("start, restore refused")
-            << &MainWindow::start_lab << u"Lab indítás hiba"_s << true << not_restored;
+            << &LabPage::start_lab << u"Lab indítás hiba"_s << true << not_restored;
         QTest::newRow("apply, restore refused")
-            << &MainWindow::apply_host_ip << u"Host IP hiba"_s << true << not_restored;
+            << &LabPage::apply_host_ip << u"Host IP hiba"_s << true << not_restored;
     }
 
     void refused_static_address_puts_the_backup_back() {
@@ -562,7 +564,7 @@ private Q_SLOTS:
             rig.fx.host->fail_next(u"New-NetIPAddress"_s, u"A cím nem adható hozzá (2)."_s);
         }
 
-        (rig.window->*action)();
+        (rig.lab().*action)();
 
         QCOMPARE(rig.fx.test_env.prompts->texts(u"critical"_s),
                  QStringList{u"A cím nem adható hozzá (1).\n"_s + outcome});
@@ -571,7 +573,7 @@ private Q_SLOTS:
         QVERIFY2(error_line >= 0 && log.value(error_line + 1) == outcome,
                  qPrintable(log.join(u'\n')));
         QVERIFY(rig.backup() == before);
-        QVERIFY(!rig.window->lab_running);
+        QVERIFY(!rig.state().status.lab_running);
         QVERIFY(rig.server_starts().isEmpty());
         if (restore_fails) {
             QVERIFY(json_array(rig.live(), "ips").empty());
@@ -582,17 +584,17 @@ private Q_SLOTS:
 
     void reservations_outside_the_lab_network_are_left_out() {
         LabRig rig;
-        rig.window->dhcp_reservations = Json::parse(R"([
+        rig.window->context().documents.dhcp_reservations = Json::parse(R"([
             {"hostname": "pi", "mac": "aa:bb:cc:dd:ee:ff", "ip": "10.66.66.110"},
             {"hostname": "cam", "mac": "AA-BB-CC-DD-EE-01", "ip": "10.77.77.110"}])");
-        rig.window->start_lab();
+        rig.lab().start_lab();
 
         const QStringList log = rig.log();
         const qsizetype filtered = log.indexOf(
             u"DHCP foglalás szűrés: 1 db kívül esett az aktuális lab hálózaton (10.66.66.0/24)"_s);
         QVERIFY2(filtered >= 0 && filtered < log.indexOf(u"DHCP foglalások betöltve: 1 db"_s),
                  qPrintable(log.join(u'\n')));
-        const QString ini = QString::fromUtf8(read_bytes(rig.window->dhcp->ini_path()));
+        const QString ini = QString::fromUtf8(read_bytes(rig.state().dhcp->ini_path()));
         QVERIFY(ini.contains(u"[AA-BB-CC-DD-EE-FF]"_s));
         QVERIFY(!ini.contains(u"10.77.77.110"_s));
     }
@@ -605,7 +607,7 @@ private Q_SLOTS:
             {"hostname": "bad", "mac": "AA-BB-CC-DD-EE-02", "ip": "10.66.66.300"},
             "not a record"])");
         MainWindow& window = fx.build();
-        QVERIFY(window.dhcp_reservations ==
+        QVERIFY(window.context().documents.dhcp_reservations ==
                 Json::parse(
                     R"([{"hostname": "pi", "mac": "AA-BB-CC-DD-EE-FF", "ip": "10.66.66.110"}])"));
     }

@@ -1,4 +1,6 @@
+#include "fakes/find_widget.h"
 #include "fakes/test_environment.h"
+#include "lab/lab_page.h"
 #include "main_window.h"
 #include "model/shell_navigation.h"
 #include "model/window_documents.h"
@@ -20,12 +22,18 @@
 
 Q_DECLARE_METATYPE(std::optional<QSize>)
 Q_DECLARE_METATYPE(korvane::SidebarIcon)
+Q_DECLARE_METATYPE(korvane::CardState)
 
 using namespace korvane;
+using korvane::testing::find_widget;
 using korvane::testing::TestEnvironment;
 using korvane::testing::write_bytes;
 
 namespace {
+
+template <class T> T* widget(const MainWindow& window, const char* name) {
+    return find_widget<T>(window, QLatin1String(name));
+}
 
 QList<QTreeWidgetItem*> sidebar_items_in_order(QTreeWidget* tree) {
     QList<QTreeWidgetItem*> items;
@@ -36,7 +44,7 @@ QList<QTreeWidgetItem*> sidebar_items_in_order(QTreeWidget* tree) {
 }
 
 QTreeWidgetItem* sidebar_item(MainWindow& window, const QString& text) {
-    for (QTreeWidgetItem* item : sidebar_items_in_order(window.sidebar)) {
+    for (QTreeWidgetItem* item : sidebar_items_in_order(widget<QTreeWidget>(window, "sidebar"))) {
         if (item->text(0).endsWith(QLatin1Char(' ') + text)) {
             return item;
         }
@@ -47,16 +55,11 @@ QTreeWidgetItem* sidebar_item(MainWindow& window, const QString& text) {
 void click_sidebar(MainWindow& window, const QString& text) {
     QTreeWidgetItem* item = sidebar_item(window, text);
     QVERIFY2(item, qPrintable(text));
-    Q_EMIT window.sidebar->itemClicked(item, 0);
+    Q_EMIT widget<QTreeWidget>(window, "sidebar")->itemClicked(item, 0);
 }
 
-QString current_page_key(const MainWindow& window) {
-    for (auto entry = window.page_map.cbegin(); entry != window.page_map.cend(); ++entry) {
-        if (entry->scroll == window.pages->currentWidget()) {
-            return entry.key();
-        }
-    }
-    return {};
+qint64 lease_seconds(const MainWindow& window) {
+    return widget<LabPage>(window, "tab_lab")->controller().state().current_lease_seconds;
 }
 
 // The document position of the last in-page link of the browser's table of contents.
@@ -109,14 +112,16 @@ private Q_SLOTS:
                  QStringLiteral("Korvane"));
         QCOMPARE(window.findChild<QLabel*>(QStringLiteral("versionBadge"))->text(),
                  QStringLiteral("v4.3.5"));
-        QVERIFY(window.lbl_header_tool_summary->isHidden());
-        QCOMPARE(window.lbl_header_tool_summary->text(), QStringLiteral("Státusz összesítés: –"));
-        QCOMPARE(window.pages->count(), 11);
+        QVERIFY(widget<QLabel>(window, "headerToolSummary")->isHidden());
+        QCOMPARE(widget<QLabel>(window, "headerToolSummary")->text(),
+                 QStringLiteral("Státusz összesítés: –"));
+        QCOMPARE(widget<QStackedWidget>(window, "pages")->count(), 11);
         QVERIFY(QDir(test_env.paths->openvpn_keygen_root).exists());
         QVERIFY(QDir(test_env.paths->runtime_dir).exists());
-        QVERIFY(window.timer && !window.timer->isActive() && window.timer->interval() == 3000);
-        QVERIFY(window.leases_timer && !window.leases_timer->isActive() &&
-                window.leases_timer->interval() == 3000);
+        const QTimer* timer = widget<QTimer>(window, "timer");
+        QVERIFY(!timer->isActive() && timer->interval() == 3000);
+        const QTimer* leases_timer = widget<QTimer>(window, "leases_timer");
+        QVERIFY(!leases_timer->isActive() && leases_timer->interval() == 3000);
     }
 
     void sidebar_lists_every_entry_with_its_label_and_icon() {
@@ -144,7 +149,8 @@ private Q_SLOTS:
         };
         QStringList shown;
         QStringList without_icon;
-        for (QTreeWidgetItem* item : sidebar_items_in_order(window.sidebar)) {
+        for (QTreeWidgetItem* item :
+             sidebar_items_in_order(widget<QTreeWidget>(window, "sidebar"))) {
             shown << item->text(0);
             if (item->icon(0).isNull()) {
                 without_icon << item->text(0);
@@ -152,10 +158,10 @@ private Q_SLOTS:
         }
         QCOMPARE(shown, expected);
         QCOMPARE(without_icon, QStringList({expected[0], expected[1], expected[12]}));
-        QTreeWidgetItem* lab = window.sidebar->topLevelItem(0);
+        QTreeWidgetItem* lab = widget<QTreeWidget>(window, "sidebar")->topLevelItem(0);
         QVERIFY(lab->isExpanded());
         QCOMPARE(lab->childCount(), 7);
-        QCOMPARE(window.sidebar->topLevelItemCount(), 11);
+        QCOMPARE(widget<QTreeWidget>(window, "sidebar")->topLevelItemCount(), 11);
     }
 
     void sidebar_label_does_not_repeat_the_emoji() {
@@ -194,13 +200,14 @@ private Q_SLOTS:
     void start_shows_the_lab_state_view() {
         TestEnvironment test_env;
         MainWindow window(test_env.env());
-        QCOMPARE(current_page_key(window), QStringLiteral("lab"));
-        QCOMPARE(window.lab_state_tabs->currentIndex(), 1);
-        QVERIFY(window.lab_state_tabs->tabBar()->isHidden());
-        QVERIFY(window.lab_cfg_wrap->isHidden());
-        QVERIFY(!window.lab_views_panel->isHidden());
+        QCOMPARE(window.current_page_key(), QStringLiteral("lab"));
+        QCOMPARE(widget<QTabWidget>(window, "lab_state_tabs")->currentIndex(), 1);
+        QVERIFY(widget<QTabWidget>(window, "lab_state_tabs")->tabBar()->isHidden());
+        QVERIFY(widget<QWidget>(window, "lab_cfg_wrap")->isHidden());
+        QVERIFY(!widget<QWidget>(window, "lab_views_panel")->isHidden());
         QCOMPARE(window.current_view_name(), QStringLiteral("Lab / Lab állapot"));
-        QCOMPARE(window.sidebar->currentItem()->text(0), QStringLiteral("✅ Lab állapot"));
+        QCOMPARE(widget<QTreeWidget>(window, "sidebar")->currentItem()->text(0),
+                 QStringLiteral("✅ Lab állapot"));
     }
 
     void lab_children_switch_between_form_and_views() {
@@ -208,26 +215,26 @@ private Q_SLOTS:
         MainWindow window(test_env.env());
 
         click_sidebar(window, QStringLiteral("Lab konfiguráció"));
-        QVERIFY(!window.lab_cfg_wrap->isHidden());
-        QVERIFY(window.lab_views_panel->isHidden());
-        QCOMPARE(window.lab_state_tabs->currentIndex(), 0);
+        QVERIFY(!widget<QWidget>(window, "lab_cfg_wrap")->isHidden());
+        QVERIFY(widget<QWidget>(window, "lab_views_panel")->isHidden());
+        QCOMPARE(widget<QTabWidget>(window, "lab_state_tabs")->currentIndex(), 0);
         QCOMPARE(window.current_view_name(), QStringLiteral("Lab / Működési jegyzet"));
 
         click_sidebar(window, QStringLiteral("Lab session"));
-        QVERIFY(window.lab_cfg_wrap->isHidden());
-        QVERIFY(!window.lab_views_panel->isHidden());
-        QCOMPARE(window.lab_state_tabs->currentIndex(), 2);
+        QVERIFY(widget<QWidget>(window, "lab_cfg_wrap")->isHidden());
+        QVERIFY(!widget<QWidget>(window, "lab_views_panel")->isHidden());
+        QCOMPARE(widget<QTabWidget>(window, "lab_state_tabs")->currentIndex(), 2);
 
         click_sidebar(window, QStringLiteral("Eszközkönyvtár"));
-        QCOMPARE(current_page_key(window), QStringLiteral("tools"));
+        QCOMPARE(window.current_page_key(), QStringLiteral("tools"));
         QCOMPARE(window.current_view_name(), QStringLiteral("Eszközkönyvtár"));
 
         // The Lab entry itself returns to the page and leaves the sub-view as it was.
         click_sidebar(window, QStringLiteral("Lab"));
-        QCOMPARE(current_page_key(window), QStringLiteral("lab"));
-        QCOMPARE(window.lab_state_tabs->currentIndex(), 2);
-        QVERIFY(window.lab_cfg_wrap->isHidden());
-        QVERIFY(!window.lab_views_panel->isHidden());
+        QCOMPARE(window.current_page_key(), QStringLiteral("lab"));
+        QCOMPARE(widget<QTabWidget>(window, "lab_state_tabs")->currentIndex(), 2);
+        QVERIFY(widget<QWidget>(window, "lab_cfg_wrap")->isHidden());
+        QVERIFY(!widget<QWidget>(window, "lab_views_panel")->isHidden());
         QCOMPARE(window.current_view_name(), QStringLiteral("Lab / Lab session"));
     }
 
@@ -252,39 +259,37 @@ private Q_SLOTS:
         click_sidebar(window, QStringLiteral("Lab konfiguráció"));
         click_sidebar(window, entry);
         QCOMPARE(window.current_view_name(), view_name);
-        QVERIFY(window.lab_cfg_wrap->isHidden());
-        QVERIFY(!window.lab_views_panel->isHidden());
+        QVERIFY(widget<QWidget>(window, "lab_cfg_wrap")->isHidden());
+        QVERIFY(!widget<QWidget>(window, "lab_views_panel")->isHidden());
     }
 
     void goto_page_ignores_unknown_keys() {
         TestEnvironment test_env;
         MainWindow window(test_env.env());
         window.goto_page(QStringLiteral("  leases "));
-        QCOMPARE(current_page_key(window), QStringLiteral("leases"));
+        QCOMPARE(window.current_page_key(), QStringLiteral("leases"));
         QCOMPARE(window.current_view_name(), QStringLiteral("Kiosztások"));
         window.goto_page(QString());
         window.goto_page(QStringLiteral("nincs_ilyen"));
-        QCOMPARE(current_page_key(window), QStringLiteral("leases"));
+        QCOMPARE(window.current_page_key(), QStringLiteral("leases"));
     }
 
     void status_card_paints_its_state_data() {
-        QTest::addColumn<QString>("state");
+        QTest::addColumn<CardState>("state");
         QTest::addColumn<QString>("color");
-        QTest::newRow("ok") << QStringLiteral("ok") << QStringLiteral("#22c55e");
-        QTest::newRow("warn") << QStringLiteral("warn") << QStringLiteral("#f59e0b");
-        QTest::newRow("err") << QStringLiteral("err") << QStringLiteral("#ef4444");
-        QTest::newRow("neutral") << QStringLiteral("neutral") << QStringLiteral("#64748b");
-        QTest::newRow("info") << QStringLiteral("info") << QStringLiteral("#3b82f6");
-        QTest::newRow("unknown") << QStringLiteral("OK") << QStringLiteral("#64748b");
-        QTest::newRow("empty") << QString() << QStringLiteral("#64748b");
+        QTest::newRow("ok") << CardState::Ok << QStringLiteral("#22c55e");
+        QTest::newRow("warn") << CardState::Warn << QStringLiteral("#f59e0b");
+        QTest::newRow("err") << CardState::Err << QStringLiteral("#ef4444");
+        QTest::newRow("neutral") << CardState::Neutral << QStringLiteral("#64748b");
+        QTest::newRow("info") << CardState::Info << QStringLiteral("#3b82f6");
     }
 
     void status_card_paints_its_state() {
-        QFETCH(QString, state);
+        QFETCH(CardState, state);
         QFETCH(QString, color);
         StatusCard card(QStringLiteral("DHCP"));
         card.resize(200, 90);
-        card.set_state(QStringLiteral("err"));
+        card.set_state(CardState::Err);
         card.set_state(state);
         QCOMPARE(card.state(), state);
         // The strip at the left edge, over the card's full height.
@@ -308,20 +313,20 @@ private Q_SLOTS:
         write_bytes(test_env.paths->dhcp_reservations_path, "{}");
         MainWindow window(test_env.env());
 
-        QVERIFY(window.profile == default_lab_profile());
-        QVERIFY(window.catalog == Json({{"tools", Json::array()}}));
-        QVERIFY(window.lab_sessions == Json::object());
+        QVERIFY(window.context().documents.profile == default_lab_profile());
+        QVERIFY(window.context().documents.catalog == Json({{"tools", Json::array()}}));
+        QVERIFY(window.context().documents.lab_sessions == Json::object());
         const Json empty_packs = Json::parse(R"({"version": "4.3.5", "packs": []})");
-        QVERIFY(window.tool_packs_data == empty_packs);
+        QVERIFY(window.context().documents.tool_packs_data == empty_packs);
         const Json empty_profiles = Json::parse(R"({"version": "4.3.5", "profiles": []})");
-        QVERIFY(window.lab_profiles == empty_profiles);
-        QVERIFY(window.audit_log == Json::array());
-        QVERIFY(window.setup_wizard_state == Json::object());
-        QVERIFY(window.tool_meta == Json::object());
-        QVERIFY(window.preset_targets == Json::object());
-        QVERIFY(window.dhcp_reservations == Json::array());
-        QVERIFY(!window.safe_lab_mode);
-        QCOMPARE(window.current_lease_seconds, qint64(86400));
+        QVERIFY(window.context().documents.lab_profiles == empty_profiles);
+        QVERIFY(window.context().documents.audit_log == Json::array());
+        QVERIFY(window.context().documents.setup_wizard_state == Json::object());
+        QVERIFY(window.context().documents.tool_meta == Json::object());
+        QVERIFY(window.context().documents.preset_targets == Json::object());
+        QVERIFY(window.context().documents.dhcp_reservations == Json::array());
+        QVERIFY(!window.context().documents.safe_lab_mode);
+        QCOMPARE(lease_seconds(window), qint64(86400));
         // Only the owners rewrite their files.
         QCOMPARE(testing::read_bytes(test_env.paths->lab_sessions_path),
                  QByteArray("[{\"name\": \"x\"}]"));
@@ -335,10 +340,11 @@ private Q_SLOTS:
                     R"({"version": "4.3.5", "profiles": [], "safe_lab_mode_default": true})");
         write_bytes(test_env.paths->lab_sessions_path, R"({"teszt": {"host_ip": "10.0.0.1"}})");
         MainWindow window(test_env.env());
-        QCOMPARE(qs(window.profile["profile_name"].get<std::string>()), QStringLiteral("Saját"));
-        QCOMPARE(window.current_lease_seconds, qint64(3600));
-        QVERIFY(window.safe_lab_mode);
-        QVERIFY(window.lab_sessions.contains("teszt"));
+        QCOMPARE(qs(window.context().documents.profile["profile_name"].get<std::string>()),
+                 QStringLiteral("Saját"));
+        QCOMPARE(lease_seconds(window), qint64(3600));
+        QVERIFY(window.context().documents.safe_lab_mode);
+        QVERIFY(window.context().documents.lab_sessions.contains("teszt"));
     }
 
     void lease_seconds_of_profile_needs_a_whole_number_data() {
@@ -366,16 +372,17 @@ private Q_SLOTS:
         TestEnvironment test_env;
         {
             MainWindow window(test_env.env());
-            const QString text = window.txt_versions->toPlainText();
+            const QString text = widget<QTextEdit>(window, "txt_versions")->toPlainText();
             QVERIFY2(text.startsWith(QStringLiteral("Nem olvasható a CHANGELOG.md\n\n")),
                      qPrintable(text));
             QVERIFY(text.size() > QStringLiteral("Nem olvasható a CHANGELOG.md\n\n").size());
-            QVERIFY(window.txt_versions->isReadOnly());
+            QVERIFY(widget<QTextEdit>(window, "txt_versions")->isReadOnly());
         }
         const QByteArray changelog = "# Változások\n\n## v4.3.5\n\n- **Első** kiadás.";
         write_bytes(test_env.paths->changelog_path, changelog);
         MainWindow window(test_env.env());
-        QCOMPARE(window.txt_versions->toPlainText(), QString::fromUtf8(changelog));
+        QCOMPARE(widget<QTextEdit>(window, "txt_versions")->toPlainText(),
+                 QString::fromUtf8(changelog));
     }
 
     void table_of_contents_link_scrolls_to_its_section_data() {
@@ -391,7 +398,8 @@ private Q_SLOTS:
         window.goto_page(page);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTextBrowser* browser = page == QLatin1String("about") ? window.txt_about : window.txt_help;
+        QTextBrowser* browser =
+            widget<QTextBrowser>(window, page == QLatin1String("about") ? "txt_about" : "txt_help");
         QVERIFY(browser->openExternalLinks());
         const std::optional<int> link = last_toc_link_position(browser);
         QVERIFY2(link, "no table-of-contents link on the page");

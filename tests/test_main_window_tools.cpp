@@ -1,5 +1,7 @@
+#include "fakes/find_widget.h"
 #include "fakes/test_environment.h"
 #include "main_window.h"
+#include "tools/tool_library_page.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <QTextEdit>
 
 using namespace korvane;
+using korvane::testing::find_widget;
 using korvane::testing::read_bytes;
 using korvane::testing::ScriptedPrompts;
 using korvane::testing::TestEnvironment;
@@ -42,6 +45,14 @@ void write_catalog(const TestEnvironment& te, const Json& tools) {
                 QByteArray::fromStdString(dump_document({{"tools", tools}})));
 }
 
+ToolLibraryPage& tool_library(const MainWindow& window) {
+    return *find_widget<ToolLibraryPage>(window, QStringLiteral("tab_tools"));
+}
+
+QTextEdit* runtime_text(const MainWindow& window) {
+    return find_widget<QTextEdit>(window, QStringLiteral("txt_runtime"));
+}
+
 QString log_text(const TestEnvironment& te) {
     return QString::fromUtf8(read_bytes(te.paths->log_path));
 }
@@ -58,7 +69,7 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(SHIPPED_CATALOG, te.paths->catalog_path));
         MainWindow window(te.env());
 
-        const Json tools = json_array(window.catalog, "tools");
+        const Json tools = json_array(window.context().documents.catalog, "tools");
         QVERIFY(tools.size() >= 16);
         QVERIFY(QFileInfo::exists(te.path(QStringLiteral("tools/README.txt"))));
         for (const Json& entry : tools) {
@@ -125,9 +136,7 @@ private Q_SLOTS:
     void tool_display_name_takes_the_first_non_empty() {
         QFETCH(QString, entry);
         QFETCH(QString, expected);
-        TestEnvironment te;
-        const MainWindow window(te.env());
-        QCOMPARE(window._tool_display_name(Json::parse(entry.toStdString())), expected);
+        QCOMPARE(tool_display_name(Json::parse(entry.toStdString())), expected);
     }
 
     void tool_by_id_matches_trimmed_ids() {
@@ -136,9 +145,9 @@ private Q_SLOTS:
                                        {{"id", " nmap "}, {"name", "first"}},
                                        {{"id", "nmap"}, {"name", "second"}}}));
         const MainWindow window(te.env());
-        QCOMPARE(json_text(window._tool_by_id(QStringLiteral("nmap ")), "name"),
+        QCOMPARE(json_text(tool_library(window).tool_by_id(QStringLiteral("nmap ")), "name"),
                  QStringLiteral("first"));
-        QVERIFY(window._tool_by_id(QStringLiteral("putty")) == Json::object());
+        QVERIFY(tool_library(window).tool_by_id(QStringLiteral("putty")) == Json::object());
     }
 
     void refresh_tools_fills_the_list_and_selects_the_first_row() {
@@ -146,23 +155,25 @@ private Q_SLOTS:
         write_catalog(te, Json::array({{{"id", "putty"}, {"name", "PuTTY"}},
                                        {{"name", "Azonosító nélkül"}}}));
         MainWindow window(te.env());
-        window.refresh_tools(); // no tool page yet: nothing to fill
-        QVERIFY(!window.current_tool());
+        ToolLibraryPage& page = tool_library(window);
+        page.refresh_tools(); // no tool list yet: nothing to fill
+        QVERIFY(!page.current_tool());
 
         QListWidget list;
-        window.lst_tools = &list;
-        window.refresh_tools();
-        window.refresh_tools();
+        page.set_tool_list(&list);
+        page.refresh_tools();
+        page.refresh_tools();
 
         QCOMPARE(list.count(), 2);
         QCOMPARE(list.currentRow(), 0);
-        QVERIFY(window.current_tool() == json_array(window.catalog, "tools").at(0));
+        QVERIFY(page.current_tool() ==
+                json_array(window.context().documents.catalog, "tools").at(0));
         list.setCurrentRow(1);
-        QCOMPARE(tool_text(window.current_tool().value(), "name"),
+        QCOMPARE(tool_text(page.current_tool().value(), "name"),
                  QStringLiteral("Azonosító nélkül"));
         list.setCurrentItem(nullptr);
-        QVERIFY(!window.current_tool());
-        window.lst_tools = nullptr;
+        QVERIFY(!page.current_tool());
+        page.set_tool_list(nullptr);
     }
 
     void pick_tool_path_for_id_saves_the_chosen_file_data() {
@@ -193,19 +204,20 @@ private Q_SLOTS:
         MainWindow window(te.env());
         if (resolved) {
             write_bytes(te.path(QStringLiteral("opt/ssl/openssl.exe")), "MZ");
-            window.tools->set(QStringLiteral("openssl_cli"),
-                              te.path(QStringLiteral("opt/ssl/openssl.exe")));
+            window.context().tools.set(QStringLiteral("openssl_cli"),
+                                       te.path(QStringLiteral("opt/ssl/openssl.exe")));
         }
         prompts->file_answers = {installed};
 
-        window.pick_tool_path_for_id(QStringLiteral("openssl_cli"),
-                                     QStringLiteral("OpenSSL (openssl.exe)"));
+        tool_library(window).pick_tool_path_for_id(QStringLiteral("openssl_cli"),
+                                                   QStringLiteral("OpenSSL (openssl.exe)"));
 
         QCOMPARE(prompts->calls.size(), size_t(1));
         QCOMPARE(prompts->calls.front().caption, QStringLiteral("OpenSSL (openssl.exe)"));
         QCOMPARE(QDir::cleanPath(prompts->calls.front().dir), QDir::cleanPath(te.path(start_dir)));
         QCOMPARE(prompts->calls.front().filter, filter);
-        QCOMPARE(window.tools->get(QStringLiteral("openssl_cli")).value_or(QString()), installed);
+        QCOMPARE(window.context().tools.get(QStringLiteral("openssl_cli")).value_or(QString()),
+                 installed);
         QVERIFY(JsonStore(te.paths->tool_paths_path).load(Json()) ==
                 Json({{"openssl_cli", installed.toStdString()}}));
         QVERIFY(log_text(te).contains(
@@ -220,13 +232,13 @@ private Q_SLOTS:
         const QString chosen = te.path(QStringLiteral("Open DHCP/dhcpsrv.exe"));
         write_bytes(chosen, "MZ");
         MainWindow window(te.env());
-        QVERIFY(window.txt_runtime->toPlainText().contains(
+        QVERIFY(runtime_text(window)->toPlainText().contains(
             QStringLiteral("• dhcpsrv.exe: (nincs beállítva)")));
         prompts->file_answers = {chosen};
 
-        window.pick_tool_path_for_id(QStringLiteral("opendhcpserver"));
+        tool_library(window).pick_tool_path_for_id(QStringLiteral("opendhcpserver"));
 
-        const QString panel = window.txt_runtime->toPlainText();
+        const QString panel = runtime_text(window)->toPlainText();
         QVERIFY2(panel.contains(QStringLiteral("• dhcpsrv.exe: ") + chosen), qPrintable(panel));
         QVERIFY(panel.contains(QStringLiteral("✓ Open DHCP Server: ") + chosen));
     }
@@ -236,11 +248,11 @@ private Q_SLOTS:
         auto prompts = std::make_shared<FileDialogPrompts>();
         te.prompts = prompts;
         MainWindow window(te.env());
-        window.pick_tool_path_for_id(QStringLiteral("easyrsa_batch"));
+        tool_library(window).pick_tool_path_for_id(QStringLiteral("easyrsa_batch"));
 
         QCOMPARE(prompts->calls.size(), size_t(1));
         QCOMPARE(prompts->calls.front().caption, QStringLiteral("EXE kiválasztása"));
-        QVERIFY(window.tools->paths == Json::object());
+        QVERIFY(window.context().tools.paths == Json::object());
         QVERIFY(!QFileInfo::exists(te.paths->tool_paths_path));
         QVERIFY(!log_text(te).contains(QStringLiteral("Tool útvonal beállítva")));
     }

@@ -17,8 +17,8 @@
 #endif
 
 using namespace korvane;
-using korvane::testing::FakeRunner;
 using korvane::powershell_script_of;
+using korvane::testing::FakeRunner;
 using korvane::testing::TestEnvironment;
 
 namespace {

@@ -1,9 +1,12 @@
 #include "main_window.h"
 
+#include "lab/lab_page.h"
+#include "log_page.h"
 #include "model/shell_navigation.h"
-#include "model/window_documents.h"
 #include "model/window_geometry.h"
+#include "static_pages/static_pages.h"
 #include "style.h"
+#include "tools/tool_library_page.h"
 #include "version.h"
 #include "widgets.h"
 
@@ -16,39 +19,16 @@
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QTabWidget>
-#include <QTextCursor>
-#include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <iterator>
 
 namespace korvane {
 
 namespace {
-
-Environment completed(Environment env) {
-    env.complete_with_defaults();
-    return env;
-}
-
-std::optional<QByteArray> read_file_bytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    return file.readAll();
-}
-
-// `store`'s document, replaced by `fallback` when missing, unreadable or of the wrong kind.
-Json load_of_kind(const JsonStore& store, const Json& fallback) {
-    return same_kind_or(store.load(fallback), fallback);
-}
 
 std::optional<QSize> primary_screen_available_size() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -65,22 +45,6 @@ void append_log_file_line(const QString& log_dir, const QString& log_path, const
     QFile file(log_path);
     if (file.open(QIODevice::Append | QIODevice::Text)) {
         file.write((line + QLatin1Char('\n')).toUtf8());
-    }
-}
-
-// QTextEdit::append guesses the format and would render a message that looks like HTML (outside
-// text, user-typed names) as markup; the log shows every line as written.
-void append_plain_paragraph(QTextEdit* box, const QString& text) {
-    const QScrollBar* bar = box->verticalScrollBar();
-    const bool at_bottom = bar->value() >= bar->maximum();
-    QTextCursor cursor(box->document());
-    cursor.movePosition(QTextCursor::End);
-    if (!box->document()->isEmpty()) {
-        cursor.insertBlock();
-    }
-    cursor.insertText(text);
-    if (at_bottom) {
-        box->verticalScrollBar()->setValue(bar->maximum());
     }
 }
 
@@ -116,72 +80,29 @@ std::optional<QStyle::StandardPixmap> standard_pixmap(SidebarIcon icon) {
     return std::nullopt;
 }
 
-QVBoxLayout* page_layout(QWidget* page) {
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSpacing(10);
-    return layout;
-}
-
 } // namespace
 
 MainWindow::MainWindow(Environment environment, QWidget* parent)
     : QMainWindow(parent)
-    , env(completed(std::move(environment)))
-    , backup_store(env.paths->adapter_backup_path)
-    , reservations_store(env.paths->dhcp_reservations_path)
-    , preset_targets_store(env.paths->preset_targets_path)
-    , tool_wizard_store(env.paths->tool_install_wizard_path)
-    , setup_wizard_store(env.paths->setup_wizard_path)
-    , tool_meta_store(env.paths->tool_meta_path)
-    , tool_packs_store(env.paths->tool_packs_path)
-    , lab_sessions_store(env.paths->lab_sessions_path)
-    , lab_profiles_store(env.paths->lab_profiles_path)
-    , audit_store(env.paths->audit_log_path) {
-    if (auto* qt_prompts = dynamic_cast<QtPrompts*>(env.prompts.get())) {
+    , ctx(std::move(environment), [this](const QString& message) { log(message); }) {
+    if (auto* qt_prompts = dynamic_cast<QtPrompts*>(ctx.env.prompts.get())) {
         qt_prompts->set_parent(this);
     }
-    QDir().mkpath(env.paths->log_dir);
-    QDir().mkpath(env.paths->runtime_dir);
-
-    profile = lab_profile_or_default(read_file_bytes(env.paths->profile_path));
-    catalog = catalog_or_default(read_file_bytes(env.paths->catalog_path));
-    net = std::make_unique<NetworkManager>(*env.runner);
-    tools = std::make_unique<ToolManager>(
-        env.paths->app_root, JsonStore(env.paths->tool_paths_path),
-        ToolManagerSeams{env.platform, env.runner, env.launcher, env.desktop});
-    tools->set_catalog(json_array(catalog, "tools"));
-    tool_wizard_state = load_of_kind(tool_wizard_store, Json::object());
-    setup_wizard_state = load_of_kind(setup_wizard_store, Json::object());
-    tool_meta = load_of_kind(tool_meta_store, Json::object());
-    preset_targets = load_of_kind(preset_targets_store, Json::object());
-    tool_packs_data = load_of_kind(tool_packs_store, versioned_empty_document("packs"));
-    lab_sessions = load_of_kind(lab_sessions_store, Json::object());
-    lab_profiles = load_of_kind(lab_profiles_store, versioned_empty_document("profiles"));
-    audit_log = load_of_kind(audit_store, Json::array());
-    safe_lab_mode = safe_lab_mode_default_of(lab_profiles);
-    dhcp_reservations =
-        reservations_to_json(normalize_reservations(reservations_store.load(Json::array())));
-    current_lease_seconds = lease_seconds_of_profile(profile);
-
-    QDir().mkpath(env.paths->openvpn_keygen_root);
-
     setWindowTitle(APP_NAME + QLatin1Char(' ') + APP_VERSION);
     setMinimumSize(1100, 700);
     resize(restored_window_size(primary_screen_available_size()));
 
     build_ui();
-    // The device, reservation and session views fill themselves here once their pages exist.
-    load_profile_ui();
-    refresh_tools();
-    refresh_adapters();
-    refresh_leases(true);
-
     create_timers();
-    log(QStringLiteral("Indulás: %1 %2 (%3)").arg(APP_NAME, APP_VERSION, env.platform->os_name()));
-    _refresh_status_cards();
-    // The setup page (with its first-run dialog) follows.
-    if (!env.platform->is_windows()) {
+    wire_pages();
+    tab_lab->load_profile_ui();
+    tab_tools->refresh_tools();
+    tab_lab->refresh_adapters();
+
+    log(QStringLiteral("Indulás: %1 %2 (%3)")
+            .arg(APP_NAME, APP_VERSION, ctx.env.platform->os_name()));
+    tab_lab->refresh_status_cards();
+    if (!ctx.env.platform->is_windows()) {
         log(QStringLiteral("Figyelem: a teljes funkcionalitás Windows alatt működik."));
     }
 }
@@ -201,38 +122,7 @@ void MainWindow::build_ui() {
     layout->setSpacing(10);
     layout->addWidget(build_header());
     layout->addWidget(build_body(), 1);
-
-    tab_lab = new QWidget();
-    add_page(QStringLiteral("lab"), tab_lab);
-    tab_setup = new QWidget();
-    add_page(QStringLiteral("setup"), tab_setup);
-    tab_tools = new QWidget();
-    add_page(QStringLiteral("tools"), tab_tools);
-    tab_matrix = new QWidget();
-    add_page(QStringLiteral("matrix"), tab_matrix);
-    tab_leases = new QWidget();
-    add_page(QStringLiteral("leases"), tab_leases);
-    tab_profiles = new QWidget();
-    add_page(QStringLiteral("profiles"), tab_profiles);
-    tab_audit = new QWidget();
-    add_page(QStringLiteral("audit"), tab_audit);
-    tab_log = new QWidget();
-    add_page(QStringLiteral("log"), tab_log);
-    tab_about = new QWidget();
-    add_page(QStringLiteral("about"), tab_about);
-    tab_versions = new QWidget();
-    add_page(QStringLiteral("versions"), tab_versions);
-    tab_help = new QWidget();
-    add_page(QStringLiteral("help"), tab_help);
-
-    // Each page's builder lives with its subsystem; pages without one stay empty.
-    _ui_lab();
-    _ui_log();
-    _ui_about();
-    _ui_versions();
-    _ui_help();
-
-    lab_state_tabs->tabBar()->hide();
+    create_pages();
     fill_sidebar();
 }
 
@@ -300,7 +190,8 @@ QWidget* MainWindow::build_body() {
     return splitter;
 }
 
-void MainWindow::add_page(const QString& key, QWidget* page) {
+template <class P> P* MainWindow::add_page(const QString& key, P* page) {
+    page->setObjectName(QStringLiteral("tab_") + key);
     auto* scroll = new QScrollArea(pages);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -309,49 +200,49 @@ void MainWindow::add_page(const QString& key, QWidget* page) {
     scroll->setWidget(page);
     page_map.insert(key, PageEntry{page_title(key), page, scroll});
     pages->addWidget(scroll);
+    return page;
 }
 
-void MainWindow::_ui_lab() {
-    auto* layout = page_layout(tab_lab);
-    layout->addLayout(_ui_lab_status_cards());
-    auto* row = new QHBoxLayout();
-    row->setSpacing(10);
-    lab_cfg_wrap = new QWidget();
-    lab_cfg_wrap->setObjectName(QStringLiteral("labConfigWrap"));
-    auto* cfg_layout = new QVBoxLayout(lab_cfg_wrap);
-    cfg_layout->setContentsMargins(0, 0, 0, 0);
-    cfg_layout->setSpacing(10);
-    _ui_lab_config(cfg_layout);
-
-    lab_views_panel = new Panel(QStringLiteral("Lab nézetek"));
-    lab_state_tabs = new QTabWidget();
-    QWidget** tab_pages[] = {&lab_tab_note,   &lab_tab_state,     &lab_tab_session,
-                             &lab_tab_wizard, &lab_tab_one_click, &lab_tab_workflow,
-                             &lab_tab_openvpn};
-    const QList<QString>& titles = lab_view_titles();
-    for (qsizetype index = 0; index < qsizetype(std::size(tab_pages)); ++index) {
-        *tab_pages[index] = new QWidget();
-        lab_state_tabs->addTab(*tab_pages[index], titles.at(index));
+// The page stack, in the sidebar's page order. A new page is one line here and its connections
+// in wire_pages.
+void MainWindow::create_pages() {
+    tab_lab = add_page(QStringLiteral("lab"), new LabPage(ctx));
+    tab_setup = add_page(QStringLiteral("setup"), new Page(ctx));
+    tab_tools = add_page(QStringLiteral("tools"), new ToolLibraryPage(ctx));
+    tab_matrix = add_page(QStringLiteral("matrix"), new Page(ctx));
+    tab_leases = add_page(QStringLiteral("leases"), new Page(ctx));
+    tab_profiles = add_page(QStringLiteral("profiles"), new Page(ctx));
+    tab_audit = add_page(QStringLiteral("audit"), new Page(ctx));
+    tab_log = add_page(QStringLiteral("log"), new LogPage(ctx));
+    tab_about = add_page(QStringLiteral("about"), new AboutPage(ctx));
+    tab_versions = add_page(QStringLiteral("versions"), new VersionsPage(ctx));
+    tab_help = add_page(QStringLiteral("help"), new HelpPage(ctx));
+    // Every page is built at start, in stack order; show_page builds one that is not yet.
+    for (int index = 0; index < pages->count(); ++index) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(pages->widget(index))) {
+            if (auto* page = qobject_cast<Page*>(scroll->widget())) {
+                page->ensure_built();
+            }
+        }
     }
-    lab_views_panel->body->addWidget(lab_state_tabs);
-    _ui_lab_views();
-
-    row->addWidget(lab_cfg_wrap, 3);
-    row->addWidget(lab_views_panel, 2);
-    layout->addLayout(row);
-    layout->addStretch(1);
-    // Other subsystems' lab views label and refresh themselves here once they exist.
-    update_preset_help();
-    _refresh_status_cards();
 }
 
-void MainWindow::_ui_log() {
-    auto* layout = page_layout(tab_log);
-    auto* panel = new Panel(QStringLiteral("Napló"));
-    txt_log = new QTextEdit();
-    txt_log->setReadOnly(true);
-    panel->body->addWidget(txt_log);
-    layout->addWidget(panel, 1);
+void MainWindow::create_timers() {
+    timer = new QTimer(this);
+    timer->setObjectName(QStringLiteral("timer"));
+    timer->setInterval(3000);
+    leases_timer = new QTimer(this);
+    leases_timer->setObjectName(QStringLiteral("leases_timer"));
+    leases_timer->setInterval(3000);
+}
+
+// Every connection between pages, and between pages and the shell's timers.
+void MainWindow::wire_pages() {
+    connect(&tab_lab->controller(), &LabController::runtime_polling, timer,
+            [this](bool active) { active ? timer->start() : timer->stop(); });
+    connect(timer, &QTimer::timeout, tab_lab, &LabPage::poll_runtime);
+    // The runtime panel lists the main tools' paths.
+    connect(tab_tools, &ToolLibraryPage::tool_paths_changed, tab_lab, &LabPage::refresh);
 }
 
 void MainWindow::fill_sidebar() {
@@ -384,76 +275,72 @@ void MainWindow::on_sidebar_item_clicked(QTreeWidgetItem* item) {
     QString page = QStringLiteral("lab");
     int lab_view = LAB_VIEW_NONE;
     if (item) {
-        const QVariantMap data = item->data(0, Qt::UserRole).toMap();
-        page = data.value(QStringLiteral("page"), page).toString();
+        const QVariantMap item_data = item->data(0, Qt::UserRole).toMap();
+        page = item_data.value(QStringLiteral("page"), page).toString();
         bool ok = false;
-        lab_view = data.value(QStringLiteral("lab_view")).toInt(&ok);
+        lab_view = item_data.value(QStringLiteral("lab_view")).toInt(&ok);
         if (!ok) {
             lab_view = LAB_VIEW_NONE;
         }
     }
-    if (page_map.contains(page)) {
-        pages->setCurrentWidget(page_map.value(page).scroll);
+    if (const auto entry = page_map.constFind(page); entry != page_map.cend()) {
+        show_page(*entry);
     }
     if (const auto selection = lab_view_selection(page, lab_view)) {
-        lab_state_tabs->setCurrentIndex(selection->tab);
-        lab_cfg_wrap->setVisible(selection->config_visible);
-        lab_views_panel->setVisible(selection->views_visible);
+        tab_lab->show_view(*selection);
     }
+}
+
+void MainWindow::show_page(const PageEntry& entry) {
+    entry.page->ensure_built();
+    pages->setCurrentWidget(entry.scroll);
 }
 
 void MainWindow::goto_page(const QString& key) {
-    const auto entry = page_map.constFind(key.trimmed());
-    if (entry != page_map.cend()) {
-        pages->setCurrentWidget(entry->scroll);
+    if (const auto entry = page_map.constFind(key.trimmed()); entry != page_map.cend()) {
+        show_page(*entry);
     }
 }
 
-QString MainWindow::current_view_name() const {
-    const QWidget* current = pages ? pages->currentWidget() : nullptr;
+QString MainWindow::current_page_key() const {
+    const QWidget* current = pages->currentWidget();
     for (auto entry = page_map.cbegin(); entry != page_map.cend(); ++entry) {
-        if (entry->scroll != current) {
-            continue;
+        if (entry->scroll == current) {
+            return entry.key();
         }
-        if (entry.key() == QLatin1String("lab")) {
-            const QString tab = lab_state_tabs
-                                    ? lab_state_tabs->tabText(lab_state_tabs->currentIndex())
-                                    : QString();
-            return tab.isEmpty() ? entry->title : QStringLiteral("Lab / ") + tab;
-        }
-        return entry->title;
     }
     return {};
 }
 
-void MainWindow::create_timers() {
-    timer = new QTimer(this);
-    timer->setInterval(3000);
-    connect(timer, &QTimer::timeout, this, &MainWindow::poll_runtime);
-    leases_timer = new QTimer(this);
-    leases_timer->setInterval(3000);
-    connect(leases_timer, &QTimer::timeout, this, [this] { refresh_leases(true); });
+QString MainWindow::current_view_name() const {
+    const QString key = current_page_key();
+    if (key.isEmpty()) {
+        return {};
+    }
+    const QString title = page_map.value(key).title;
+    if (key == QLatin1String("lab")) {
+        const QString tab = tab_lab->current_view_title();
+        return tab.isEmpty() ? title : QStringLiteral("Lab / ") + tab;
+    }
+    return title;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    _cleanup_lab_on_close();
+    tab_lab->cleanup_on_close();
     event->accept();
 }
 
 void MainWindow::log(const QString& message) {
     try {
         const QString line =
-            QLatin1Char('[') + env.clock->now_str() + QStringLiteral("] ") + message;
-        if (txt_log) {
-            append_plain_paragraph(txt_log, line);
+            QLatin1Char('[') + ctx.env.clock->now_str() + QStringLiteral("] ") + message;
+        if (tab_log) {
+            tab_log->append_line(line);
         }
-        append_log_file_line(env.paths->log_dir, env.paths->log_path, line);
+        append_log_file_line(ctx.env.paths->log_dir, ctx.env.paths->log_path, line);
     } catch (...) {
         // Logging is best effort and must never end the action that logs.
     }
 }
-
-// The lease view fills this.
-void MainWindow::refresh_leases(bool /*silent*/) {}
 
 } // namespace korvane

@@ -4,7 +4,8 @@
 
 namespace korvane {
 
-// The dark theme, set on the application and again on the main window.
+// The dark theme (korvane.qss, compiled into the program), set on the application and again on
+// the main window.
 extern const QString APP_STYLESHEET;
 
 } // namespace korvane

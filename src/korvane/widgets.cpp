@@ -9,7 +9,6 @@ namespace korvane {
 
 Panel::Panel(const QString& title, QWidget* parent)
     : QFrame(parent) {
-    setObjectName(QStringLiteral("panel"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 12);
     layout->setSpacing(8);
@@ -22,25 +21,24 @@ Panel::Panel(const QString& title, QWidget* parent)
     layout->addLayout(body);
 }
 
-QString status_state_color(const QString& state) {
-    if (state == QLatin1String("ok")) {
+QString status_state_color(CardState state) {
+    switch (state) {
+    case CardState::Ok:
         return QStringLiteral("#22c55e");
-    }
-    if (state == QLatin1String("warn")) {
+    case CardState::Warn:
         return QStringLiteral("#f59e0b");
-    }
-    if (state == QLatin1String("err")) {
+    case CardState::Err:
         return QStringLiteral("#ef4444");
-    }
-    if (state == QLatin1String("info")) {
+    case CardState::Info:
         return QStringLiteral("#3b82f6");
+    case CardState::Neutral:
+        break;
     }
     return QStringLiteral("#64748b");
 }
 
 StatusCard::StatusCard(const QString& title, QWidget* parent)
     : QFrame(parent) {
-    setObjectName(QStringLiteral("statusCard"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(4);
@@ -57,12 +55,17 @@ StatusCard::StatusCard(const QString& title, QWidget* parent)
     fit_accent();
 }
 
-void StatusCard::set_state(const QString& state) {
+void StatusCard::set_state(CardState state) {
     state_ = state;
     accent->setStyleSheet(QStringLiteral("background: %1; border: none; "
                                          "border-top-left-radius: 14px; "
                                          "border-bottom-left-radius: 14px;")
                               .arg(accent_color()));
+}
+
+void StatusCard::show_value(const QString& text, CardState state) {
+    value->setText(text);
+    set_state(state);
 }
 
 QString StatusCard::accent_color() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/card_state.h"
+
 #include <QFrame>
 #include <QString>
 
@@ -9,7 +11,8 @@ class QVBoxLayout;
 
 namespace korvane {
 
-// The titled card every page is built from; content goes into `body`.
+// The titled card every page is built from; content goes into `body`. The style sheet finds it
+// by its type, so it may carry any object name.
 class Panel : public QFrame {
     Q_OBJECT
 
@@ -20,16 +23,17 @@ public:
     QLabel* lbl_title = nullptr;
 };
 
-// A status tile: title, value and a coloured strip at its left edge.
+// A status tile: title, value and a coloured strip at its left edge. Styled by its type too.
 class StatusCard : public QFrame {
     Q_OBJECT
 
 public:
     explicit StatusCard(const QString& title, QWidget* parent = nullptr);
 
-    // "ok", "warn", "err", "neutral", "info"; anything else paints the neutral grey.
-    void set_state(const QString& state);
-    const QString& state() const { return state_; }
+    void set_state(CardState state);
+    // The value text and the state together, as a card is drawn from its model.
+    void show_value(const QString& text, CardState state);
+    CardState state() const { return state_; }
     QString accent_color() const;
 
     QLabel* lbl_title = nullptr;
@@ -42,11 +46,11 @@ private:
     void fit_accent();
 
     QFrame* accent = nullptr;
-    QString state_ = QStringLiteral("neutral");
+    CardState state_ = CardState::Neutral;
 };
 
 // The strip colour of a card state.
-QString status_state_color(const QString& state);
+QString status_state_color(CardState state);
 
 // Sets the button's style-sheet role ("primary", "success", "danger", "muted") and re-polishes it.
 void tag_button(QAbstractButton* button, const QString& role);

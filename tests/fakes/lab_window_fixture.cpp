@@ -24,6 +24,34 @@ SimulatedAdapter uplink_adapter() {
             .dns = {QStringLiteral("192.168.1.1")}};
 }
 
+LabWidgets::LabWidgets(const QObject& root)
+    : card_admin(find_widget<StatusCard>(root, QStringLiteral("card_admin")))
+    , card_lab(find_widget<StatusCard>(root, QStringLiteral("card_lab")))
+    , card_link(find_widget<StatusCard>(root, QStringLiteral("card_link")))
+    , card_dhcp(find_widget<StatusCard>(root, QStringLiteral("card_dhcp")))
+    , card_backend(find_widget<StatusCard>(root, QStringLiteral("card_backend")))
+    , cmb_adapter(find_widget<QComboBox>(root, QStringLiteral("cmb_adapter")))
+    , btn_adapters(find_widget<QPushButton>(root, QStringLiteral("btn_adapters")))
+    , cmb_preset(find_widget<QComboBox>(root, QStringLiteral("cmb_preset")))
+    , ed_host_ip(find_widget<QLineEdit>(root, QStringLiteral("ed_host_ip")))
+    , spin_prefix(find_widget<QSpinBox>(root, QStringLiteral("spin_prefix")))
+    , ed_pool_start(find_widget<QLineEdit>(root, QStringLiteral("ed_pool_start")))
+    , ed_pool_end(find_widget<QLineEdit>(root, QStringLiteral("ed_pool_end")))
+    , chk_dhcp_offer_router(find_widget<QCheckBox>(root, QStringLiteral("chk_dhcp_offer_router")))
+    , ed_dhcp_router(find_widget<QLineEdit>(root, QStringLiteral("ed_dhcp_router")))
+    , chk_dhcp_offer_dns(find_widget<QCheckBox>(root, QStringLiteral("chk_dhcp_offer_dns")))
+    , ed_dhcp_dns(find_widget<QLineEdit>(root, QStringLiteral("ed_dhcp_dns")))
+    , chk_dhcp(find_widget<QCheckBox>(root, QStringLiteral("chk_dhcp")))
+    , chk_restore(find_widget<QCheckBox>(root, QStringLiteral("chk_restore")))
+    , chk_safety_guard(find_widget<QCheckBox>(root, QStringLiteral("chk_safety_guard")))
+    , btn_preflight(find_widget<QPushButton>(root, QStringLiteral("btn_preflight")))
+    , btn_apply(find_widget<QPushButton>(root, QStringLiteral("btn_apply")))
+    , btn_start(find_widget<QPushButton>(root, QStringLiteral("btn_start")))
+    , btn_stop(find_widget<QPushButton>(root, QStringLiteral("btn_stop")))
+    , btn_restore(find_widget<QPushButton>(root, QStringLiteral("btn_restore")))
+    , txt_hint(find_widget<QTextEdit>(root, QStringLiteral("txt_hint")))
+    , txt_runtime(find_widget<QTextEdit>(root, QStringLiteral("txt_runtime"))) {}
+
 LabWindowFixture::LabWindowFixture(bool windows)
     : test_env(windows)
     , host(std::make_shared<FakeWindowsHost>(test_env.platform)) {
@@ -35,26 +63,39 @@ MainWindow& LabWindowFixture::build() {
     return *window;
 }
 
+LabPage& LabWindowFixture::lab() const {
+    return *find_widget<LabPage>(*window, QStringLiteral("tab_lab"));
+}
+
+LabController& LabWindowFixture::controller() const {
+    return lab().controller();
+}
+
+const LabState& LabWindowFixture::state() const {
+    return controller().state();
+}
+
 bool LabWindowFixture::select_adapter(const QString& alias) {
-    const int index = window->cmb_adapter->findData(alias);
+    auto* selector = widget<QComboBox>("cmb_adapter");
+    const int index = selector->findData(alias);
     if (index < 0) {
         return false;
     }
-    window->cmb_adapter->setCurrentIndex(index);
+    selector->setCurrentIndex(index);
     return true;
 }
 
 QString LabWindowFixture::configure_dhcp_server() {
     const QString path = test_env.path(QStringLiteral("dhcp/dhcpsrv.exe"));
     write_bytes(path, "MZ");
-    window->tools->set(QStringLiteral("opendhcpserver"), path);
+    window->context().tools.set(QStringLiteral("opendhcpserver"), path);
     return path;
 }
 
 QStringList LabWindowFixture::log_messages() const {
     static const QRegularExpression stamp(QStringLiteral("^\\[[^\\]]*\\] "));
     QStringList messages;
-    for (QString line : window->txt_log->toPlainText().split(QLatin1Char('\n'))) {
+    for (QString line : widget<QTextEdit>("txt_log")->toPlainText().split(QLatin1Char('\n'))) {
         messages << line.remove(stamp);
     }
     return messages;

@@ -1,10 +1,20 @@
 #pragma once
 
 #include "fakes/fake_windows_host.h"
+#include "fakes/find_widget.h"
 #include "fakes/test_environment.h"
+#include "lab/lab_page.h"
 #include "main_window.h"
 
+#include "widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QStringList>
+#include <QTextEdit>
 #include <memory>
 
 namespace korvane::testing {
@@ -13,6 +23,38 @@ namespace korvane::testing {
 // gateway and a DNS server: the usual two ports of a service notebook.
 SimulatedAdapter lab_port_adapter();
 SimulatedAdapter uplink_adapter();
+
+// The Lab page's widgets that tests drive, found by object name.
+struct LabWidgets {
+    explicit LabWidgets(const QObject& root);
+
+    StatusCard* card_admin;
+    StatusCard* card_lab;
+    StatusCard* card_link;
+    StatusCard* card_dhcp;
+    StatusCard* card_backend;
+    QComboBox* cmb_adapter;
+    QPushButton* btn_adapters;
+    QComboBox* cmb_preset;
+    QLineEdit* ed_host_ip;
+    QSpinBox* spin_prefix;
+    QLineEdit* ed_pool_start;
+    QLineEdit* ed_pool_end;
+    QCheckBox* chk_dhcp_offer_router;
+    QLineEdit* ed_dhcp_router;
+    QCheckBox* chk_dhcp_offer_dns;
+    QLineEdit* ed_dhcp_dns;
+    QCheckBox* chk_dhcp;
+    QCheckBox* chk_restore;
+    QCheckBox* chk_safety_guard;
+    QPushButton* btn_preflight;
+    QPushButton* btn_apply;
+    QPushButton* btn_start;
+    QPushButton* btn_stop;
+    QPushButton* btn_restore;
+    QTextEdit* txt_hint;
+    QTextEdit* txt_runtime;
+};
 
 // A MainWindow on a TestEnvironment whose runner is a FakeWindowsHost. Add adapters to `host`
 // and write files into the application root before `build`, which constructs the window (the
@@ -25,6 +67,15 @@ struct LabWindowFixture {
     std::unique_ptr<MainWindow> window;
 
     MainWindow& build();
+    // The window's Lab page and its controller.
+    LabPage& lab() const;
+    LabController& controller() const;
+    const LabState& state() const;
+    LabWidgets ui() const { return LabWidgets(*window); }
+    // A widget of the window by object name.
+    template <class T> T* widget(const char* name) const {
+        return find_widget<T>(*window, QLatin1String(name));
+    }
     // Makes the adapter with this alias current in the selector; false when it is not listed.
     bool select_adapter(const QString& alias);
     // A file under the application root that the tool manager accepts as the DHCP server.

@@ -36,9 +36,9 @@ QString korvane_program() {
     return QStringLiteral(KORVANE_PROGRAM);
 }
 
-PidFileGatedRunner::PidFileGatedRunner(std::shared_ptr<const Platform> platform, QString pid_file)
+PidFileGatedRunner::PidFileGatedRunner(std::shared_ptr<const Platform> platform, QString path)
     : ProcessRunner(std::move(platform))
-    , pid_file(std::move(pid_file)) {}
+    , pid_file(std::move(path)) {}
 
 void PidFileGatedRunner::child_started(qint64) {
     QElapsedTimer waited;

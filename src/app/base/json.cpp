@@ -154,8 +154,8 @@ struct OpenValue {
 // quadratic in an object's size; this one hashes large objects.
 class DocumentBuilder {
 public:
-    explicit DocumentBuilder(Json& root)
-        : root(root) {}
+    explicit DocumentBuilder(Json& document)
+        : root(document) {}
 
     bool null() { return add(nullptr); }
     bool boolean(bool value) { return add(value); }

@@ -24,7 +24,7 @@ QString with_speed(const QString& text, const QString& speed) {
 struct LinkRow {
     QString label;
     QString summary;
-    const char* state;
+    CardState state;
     std::optional<bool> is_up;
 };
 
@@ -32,33 +32,33 @@ LinkRow classify_status(const QString& status_raw, const QString& speed) {
     const QString status = status_raw.toLower();
     if (status == QLatin1String("up") || status == QLatin1String("connected")) {
         const QString label = with_speed(QStringLiteral("Kapcsolat OK"), speed);
-        return {label, label, "ok", true};
+        return {label, label, CardState::Ok, true};
     }
     // "disconnected" also covers "media disconnected".
     if (contains_any(status, {QLatin1String("disconnected"), QLatin1String("not connected")})) {
         const QString label = QStringLiteral("Nincs kábel / nincs link");
-        return {label, label, "warn", false};
+        return {label, label, CardState::Warn, false};
     }
     if (status.contains(QLatin1String("disabled"))) {
         const QString label = QStringLiteral("Adapter letiltva");
-        return {label, label, "err", false};
+        return {label, label, CardState::Err, false};
     }
     if (contains_any(status, {QLatin1String("not present"), QLatin1String("absent")})) {
         const QString label = QStringLiteral("Adapter nem aktív");
-        return {label, label, "err", false};
+        return {label, label, CardState::Err, false};
     }
     if (status.isEmpty()) {
         const QString label = QStringLiteral("Állapot ismeretlen");
-        return {label, label, "neutral", std::nullopt};
+        return {label, label, CardState::Neutral, std::nullopt};
     }
     const QString label = QStringLiteral("Állapot: %1").arg(status_raw);
-    return {label, with_speed(label, speed), "warn", std::nullopt};
+    return {label, with_speed(label, speed), CardState::Warn, std::nullopt};
 }
 
 LinkRow classify(const Json* entry, const QString& status_raw, const QString& speed) {
     if (!entry) {
-        return {QStringLiteral("-"), QStringLiteral("Nincs kiválasztott adapter"), "neutral",
-                std::nullopt};
+        return {QStringLiteral("-"), QStringLiteral("Nincs kiválasztott adapter"),
+                CardState::Neutral, std::nullopt};
     }
     return classify_status(status_raw, speed);
 }
@@ -78,8 +78,7 @@ AdapterLinkInfo adapter_link_info(const Json* entry) {
     const QString speed = speed_of(entry);
     const LinkRow row = classify(entry, status, speed);
     const bool up = row.is_up.value_or(false);
-    return {row.label, QLatin1String(row.state), status, speed,
-            up ? QStringLiteral("0") : QStringLiteral("1")};
+    return {row.label, row.state, status, speed, !up};
 }
 
 AdapterLinkSummary adapter_link_summary(const Json* entry) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "model/card_state.h"
 
 #include <QString>
 #include <optional>
@@ -10,10 +11,10 @@ namespace korvane {
 // The link state of the selected adapter as the "Link állapot" card shows it.
 struct AdapterLinkInfo {
     QString label;
-    QString state; // "ok", "warn", "err" or "neutral"
+    CardState state = CardState::Neutral;
     QString status_raw;
     QString speed;
-    QString problem; // "0" when the link is up, "1" otherwise
+    bool problem = true; // false only when the link is up
 };
 
 // The link state as the preflight reads it; is_up is absent when it is unknown.

@@ -1,5 +1,7 @@
 #include "model/adapter_view.h"
 
+#include <QStringList>
+
 namespace korvane {
 
 QString adapter_selector_label(const Json& entry) {
@@ -9,21 +11,6 @@ QString adapter_selector_label(const Json& entry) {
     }
     parts << json_text(entry, "InterfaceDescription");
     return parts.join(QStringLiteral(" | "));
-}
-
-AdapterCacheView adapter_cache_view(const Json& cache) {
-    AdapterCacheView view;
-    if (!cache.is_object()) {
-        return view;
-    }
-    view.present = true;
-    view.error = json_text(cache, "error");
-    for (const Json& address : json_array(cache, "ips")) {
-        if (const QString ip = json_text(address, "IPAddress"); !ip.isEmpty()) {
-            view.addresses << ip;
-        }
-    }
-    return view;
 }
 
 } // namespace korvane

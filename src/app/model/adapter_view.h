@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/lab_state_view.h"
 #include "base/json.h"
 
 #include <QString>
@@ -15,9 +14,5 @@ inline const QString ADAPTER_PLACEHOLDER_NOT_WINDOWS =
 // "{alias} | {Status}[ | {LinkSpeed}] | {InterfaceDescription}" of one listed adapter; the speed
 // part is left out when the speed is blank, other missing values print as empty text.
 QString adapter_selector_label(const Json& entry);
-
-// What the runtime panel needs from the cached live state: null (absent), an AdapterState map
-// or an {"alias", "error"} record.
-AdapterCacheView adapter_cache_view(const Json& cache);
 
 } // namespace korvane

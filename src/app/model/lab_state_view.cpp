@@ -22,45 +22,86 @@ QString offer_address(const QString& field, const QString& host) {
 
 } // namespace
 
-QString admin_card_state(const QString& value) {
-    const QString lower = value.trimmed().toLower();
-    if (lower == QLatin1String("igen")) {
-        return QStringLiteral("ok");
+QString admin_text(AdminState admin) {
+    switch (admin) {
+    case AdminState::Yes:
+        return QStringLiteral("igen");
+    case AdminState::No:
+        return QStringLiteral("nem");
+    case AdminState::Unknown:
+        break;
     }
-    if (lower == QLatin1String("nem")) {
-        return QStringLiteral("err");
-    }
-    return QStringLiteral("neutral");
+    return QStringLiteral("-");
 }
 
-QString lab_adapter_card_state(const QString& value) {
-    const QString trimmed = value.trimmed();
-    return !trimmed.isEmpty() && trimmed != QLatin1String("-") ? QStringLiteral("ok")
-                                                               : QStringLiteral("neutral");
+QString lab_adapter_text(const QString& alias) {
+    return or_dash(alias);
 }
 
-QString dhcp_card_state(const QString& value) {
-    const QString lower = value.trimmed().toLower();
-    if (lower.contains(QStringLiteral("fut"))) {
-        return QStringLiteral("ok");
+QString dhcp_text(DhcpRunState dhcp) {
+    switch (dhcp) {
+    case DhcpRunState::Disabled:
+        return QStringLiteral("Kikapcsolva");
+    case DhcpRunState::Running:
+        return QStringLiteral("Fut");
+    case DhcpRunState::ServerMissing:
+        return QStringLiteral("Hiányzik a dhcpsrv.exe");
+    case DhcpRunState::Ended:
+        return QStringLiteral("Leállt");
+    case DhcpRunState::Stopped:
+        break;
     }
-    if (lower.contains(QStringLiteral("hiány")) || lower.contains(QStringLiteral("hiany"))) {
-        return QStringLiteral("warn");
-    }
-    if (lower.contains(QStringLiteral("leállt")) || lower.contains(QStringLiteral("leallt"))) {
-        return QStringLiteral("err");
-    }
-    return QStringLiteral("neutral");
+    return QStringLiteral("Leállítva");
 }
 
-QString backend_card_state(const QString& value, bool dhcp_checked) {
-    const QString lower = value.trimmed().toLower();
-    const bool names_a_server = !lower.isEmpty() && lower != QLatin1String("nincs") &&
-                                lower != QLatin1String("n/a") && lower != QLatin1String("-");
-    if (names_a_server) {
-        return QStringLiteral("info");
+QString backend_text(BackendState backend, const QString& exe) {
+    switch (backend) {
+    case BackendState::NotApplicable:
+        return QStringLiteral("n/a");
+    case BackendState::Server:
+        return exe;
+    case BackendState::None:
+        break;
     }
-    return dhcp_checked ? QStringLiteral("warn") : QStringLiteral("neutral");
+    return QStringLiteral("nincs");
+}
+
+CardState admin_card_state(AdminState admin) {
+    switch (admin) {
+    case AdminState::Yes:
+        return CardState::Ok;
+    case AdminState::No:
+        return CardState::Err;
+    case AdminState::Unknown:
+        break;
+    }
+    return CardState::Neutral;
+}
+
+CardState lab_adapter_card_state(const QString& alias) {
+    return alias.isEmpty() ? CardState::Neutral : CardState::Ok;
+}
+
+CardState dhcp_card_state(DhcpRunState dhcp) {
+    switch (dhcp) {
+    case DhcpRunState::Running:
+        return CardState::Ok;
+    case DhcpRunState::ServerMissing:
+        return CardState::Warn;
+    case DhcpRunState::Ended:
+        return CardState::Err;
+    case DhcpRunState::Stopped:
+    case DhcpRunState::Disabled:
+        break;
+    }
+    return CardState::Neutral;
+}
+
+CardState backend_card_state(BackendState backend, bool dhcp_checked) {
+    if (backend == BackendState::Server) {
+        return CardState::Info;
+    }
+    return dhcp_checked ? CardState::Warn : CardState::Neutral;
 }
 
 const std::vector<MainTool>& runtime_panel_tools() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/adapter_link.h"
+#include "model/card_state.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -7,11 +10,45 @@
 
 namespace korvane {
 
-// Card colours from the card texts (each compared trimmed, most in lower case).
-QString admin_card_state(const QString& value);
-QString lab_adapter_card_state(const QString& value);
-QString dhcp_card_state(const QString& value);
-QString backend_card_state(const QString& value, bool dhcp_checked);
+enum class AdminState { Unknown, Yes, No };
+
+// The DHCP server of the lab as its card names it.
+enum class DhcpRunState {
+    Stopped,       // "Leállítva": no lab, or the lab was stopped
+    Disabled,      // "Kikapcsolva": the lab runs without a server
+    Running,       // "Fut"
+    ServerMissing, // "Hiányzik a dhcpsrv.exe"
+    Ended,         // "Leállt": the lab runs, its server does not
+};
+
+enum class BackendState {
+    None,          // "nincs"
+    NotApplicable, // "n/a": the lab was started without a server
+    Server,        // the server's executable path
+};
+
+// What the status cards show: the lab's state as the lab controller holds it.
+struct LabStatus {
+    AdminState admin = AdminState::Unknown;
+    bool lab_running = false;
+    QString adapter; // the selected adapter's alias; empty when none is selected
+    AdapterLinkInfo link = adapter_link_info(nullptr);
+    DhcpRunState dhcp = DhcpRunState::Stopped;
+    BackendState backend = BackendState::None;
+    QString backend_exe; // set while backend is Server
+};
+
+// The card texts.
+QString admin_text(AdminState admin);
+QString lab_adapter_text(const QString& alias);
+QString dhcp_text(DhcpRunState dhcp);
+QString backend_text(BackendState backend, const QString& exe);
+
+// The card colours.
+CardState admin_card_state(AdminState admin);
+CardState lab_adapter_card_state(const QString& alias);
+CardState dhcp_card_state(DhcpRunState dhcp);
+CardState backend_card_state(BackendState backend, bool dhcp_checked);
 
 // The cached live state of the selected adapter, as far as the runtime panel needs it.
 struct AdapterCacheView {

@@ -186,7 +186,7 @@ QString client_ovpn_template(const QString& client, QStringView line_break) {
 }
 
 QString ovpn_capture_text(const QString& out, const QString& err) {
-    return (out + u'\n' + err).trimmed();
+    return QString(out + u'\n' + err).trimmed();
 }
 
 QString ovpn_run_failure_text(int exit_code, const QStringList& command, const QString& output) {

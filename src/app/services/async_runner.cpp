@@ -12,8 +12,8 @@ constexpr int MIN_WORKERS = 8;
 
 } // namespace
 
-AsyncRunner::AsyncRunner(std::shared_ptr<CommandRunner> runner)
-    : runner(std::move(runner)) {
+AsyncRunner::AsyncRunner(std::shared_ptr<CommandRunner> sync)
+    : runner(std::move(sync)) {
     pool.setMaxThreadCount(std::max(MIN_WORKERS, QThread::idealThreadCount()));
 }
 

@@ -8,8 +8,8 @@
 namespace korvane {
 
 std::optional<QString> IniSection::value(QStringView key) const {
-    for (const auto& [name, value] : entries) {
-        if (name == key) {
+    for (const auto& [entry_key, value] : entries) {
+        if (entry_key == key) {
             return value;
         }
     }
@@ -76,8 +76,8 @@ enum class IniMode { Strict, Lenient };
 // is found in and the reader skips to the next header.
 class IniParser {
 public:
-    explicit IniParser(IniMode mode)
-        : mode(mode) {}
+    explicit IniParser(IniMode reading_mode)
+        : mode(reading_mode) {}
 
     IniReading finish() { return IniReading{std::move(document), std::move(faults)}; }
 

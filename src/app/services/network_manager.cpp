@@ -298,8 +298,8 @@ AdapterState AdapterState::from_json(const Json& value) {
     return state;
 }
 
-NetworkManager::NetworkManager(CommandRunner& runner)
-    : runner(runner) {}
+NetworkManager::NetworkManager(CommandRunner& command_runner)
+    : runner(command_runner) {}
 
 AdminCheck NetworkManager::is_admin() const {
     RunResult result;

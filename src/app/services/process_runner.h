@@ -21,12 +21,12 @@ enum class OutputDecoding { Console, Utf8 };
 
 struct RunRequest {
     // A constructor rather than an aggregate: `RunRequest{args, 5}` without naming every member.
-    RunRequest(QStringList args = {}, int timeout_s = 30, QString cwd = {},
-               OutputDecoding decoding = OutputDecoding::Console)
-        : args(std::move(args))
-        , timeout_s(timeout_s)
-        , cwd(std::move(cwd))
-        , decoding(decoding) {}
+    RunRequest(QStringList arguments = {}, int timeout_seconds = 30, QString folder = {},
+               OutputDecoding output_decoding = OutputDecoding::Console)
+        : args(std::move(arguments))
+        , timeout_s(timeout_seconds)
+        , cwd(std::move(folder))
+        , decoding(output_decoding) {}
 
     QStringList args;
     int timeout_s = 30;

@@ -1,5 +1,6 @@
-#include "main_window.h"
+#include "static_pages/static_pages.h"
 
+#include "app_context.h"
 #include "model/static_pages_content.h"
 #include "widgets.h"
 
@@ -31,8 +32,9 @@ Panel* build_static_page(QWidget* page, const QString& title, const QString& exp
 }
 
 // In-page links ("#c1") scroll the browser itself; other links open in the system browser.
-QTextBrowser* html_browser(const QString& html) {
+QTextBrowser* html_browser(const QString& name, const QString& html) {
     auto* browser = new QTextBrowser();
+    browser->setObjectName(name);
     browser->setOpenExternalLinks(true);
     // The palette's dark link blue is unreadable on the dark theme.
     browser->document()->setDefaultStyleSheet(QStringLiteral("a { color: #93c5fd; }"));
@@ -50,34 +52,33 @@ QString changelog_text(const QString& path) {
 
 } // namespace
 
-void MainWindow::_ui_about() {
+void AboutPage::build_ui() {
     Panel* content = build_static_page(
-        tab_about, QStringLiteral("Program bemutatása"),
+        this, QStringLiteral("Program bemutatása"),
         QStringLiteral("Átfogó leírás, működési logika, fő funkciók és gyakorlati használat."),
         QStringLiteral("Korvane – áttekintés"));
-    txt_about = html_browser(overview_html());
-    content->body->addWidget(txt_about);
+    content->body->addWidget(html_browser(QStringLiteral("txt_about"), overview_html()));
 }
 
-void MainWindow::_ui_versions() {
+void VersionsPage::build_ui() {
     Panel* content =
-        build_static_page(tab_versions, QStringLiteral("Verziókövetés"),
+        build_static_page(this, QStringLiteral("Verziókövetés"),
                           QStringLiteral("Itt látszik a teljes változáslista (changelog)."),
                           QStringLiteral("CHANGELOG"));
-    txt_versions = new QTextEdit();
+    auto* txt_versions = new QTextEdit();
+    txt_versions->setObjectName(QStringLiteral("txt_versions"));
     txt_versions->setReadOnly(true);
-    txt_versions->setPlainText(changelog_text(env.paths->changelog_path));
+    txt_versions->setPlainText(changelog_text(context.env.paths->changelog_path));
     content->body->addWidget(txt_versions);
 }
 
-void MainWindow::_ui_help() {
+void HelpPage::build_ui() {
     Panel* content = build_static_page(
-        tab_help, QStringLiteral("Súgó – részletes használat"),
+        this, QStringLiteral("Súgó – részletes használat"),
         QStringLiteral("Lépésről lépésre útmutató, hibakeresés és tipikus mini-lab "
                        "forgatókönyvek."),
         QStringLiteral("Súgó tartalom"));
-    txt_help = html_browser(help_html());
-    content->body->addWidget(txt_help);
+    content->body->addWidget(html_browser(QStringLiteral("txt_help"), help_html()));
 }
 
 } // namespace korvane

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "base/json.h"
+#include "environment.h"
+#include "services/json_store.h"
+#include "services/network_manager.h"
+#include "services/tool_manager.h"
+
+#include <QString>
+#include <functional>
+
+namespace korvane {
+
+// The documents loaded at start, each beside the store it is saved through. A document of the
+// wrong kind is replaced by its default in memory; only its owner rewrites the file.
+struct Documents {
+    explicit Documents(const AppPaths& paths);
+
+    Json profile;
+    Json catalog;
+    JsonStore reservations_store;
+    Json dhcp_reservations; // normalised when loaded
+    JsonStore preset_targets_store;
+    Json preset_targets;
+    JsonStore tool_wizard_store;
+    Json tool_wizard_state;
+    JsonStore setup_wizard_store;
+    Json setup_wizard_state;
+    JsonStore tool_meta_store;
+    Json tool_meta;
+    JsonStore tool_packs_store;
+    Json tool_packs_data;
+    JsonStore lab_sessions_store;
+    Json lab_sessions;
+    JsonStore lab_profiles_store;
+    Json lab_profiles;
+    JsonStore audit_store;
+    Json audit_log;
+    // The Safe Lab switch; it starts as the lab profiles document's default.
+    bool safe_lab_mode = false;
+};
+
+using LogFunction = std::function<void(const QString& message)>;
+using AuditFunction = std::function<void(const QString& action, const Json& details)>;
+
+// What every page is handed: the outside world, the documents, the shared services and the
+// application log. Pages reach each other only through signals the window connects.
+struct AppContext {
+    // Fills every empty seam of `env` with its production default, prepares the runtime folders
+    // and loads the documents.
+    AppContext(Environment env, LogFunction log);
+
+    Environment env;
+    Documents documents;
+    NetworkManager net;
+    ToolManager tools;
+    LogFunction log;
+    // Records one user action in the audit log; empty until the audit log is built.
+    AuditFunction audit;
+};
+
+} // namespace korvane

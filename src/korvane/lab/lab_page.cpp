@@ -1,0 +1,458 @@
+#include "lab/lab_page.h"
+
+#include "app_context.h"
+#include "lab/lab_views.h"
+#include "model/adapter_view.h"
+#include "model/presets.h"
+#include "widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+namespace {
+
+template <class W> W* named(W* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+StatusCard* status_card(const char* name, const QString& title, const QString& initial) {
+    auto* card = named(new StatusCard(title), name);
+    card->value->setText(initial);
+    return card;
+}
+
+QLabel* form_label(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+QCheckBox* check_box(const char* name, const QString& text, bool checked, const QString& tooltip) {
+    auto* box = named(new QCheckBox(text), name);
+    box->setChecked(checked);
+    box->setToolTip(tooltip);
+    return box;
+}
+
+// The address field of a DHCP option: disabled until its option is ticked.
+QLineEdit* option_field(const char* name) {
+    auto* field = named(new QLineEdit(), name);
+    field->setPlaceholderText(QStringLiteral("alapból Host IP"));
+    field->setEnabled(false);
+    return field;
+}
+
+QPushButton* role_button(const QString& text, const QString& role) {
+    auto* button = new QPushButton(text);
+    tag_button(button, role);
+    return button;
+}
+
+QHBoxLayout* row_of(std::initializer_list<QWidget*> widgets, int spacing, int stretch_at = -1) {
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    int index = 0;
+    for (QWidget* widget : widgets) {
+        row->addWidget(widget, index == stretch_at ? 1 : 0);
+        ++index;
+    }
+    return row;
+}
+
+const char* on_off(bool on) {
+    return on ? "BE" : "KI";
+}
+
+} // namespace
+
+LabPage::LabPage(AppContext& app_context, QWidget* parent)
+    : Page(app_context, parent)
+    , lab(app_context) {
+    connect(&lab, &LabController::lab_changed, this, &LabPage::refresh);
+    connect(&lab, &LabController::adapters_changed, this, &LabPage::fill_adapter_selector);
+    connect(&lab, &LabController::preflight_reported, this, [this](const QString& report) {
+        if (is_built()) {
+            lab_views_panel->show_runtime_text(report);
+        }
+    });
+}
+
+// ---- Page ----
+
+void LabPage::build_ui() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(10);
+    layout->addLayout(build_status_cards());
+    auto* row = new QHBoxLayout();
+    row->setSpacing(10);
+    lab_cfg_wrap = named(new QWidget(), "lab_cfg_wrap");
+    auto* cfg_layout = new QVBoxLayout(lab_cfg_wrap);
+    cfg_layout->setContentsMargins(0, 0, 0, 0);
+    cfg_layout->setSpacing(10);
+    build_config(cfg_layout);
+    build_actions(cfg_layout);
+    lab_views_panel = new LabViews();
+
+    row->addWidget(lab_cfg_wrap, 3);
+    row->addWidget(lab_views_panel, 2);
+    layout->addLayout(row);
+    layout->addStretch(1);
+    update_preset_help();
+}
+
+void LabPage::redraw() {
+    refresh_status_cards();
+}
+
+QGridLayout* LabPage::build_status_cards() {
+    auto* grid = new QGridLayout();
+    grid->setSpacing(10);
+    card_admin = status_card("card_admin", QStringLiteral("Admin mód"), QStringLiteral("-"));
+    card_lab = status_card("card_lab", QStringLiteral("Lab adapter"), QStringLiteral("-"));
+    card_link = status_card("card_link", QStringLiteral("Link állapot"), QStringLiteral("-"));
+    card_dhcp = status_card("card_dhcp", QStringLiteral("DHCP"), QStringLiteral("Leállítva"));
+    card_backend = status_card("card_backend", QStringLiteral("Backend"), QStringLiteral("nincs"));
+    grid->addWidget(card_admin, 0, 0);
+    grid->addWidget(card_lab, 0, 1);
+    grid->addWidget(card_link, 0, 2);
+    grid->addWidget(card_dhcp, 1, 0);
+    grid->addWidget(card_backend, 1, 1, 1, 2);
+    for (int column = 0; column < 3; ++column) {
+        grid->setColumnStretch(column, 1);
+    }
+    return grid;
+}
+
+void LabPage::build_config(QVBoxLayout* column) {
+    auto* config = new Panel(QStringLiteral("Lab konfiguráció"));
+    config->setMaximumWidth(1350);
+    auto* grid = new QGridLayout();
+    grid->setSpacing(8);
+    // Column 1 holds the option rows' address labels, so both address fields line up.
+    grid->setColumnStretch(2, 1);
+
+    cmb_adapter = named(new QComboBox(), "cmb_adapter");
+    cmb_adapter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmb_adapter->setMinimumContentsLength(30);
+    btn_adapters = named(new QPushButton(QStringLiteral("Frissítés")), "btn_adapters");
+    grid->addWidget(form_label(QStringLiteral("Lab adapter:")), 0, 0);
+    grid->addLayout(row_of({cmb_adapter, btn_adapters}, 8, 0), 0, 1, 1, 2);
+
+    cmb_preset = named(new QComboBox(), "cmb_preset");
+    cmb_preset->addItems(PRESET_ORDER);
+    cmb_preset->setCurrentText(CUSTOM_PRESET_NAME);
+    grid->addWidget(form_label(QStringLiteral("Preset:")), 1, 0);
+    grid->addWidget(cmb_preset, 1, 1, 1, 2);
+
+    ed_host_ip = named(new QLineEdit(), "ed_host_ip");
+    spin_prefix = named(new QSpinBox(), "spin_prefix");
+    spin_prefix->setRange(LAB_PREFIX_MIN, LAB_PREFIX_MAX);
+    spin_prefix->setValue(24);
+    grid->addWidget(form_label(QStringLiteral("Host IP:")), 2, 0);
+    grid->addLayout(row_of({ed_host_ip, new QLabel(QStringLiteral("/")), spin_prefix}, 8, 0), 2, 1,
+                    1, 2);
+
+    ed_pool_start = named(new QLineEdit(), "ed_pool_start");
+    ed_pool_end = named(new QLineEdit(), "ed_pool_end");
+    grid->addWidget(form_label(QStringLiteral("DHCP pool start:")), 3, 0);
+    grid->addWidget(ed_pool_start, 3, 1, 1, 2);
+    grid->addWidget(form_label(QStringLiteral("DHCP pool end:")), 4, 0);
+    grid->addWidget(ed_pool_end, 4, 1, 1, 2);
+
+    chk_dhcp_offer_router = check_box(
+        "chk_dhcp_offer_router", QStringLiteral("Gateway opció küldése (Router)"), false,
+        QStringLiteral("Bekapcsolva a DHCP kliens átjáróként ezt az IP-t kapja (Router opció)."));
+    ed_dhcp_router = option_field("ed_dhcp_router");
+    grid->addWidget(chk_dhcp_offer_router, 5, 0);
+    grid->addWidget(form_label(QStringLiteral("Gateway IP:")), 5, 1);
+    grid->addWidget(ed_dhcp_router, 5, 2);
+
+    chk_dhcp_offer_dns =
+        check_box("chk_dhcp_offer_dns", QStringLiteral("DNS opció küldése"), false,
+                  QStringLiteral("Bekapcsolva a DHCP kliens DNS szerverként ezt az IP-t kapja."));
+    ed_dhcp_dns = option_field("ed_dhcp_dns");
+    grid->addWidget(chk_dhcp_offer_dns, 6, 0);
+    grid->addWidget(form_label(QStringLiteral("DNS IP:")), 6, 1);
+    grid->addWidget(ed_dhcp_dns, 6, 2);
+
+    chk_dhcp = check_box(
+        "chk_dhcp", QStringLiteral("DHCP backend (Open DHCP Server)"), true,
+        QStringLiteral("Lab indításakor elindítja az Open DHCP Server backendet (dhcpsrv.exe)."));
+    chk_restore = check_box(
+        "chk_restore", QStringLiteral("Adapter visszaállítás leállításkor"), true,
+        QStringLiteral("Leállításkor visszaállítja az adapter korábbi IP/DNS beállításait."));
+    chk_safety_guard = check_box(
+        "chk_safety_guard",
+        QStringLiteral("Biztonsági ellenőrzés (privát tartomány + ütközés figyelés)"), true,
+        QStringLiteral("Indítás előtt ellenőrzi a tartományt, ütközéseket és tipikus hibákat. "
+                       "Laikus használathoz ajánlott bekapcsolva hagyni."));
+    grid->addWidget(chk_dhcp, 7, 0, 1, 3);
+    grid->addWidget(chk_restore, 8, 0, 1, 3);
+    grid->addWidget(chk_safety_guard, 9, 0, 1, 3);
+    config->body->addLayout(grid);
+
+    auto* quick = new QHBoxLayout();
+    quick->setSpacing(6);
+    quick->addWidget(new QLabel(QStringLiteral("Gyors profil:")));
+    const std::pair<QString, QString> quick_presets[] = {
+        {QStringLiteral("Egyéni"), CUSTOM_PRESET_NAME},
+        {QStringLiteral("Raspberry"), QStringLiteral("Raspberry (SSH/SFTP)")},
+        {QStringLiteral("ESP32"), QStringLiteral("ESP32 (Serial/Net)")},
+        {QStringLiteral("Router recovery"), QStringLiteral("Router recovery (DHCP/TFTP)")},
+    };
+    for (const auto& [label, preset] : quick_presets) {
+        QPushButton* button = role_button(label, QStringLiteral("muted"));
+        connect(button, &QPushButton::clicked, this, [this, preset] { select_preset(preset); });
+        quick->addWidget(button);
+    }
+    quick->addStretch(1);
+    config->body->addLayout(quick);
+    column->addWidget(config);
+
+    connect(cmb_adapter, &QComboBox::currentIndexChanged, this,
+            [this] { lab.select_adapter(cmb_adapter->currentData().toString()); });
+    connect(btn_adapters, &QPushButton::clicked, this, &LabPage::refresh_adapters);
+    connect(cmb_preset, &QComboBox::currentIndexChanged, this, &LabPage::apply_preset);
+    connect(ed_host_ip, &QLineEdit::textChanged, this, &LabPage::sync_dhcp_option_fields);
+    connect(chk_dhcp_offer_router, &QCheckBox::toggled, this, &LabPage::sync_dhcp_option_fields);
+    connect(chk_dhcp_offer_dns, &QCheckBox::toggled, this, &LabPage::sync_dhcp_option_fields);
+    connect(chk_dhcp, &QCheckBox::toggled, this, &LabPage::on_dhcp_toggle);
+    connect(chk_restore, &QCheckBox::toggled, this, &LabPage::on_restore_toggle);
+}
+
+void LabPage::build_actions(QVBoxLayout* column) {
+    auto* actions = new Panel(QStringLiteral("Műveletek"));
+    btn_preflight = named(role_button(QStringLiteral("Előellenőrzés"), QStringLiteral("muted")),
+                          "btn_preflight");
+    btn_apply = named(role_button(QStringLiteral("Host IP beállítás"), QStringLiteral("primary")),
+                      "btn_apply");
+    btn_start =
+        named(role_button(QStringLiteral("Lab indítása"), QStringLiteral("success")), "btn_start");
+    btn_stop =
+        named(role_button(QStringLiteral("Lab leállítása"), QStringLiteral("danger")), "btn_stop");
+    btn_stop->setEnabled(false);
+    btn_restore =
+        named(role_button(QStringLiteral("Adapter visszaállítása"), QStringLiteral("muted")),
+              "btn_restore");
+    auto* buttons = row_of({btn_preflight, btn_apply, btn_start, btn_stop, btn_restore}, 8);
+    buttons->addStretch(1);
+    actions->body->addLayout(buttons);
+    column->addWidget(actions);
+
+    connect(btn_preflight, &QPushButton::clicked, this,
+            [this] { run_lab_preflight(true, false, QStringLiteral("Előellenőrzés")); });
+    connect(btn_apply, &QPushButton::clicked, this, &LabPage::apply_host_ip);
+    connect(btn_start, &QPushButton::clicked, this, &LabPage::start_lab);
+    connect(btn_stop, &QPushButton::clicked, this, &LabPage::stop_lab);
+    connect(btn_restore, &QPushButton::clicked, this, &LabPage::restore_adapter);
+}
+
+// ---- Adapters ----
+
+void LabPage::refresh_adapters() {
+    lab.refresh_adapters();
+}
+
+void LabPage::fill_adapter_selector() {
+    if (!is_built()) {
+        return;
+    }
+    // The controller already holds the new selection (none); the change handler stays quiet.
+    const QSignalBlocker blocker(cmb_adapter);
+    cmb_adapter->clear();
+    if (!context.env.platform->is_windows()) {
+        cmb_adapter->addItem(ADAPTER_PLACEHOLDER_NOT_WINDOWS, QString());
+        return;
+    }
+    cmb_adapter->addItem(ADAPTER_PLACEHOLDER, QString());
+    for (const AdapterListEntry& entry : lab.state().adapters) {
+        cmb_adapter->addItem(adapter_selector_label(entry), json_text(entry, "Name"));
+    }
+}
+
+// ---- Presets ----
+
+void LabPage::apply_preset() {
+    const QString name = cmb_preset->currentText().trimmed();
+    if (const PresetDefinition* preset = find_preset(name)) {
+        // Only the network fields: the option fields follow the host through its change signal.
+        set_lab_network_fields(apply_preset_to_form(*preset, lab_form_values()));
+        lab.set_lease_seconds(
+            apply_preset_lease(*preset, static_cast<int>(lab.state().current_lease_seconds)));
+        context.log(QStringLiteral("Preset betöltve: %1").arg(name));
+        context.log(
+            QStringLiteral("Preset lease idő: %1 mp").arg(lab.state().current_lease_seconds));
+    }
+    update_preset_help();
+    refresh_runtime_panel();
+}
+
+void LabPage::select_preset(const QString& name) {
+    const int index = cmb_preset->findText(name);
+    if (index < 0) {
+        context.log(QStringLiteral("Ismeretlen preset: %1").arg(name));
+        return;
+    }
+    cmb_preset->setCurrentIndex(index);
+    apply_preset();
+}
+
+void LabPage::update_preset_help() {
+    lab_views_panel->show_note(preset_note(cmb_preset->currentText().trimmed()));
+}
+
+// ---- Form ----
+
+LabFormValues LabPage::lab_form_values() const {
+    LabFormValues form;
+    form.host_ip = ed_host_ip->text();
+    form.prefix = spin_prefix->value();
+    form.pool_start = ed_pool_start->text();
+    form.pool_end = ed_pool_end->text();
+    form.offer_router = chk_dhcp_offer_router->isChecked();
+    form.router_ip = ed_dhcp_router->text();
+    form.offer_dns = chk_dhcp_offer_dns->isChecked();
+    form.dns_ip = ed_dhcp_dns->text();
+    form.dhcp_enabled = chk_dhcp->isChecked();
+    form.restore_on_stop = chk_restore->isChecked();
+    form.safety_guard = chk_safety_guard->isChecked();
+    return form;
+}
+
+void LabPage::set_lab_network_fields(const LabFormValues& form) {
+    ed_host_ip->setText(form.host_ip);
+    spin_prefix->setValue(form.prefix);
+    ed_pool_start->setText(form.pool_start);
+    ed_pool_end->setText(form.pool_end);
+}
+
+void LabPage::set_lab_form_values(const LabFormValues& form) {
+    // The option fields before their check boxes, so that ticking a box finds the field's
+    // own text and does not copy the host address over it.
+    set_lab_network_fields(form);
+    ed_dhcp_router->setText(form.router_ip);
+    ed_dhcp_dns->setText(form.dns_ip);
+    chk_dhcp_offer_router->setChecked(form.offer_router);
+    chk_dhcp_offer_dns->setChecked(form.offer_dns);
+    chk_dhcp->setChecked(form.dhcp_enabled);
+    chk_restore->setChecked(form.restore_on_stop);
+    chk_safety_guard->setChecked(form.safety_guard);
+}
+
+void LabPage::load_profile_ui() {
+    const ProfileFormFill fill = lab_form_from_profile(context.documents.profile);
+    set_lab_form_values(fill.form);
+    lab.set_lease_seconds(fill.lease_seconds);
+    update_preset_help();
+    sync_dhcp_option_fields();
+    refresh_status_cards();
+}
+
+LabInputs LabPage::validate_inputs() const {
+    return LabController::validate_inputs(lab_form_values());
+}
+
+void LabPage::sync_dhcp_option_fields() {
+    const QString host = ed_host_ip->text();
+    const std::pair<QCheckBox*, QLineEdit*> options[] = {
+        {chk_dhcp_offer_router, ed_dhcp_router},
+        {chk_dhcp_offer_dns, ed_dhcp_dns},
+    };
+    for (const auto& [box, field] : options) {
+        const OptionFieldState state = sync_option_field(box->isChecked(), field->text(), host);
+        field->setEnabled(state.enabled);
+        if (field->text() != state.text) {
+            field->setText(state.text);
+        }
+    }
+    refresh_runtime_panel();
+}
+
+void LabPage::on_dhcp_toggle(bool checked) {
+    refresh_status_cards();
+    context.log(QStringLiteral("DHCP backend opció: %1").arg(QLatin1String(on_off(checked))));
+}
+
+void LabPage::on_restore_toggle(bool checked) {
+    context.log(QStringLiteral("Adapter visszaállítás leállításkor: %1")
+                    .arg(QLatin1String(on_off(checked))));
+}
+
+// ---- Actions ----
+
+bool LabPage::run_lab_preflight(bool show_dialog, bool confirm_warnings,
+                                const QString& action_label) {
+    return lab.run_lab_preflight(lab_form_values(), show_dialog, confirm_warnings, action_label);
+}
+
+void LabPage::apply_host_ip() {
+    lab.apply_host_ip(lab_form_values());
+}
+
+void LabPage::start_lab() {
+    lab.start_lab(lab_form_values());
+}
+
+void LabPage::stop_lab() {
+    lab.stop_lab(chk_restore->isChecked());
+}
+
+void LabPage::restore_adapter() {
+    lab.restore_adapter();
+}
+
+void LabPage::poll_runtime() {
+    lab.poll_runtime(chk_dhcp->isChecked());
+}
+
+void LabPage::cleanup_on_close() {
+    lab.cleanup_on_close(is_built() && chk_restore->isChecked());
+}
+
+// ---- State view ----
+
+void LabPage::refresh_status_cards() {
+    show_status(lab.state().status);
+}
+
+void LabPage::show_status(const LabStatus& status) {
+    card_admin->show_value(admin_text(status.admin), admin_card_state(status.admin));
+    card_lab->show_value(lab_adapter_text(status.adapter), lab_adapter_card_state(status.adapter));
+    card_link->show_value(status.link.label, status.link.state);
+    card_dhcp->show_value(dhcp_text(status.dhcp), dhcp_card_state(status.dhcp));
+    card_backend->show_value(backend_text(status.backend, status.backend_exe),
+                             backend_card_state(status.backend, chk_dhcp->isChecked()));
+    btn_start->setEnabled(!status.lab_running);
+    btn_stop->setEnabled(status.lab_running);
+    refresh_runtime_panel();
+}
+
+void LabPage::refresh_runtime_panel() {
+    lab_views_panel->show_runtime_text(
+        runtime_panel_text(lab.runtime_panel_input(lab_form_values())));
+}
+
+void LabPage::show_view(const LabViewSelection& selection) {
+    lab_views_panel->select_view(selection.tab);
+    lab_cfg_wrap->setVisible(selection.config_visible);
+    lab_views_panel->setVisible(selection.views_visible);
+}
+
+QString LabPage::current_view_title() const {
+    return lab_views_panel->current_view_title();
+}
+
+} // namespace korvane

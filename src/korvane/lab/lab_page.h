@@ -1,0 +1,113 @@
+#pragma once
+
+#include "lab/lab_controller.h"
+#include "model/lab_form.h"
+#include "model/shell_navigation.h"
+#include "page.h"
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QVBoxLayout;
+
+namespace korvane {
+
+class LabViews;
+class StatusCard;
+
+// "Lab": the status cards, the configuration form with its quick presets, "Műveletek" and the
+// lab views. The page reads its form and hands the values to its controller, which holds the
+// lab's state; the page draws that state whenever it changes.
+class LabPage : public Page {
+    Q_OBJECT
+
+public:
+    explicit LabPage(AppContext& context, QWidget* parent = nullptr);
+
+    LabController& controller() { return lab; }
+
+    // ---- The form, read and written as typed; the model decides what the values mean ----
+    LabFormValues lab_form_values() const;
+    void set_lab_form_values(const LabFormValues& form);
+    void load_profile_ui();
+    LabInputs validate_inputs() const;
+
+    // ---- Presets ----
+    void apply_preset();
+    void select_preset(const QString& name);
+    void update_preset_help();
+
+    // ---- Adapters and the lab's actions, on the form as it stands ----
+    void refresh_adapters();
+    bool run_lab_preflight(bool show_dialog = true, bool confirm_warnings = false,
+                           const QString& action_label = QStringLiteral("Művelet"));
+    void apply_host_ip();
+    void start_lab();
+    void stop_lab();
+    void restore_adapter();
+    void poll_runtime();
+    void cleanup_on_close();
+
+    // ---- State view ----
+    // Draws the controller's status.
+    void refresh_status_cards();
+    // The status cards and the start and stop buttons for `status`, then the runtime panel.
+    void show_status(const LabStatus& status);
+    void refresh_runtime_panel();
+
+    // ---- The sub-view the sidebar chose ----
+    void show_view(const LabViewSelection& selection);
+    QString current_view_title() const;
+
+protected:
+    void build_ui() override;
+    void redraw() override;
+
+private:
+    QGridLayout* build_status_cards();
+    void build_config(QVBoxLayout* column);
+    void build_actions(QVBoxLayout* column);
+    void fill_adapter_selector();
+    // Host, prefix and pool only.
+    void set_lab_network_fields(const LabFormValues& form);
+    void sync_dhcp_option_fields();
+    void on_dhcp_toggle(bool checked);
+    void on_restore_toggle(bool checked);
+
+    LabController lab;
+
+    StatusCard* card_admin = nullptr;
+    StatusCard* card_lab = nullptr;
+    StatusCard* card_link = nullptr;
+    StatusCard* card_dhcp = nullptr;
+    StatusCard* card_backend = nullptr;
+
+    QWidget* lab_cfg_wrap = nullptr;
+    LabViews* lab_views_panel = nullptr;
+
+    // Each adapter item's data is its alias (empty for placeholders).
+    QComboBox* cmb_adapter = nullptr;
+    QPushButton* btn_adapters = nullptr;
+    QComboBox* cmb_preset = nullptr;
+    QLineEdit* ed_host_ip = nullptr;
+    QSpinBox* spin_prefix = nullptr;
+    QLineEdit* ed_pool_start = nullptr;
+    QLineEdit* ed_pool_end = nullptr;
+    QCheckBox* chk_dhcp_offer_router = nullptr;
+    QLineEdit* ed_dhcp_router = nullptr;
+    QCheckBox* chk_dhcp_offer_dns = nullptr;
+    QLineEdit* ed_dhcp_dns = nullptr;
+    QCheckBox* chk_dhcp = nullptr;
+    QCheckBox* chk_restore = nullptr;
+    QCheckBox* chk_safety_guard = nullptr;
+    QPushButton* btn_preflight = nullptr;
+    QPushButton* btn_apply = nullptr;
+    QPushButton* btn_start = nullptr;
+    QPushButton* btn_stop = nullptr;
+    QPushButton* btn_restore = nullptr;
+};
+
+} // namespace korvane

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "widgets.h"
+
+class QTabWidget;
+class QTextEdit;
+
+namespace korvane {
+
+// "Lab nézetek": the Lab page's sub-views as tabs whose bar stays hidden (the sidebar selects
+// them), with the preset note and the "Lab állapot" text.
+class LabViews : public Panel {
+    Q_OBJECT
+
+public:
+    explicit LabViews(QWidget* parent = nullptr);
+
+    void show_note(const QString& text);
+    void show_runtime_text(const QString& text);
+    void select_view(int view);
+    QString current_view_title() const;
+
+private:
+    QTabWidget* lab_state_tabs = nullptr;
+    QTextEdit* txt_hint = nullptr;
+    QTextEdit* txt_runtime = nullptr;
+};
+
+} // namespace korvane
