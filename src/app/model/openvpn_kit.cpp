@@ -1,5 +1,7 @@
 #include "model/openvpn_kit.h"
 
+#include "model/file_names.h"
+
 #include <QDir>
 #include <algorithm>
 
@@ -15,17 +17,6 @@ bool is_name_char(QChar ch) {
 
 bool is_edge_char(QChar ch) {
     return ch == u'.' || ch == u'_' || ch == u'-';
-}
-
-bool is_windows_device_name(const QString& base) {
-    static const QStringList plain{QStringLiteral("CON"), QStringLiteral("PRN"),
-                                   QStringLiteral("AUX"), QStringLiteral("NUL")};
-    const QString upper = base.toUpper();
-    if (plain.contains(upper)) {
-        return true;
-    }
-    return upper.size() == 4 && (upper.startsWith(u"COM") || upper.startsWith(u"LPT")) &&
-           upper.at(3) >= u'1' && upper.at(3) <= u'9';
 }
 
 // Windows opens the device instead of a file named "nul" or "com1.lab", whatever follows the dot.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/lab_form.h"
 #include "base/json.h"
+#include "model/lab_form.h"
 
 #include <QHash>
 #include <QString>
@@ -40,6 +40,8 @@ int apply_preset_lease(const PresetDefinition& preset, int current_lease_seconds
 struct PresetTarget {
     QString ip;
     int port = 0;
+
+    bool operator==(const PresetTarget&) const = default;
 };
 
 // Reads the entry under the (trimmed) name from the preset_targets map; wrong types read as empty.

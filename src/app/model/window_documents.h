@@ -20,6 +20,9 @@ Json catalog_or_default(const std::optional<QByteArray>& file_bytes);
 // `document` when it is of the same kind (map or list) as `fallback`, else `fallback`.
 Json same_kind_or(const Json& document, const Json& fallback);
 
+// APP_VERSION without its leading "v" ("4.3.5"), as the versioned documents store it.
+QString stored_app_version();
+
 // {"version": APP_VERSION without its "v", "<list_key>": []}: the empty tool packs and lab
 // profiles documents.
 Json versioned_empty_document(const char* list_key);
