@@ -3,6 +3,7 @@
 #include "model/audit.h"
 #include "services/audit_log.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -266,7 +267,6 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("missing") << QByteArray();
         QTest::newRow("a map") << QByteArray(R"({"ts": "x"})");
-        QTest::newRow("broken") << QByteArray("[{");
     }
 
     void a_missing_or_foreign_file_is_an_empty_log_and_stays_unwritten() {
@@ -282,6 +282,20 @@ private Q_SLOTS:
         if (!content.isEmpty()) {
             QCOMPARE(read_bytes(path), content);
         }
+    }
+
+    // An unparsable log is set aside by the store before anything could overwrite it.
+    void a_broken_file_is_an_empty_log_and_set_aside() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"audit_log.json"_s);
+        write_bytes(path, "[{");
+        const AuditLog log(JsonStore(path), fixed_clock());
+        QVERIFY(log.entries().empty());
+        QVERIFY(!QFile::exists(path));
+        const QStringList aside =
+            QDir(dir.path()).entryList({u"audit_log.unreadable-*.json"_s}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(read_bytes(dir.filePath(aside.first())), QByteArray("[{"));
     }
 
     void an_append_to_a_full_file_leaves_the_newest_4000() {
