@@ -171,6 +171,53 @@ private Q_SLOTS:
         QCOMPARE(fixture.ui().spin_prefix->maximum(), 30);
     }
 
+    void typed_addresses_are_marked_while_invalid_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("invalid");
+        QTest::newRow("host valid")
+            << QStringLiteral("ed_host_ip") << QStringLiteral("10.66.66.1") << false;
+        QTest::newRow("host three parts")
+            << QStringLiteral("ed_host_ip") << QStringLiteral("10.66.66") << true;
+        QTest::newRow("empty pool end") << QStringLiteral("ed_pool_end") << QString() << false;
+        QTest::newRow("pool start with blanks")
+            << QStringLiteral("ed_pool_start") << QStringLiteral(" 10.66.66.100 ") << false;
+        QTest::newRow("router name")
+            << QStringLiteral("ed_dhcp_router") << QStringLiteral("router.local") << true;
+        QTest::newRow("dns IPv6") << QStringLiteral("ed_dhcp_dns") << QStringLiteral("fe80::1")
+                                  << true;
+    }
+
+    void typed_addresses_are_marked_while_invalid() {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(bool, invalid);
+        LabWindowFixture fixture(false);
+        fixture.build();
+        auto* edit = fixture.widget<QLineEdit>(field.toUtf8().constData());
+        edit->setText(QStringLiteral("x"));
+        QVERIFY(edit->property("invalid").toBool());
+        edit->setText(text);
+        QCOMPARE(edit->property("invalid").toBool(), invalid);
+    }
+
+    void f5_lists_the_adapters_again() {
+        LabWindowFixture fixture;
+        fixture.host->add_adapter(lab_port_adapter());
+        MainWindow& window = fixture.build();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto adapter_lists = [&] {
+            return fixture.host->scripts()
+                .filter(QStringLiteral("Get-NetAdapter | Sort-Object InterfaceIndex"))
+                .size();
+        };
+        QTRY_VERIFY(adapter_lists() > 0);
+        const qsizetype before = adapter_lists();
+        QTest::keyClick(&window, Qt::Key_F5);
+        QTRY_COMPARE(adapter_lists(), before + 1);
+    }
+
     void router_option_copies_the_host_only_into_an_empty_field() {
         LabWindowFixture fixture(false);
         MainWindow& window = fixture.build();

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -238,6 +239,32 @@ private Q_SLOTS:
         QCOMPARE(window.current_view_name(), QStringLiteral("Lab / Lab session"));
     }
 
+    void sidebar_follows_the_keyboard() {
+        TestEnvironment test_env;
+        MainWindow window(test_env.env());
+        auto* sidebar = widget<QTreeWidget>(window, "sidebar");
+        QTreeWidgetItem* lab = sidebar->topLevelItem(0);
+
+        QTest::keyClick(sidebar, Qt::Key_End);
+        QCOMPARE(window.current_page_key(), QStringLiteral("help"));
+        QTest::keyClick(sidebar, Qt::Key_Up);
+        QCOMPARE(window.current_page_key(), QStringLiteral("versions"));
+        QTest::keyClick(sidebar, Qt::Key_Home);
+        QCOMPARE(sidebar->currentItem(), lab);
+        QCOMPARE(window.current_page_key(), QStringLiteral("lab"));
+
+        // Enter and Space open and close the Lab entry's sub-views.
+        QVERIFY(lab->isExpanded());
+        QTest::keyClick(sidebar, Qt::Key_Return);
+        QVERIFY(!lab->isExpanded());
+        QTest::keyClick(sidebar, Qt::Key_Space);
+        QVERIFY(lab->isExpanded());
+        QTest::keyClick(sidebar, Qt::Key_Down);
+        QCOMPARE(window.current_view_name(), QStringLiteral("Lab / Lab állapot"));
+        QTest::keyClick(sidebar, Qt::Key_Down);
+        QCOMPARE(window.current_view_name(), QStringLiteral("Lab / Működési jegyzet"));
+    }
+
     void every_lab_child_selects_its_tab_data() {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("view_name");
@@ -261,6 +288,20 @@ private Q_SLOTS:
         QCOMPARE(window.current_view_name(), view_name);
         QVERIFY(widget<QWidget>(window, "lab_cfg_wrap")->isHidden());
         QVERIFY(!widget<QWidget>(window, "lab_views_panel")->isHidden());
+    }
+
+    void dark_icons_get_a_light_variant() {
+        QPixmap play(16, 16);
+        play.fill(Qt::transparent);
+        QPainter(&play).fillRect(4, 4, 8, 8, Qt::black);
+        const QImage light = readable_on_dark(QIcon(play)).pixmap(16, 16).toImage();
+        QVERIFY(light.pixelColor(8, 8).lightnessF() > 0.8);
+        QCOMPARE(light.pixelColor(1, 1).alpha(), 0);
+
+        QPixmap info(16, 16);
+        info.fill(QColor(0x38, 0xbd, 0xf8));
+        QCOMPARE(readable_on_dark(QIcon(info)).pixmap(16, 16).toImage().pixelColor(8, 8),
+                 QColor(0x38, 0xbd, 0xf8));
     }
 
     void goto_page_ignores_unknown_keys() {
@@ -381,8 +422,12 @@ private Q_SLOTS:
         const QByteArray changelog = "# Változások\n\n## v4.3.5\n\n- **Első** kiadás.";
         write_bytes(test_env.paths->changelog_path, changelog);
         MainWindow window(test_env.env());
-        QCOMPARE(widget<QTextEdit>(window, "txt_versions")->toPlainText(),
-                 QString::fromUtf8(changelog));
+        // Rendered as Markdown: headings and emphasis are formatting, not characters.
+        auto* view = widget<QTextEdit>(window, "txt_versions");
+        QCOMPARE(view->toPlainText(), QStringLiteral("Változások\nv4.3.5\nElső kiadás."));
+        QVERIFY2(view->toMarkdown().contains(QStringLiteral("**Első**")),
+                 qPrintable(view->toMarkdown()));
+        QCOMPARE(view->document()->begin().blockFormat().headingLevel(), 1);
     }
 
     void table_of_contents_link_scrolls_to_its_section_data() {

@@ -16,9 +16,11 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
@@ -124,6 +126,7 @@ void MainWindow::build_ui() {
     layout->addWidget(build_body(), 1);
     create_pages();
     fill_sidebar();
+    create_shortcuts();
 }
 
 QWidget* MainWindow::build_header() {
@@ -256,19 +259,59 @@ void MainWindow::fill_sidebar() {
                       QVariantMap{{QStringLiteral("page"), entry.page},
                                   {QStringLiteral("lab_view"), entry.lab_view}});
         if (const auto pixmap = standard_pixmap(sidebar_icon(label))) {
-            item->setIcon(0, style()->standardIcon(*pixmap));
+            item->setIcon(0, readable_on_dark(style()->standardIcon(*pixmap)));
         }
         if (!entry.lab_child && entry.page == QLatin1String("lab")) {
             lab_item = item;
         }
     }
-    connect(sidebar, &QTreeWidget::itemClicked, this, &MainWindow::on_sidebar_item_clicked);
     if (lab_item && lab_item->childCount() > 0) {
         lab_item->setExpanded(true);
         QTreeWidgetItem* start_item = lab_item->child(0);
         sidebar->setCurrentItem(start_item);
         on_sidebar_item_clicked(start_item);
     }
+    // The page follows the current item, so arrows, Home/End and type-ahead navigate too; a
+    // click on the item that is already current shows its page again.
+    connect(sidebar, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) { on_sidebar_item_clicked(current); });
+    connect(sidebar, &QTreeWidget::itemClicked, this, &MainWindow::on_sidebar_item_clicked);
+    sidebar->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == sidebar && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QTreeWidgetItem* item = sidebar->currentItem();
+        const bool opens = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+        if (opens && item && item->childCount() > 0) {
+            item->setExpanded(!item->isExpanded());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// F5 reads the current page's data again; Ctrl+F focuses its search field.
+void MainWindow::create_shortcuts() {
+    auto* reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(reload, &QShortcut::activated, this, [this] {
+        if (Page* page = current_page()) {
+            page->reload_data();
+        }
+    });
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        Page* page = current_page();
+        if (QWidget* field = page ? page->search_field() : nullptr) {
+            field->setFocus(Qt::ShortcutFocusReason);
+        }
+    });
+}
+
+Page* MainWindow::current_page() const {
+    const auto entry = page_map.constFind(current_page_key());
+    return entry == page_map.cend() ? nullptr : entry->page;
 }
 
 void MainWindow::on_sidebar_item_clicked(QTreeWidgetItem* item) {

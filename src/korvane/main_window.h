@@ -44,6 +44,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Enter and Space on a sidebar item with children open or close it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct PageEntry {
@@ -61,6 +63,8 @@ private:
     void wire_pages();
     void fill_sidebar();
     void on_sidebar_item_clicked(QTreeWidgetItem* item);
+    void create_shortcuts();
+    Page* current_page() const;
     void show_page(const PageEntry& entry);
 
     // First, so that every page can use it while being built.

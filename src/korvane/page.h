@@ -20,6 +20,11 @@ public:
     bool is_built() const { return built; }
     // Redraws the page from its state.
     void refresh();
+    // F5: reads the page's data from the outside again (adapters, leases, tools …); a page
+    // without outside data just redraws.
+    virtual void reload_data() { refresh(); }
+    // Ctrl+F: the page's search field, when it has one.
+    virtual QWidget* search_field() { return nullptr; }
 
 protected:
     // Creates the widgets and their connections; called once.

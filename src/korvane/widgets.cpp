@@ -1,7 +1,12 @@
 #include "widgets.h"
 
+#include "model/ipv4.h"
+
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -82,11 +87,73 @@ void StatusCard::fit_accent() {
     accent->raise();
 }
 
+namespace {
+
+// A dynamic property changed after polishing reaches the style sheet only through a re-polish.
+void repolish(QWidget* widget) {
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
+void mark_ipv4_field(QLineEdit* field) {
+    const QString text = field->text().trimmed();
+    const bool invalid = !text.isEmpty() && !is_valid_ipv4(text);
+    if (field->property("invalid").toBool() != invalid) {
+        field->setProperty("invalid", invalid);
+        repolish(field);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Mean lightness (0–1) of the visible pixels; 1 for an image without any.
+double visible_lightness(const QImage& image) {
+    double sum = 0;
+    double weight = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor color = image.pixelColor(x, y);
+            sum += color.lightnessF() * color.alphaF();
+            weight += color.alphaF();
+        }
+    }
+    return weight > 0 ? sum / weight : 1.0;
+}
+
+QPixmap recoloured(const QPixmap& pixmap, const QColor& color) {
+    QPixmap result = pixmap;
+    QPainter painter(&result);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(result.rect(), color);
+    return result;
+}
+
+} // namespace
+
+QIcon readable_on_dark(const QIcon& icon) {
+    constexpr double DARK_LIGHTNESS = 0.3;
+    const QPixmap probe = icon.pixmap(16, 16);
+    if (probe.isNull() || visible_lightness(probe.toImage()) >= DARK_LIGHTNESS) {
+        return icon;
+    }
+    QIcon light;
+    for (const int size : {16, 24, 32, 48}) {
+        light.addPixmap(recoloured(icon.pixmap(size, size), QColor(0xe2, 0xe8, 0xf0)));
+    }
+    return light;
+}
+
+void watch_ipv4_field(QLineEdit* field) {
+    QObject::connect(field, &QLineEdit::textChanged, field, [field] { mark_ipv4_field(field); });
+    mark_ipv4_field(field);
+}
+
 void tag_button(QAbstractButton* button, const QString& role) {
     button->setProperty("role", role);
-    button->style()->unpolish(button);
-    button->style()->polish(button);
-    button->update();
+    repolish(button);
 }
 
 } // namespace korvane

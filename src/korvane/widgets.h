@@ -3,10 +3,12 @@
 #include "model/card_state.h"
 
 #include <QFrame>
+#include <QIcon>
 #include <QString>
 
 class QAbstractButton;
 class QLabel;
+class QLineEdit;
 class QVBoxLayout;
 
 namespace korvane {
@@ -51,6 +53,14 @@ private:
 
 // The strip colour of a card state.
 QString status_state_color(CardState state);
+
+// Marks the field "invalid" (a red border in the style sheet) while its text is neither empty nor
+// an IPv4 address, following every edit; the actions keep their own checks and messages.
+void watch_ipv4_field(QLineEdit* field);
+
+// The icon as it is, or redrawn in a light colour when it is mostly dark (the style's black play
+// and media icons all but vanish on the dark theme).
+QIcon readable_on_dark(const QIcon& icon);
 
 // Sets the button's style-sheet role ("primary", "success", "danger", "muted") and re-polishes it.
 void tag_button(QAbstractButton* button, const QString& role);

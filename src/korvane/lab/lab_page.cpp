@@ -227,6 +227,9 @@ void LabPage::build_config(QVBoxLayout* column) {
     connect(btn_adapters, &QPushButton::clicked, this, &LabPage::refresh_adapters);
     connect(cmb_preset, &QComboBox::currentIndexChanged, this, &LabPage::apply_preset);
     connect(ed_host_ip, &QLineEdit::textChanged, this, &LabPage::sync_dhcp_option_fields);
+    for (QLineEdit* field : {ed_host_ip, ed_pool_start, ed_pool_end, ed_dhcp_router, ed_dhcp_dns}) {
+        watch_ipv4_field(field);
+    }
     connect(chk_dhcp_offer_router, &QCheckBox::toggled, this, &LabPage::sync_dhcp_option_fields);
     connect(chk_dhcp_offer_dns, &QCheckBox::toggled, this, &LabPage::sync_dhcp_option_fields);
     connect(chk_dhcp, &QCheckBox::toggled, this, &LabPage::on_dhcp_toggle);

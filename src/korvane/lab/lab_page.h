@@ -42,6 +42,8 @@ public:
 
     // ---- Adapters and the lab's actions, on the form as it stands ----
     void refresh_adapters();
+    // F5 on the Lab page lists the adapters again.
+    void reload_data() override { refresh_adapters(); }
     bool run_lab_preflight(bool show_dialog = true, bool confirm_warnings = false,
                            const QString& action_label = QStringLiteral("Művelet"));
     void apply_host_ip();

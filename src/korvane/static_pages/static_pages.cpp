@@ -42,12 +42,14 @@ QTextBrowser* html_browser(const QString& name, const QString& html) {
     return browser;
 }
 
-QString changelog_text(const QString& path) {
+// The change log rendered as Markdown, or the reason it cannot be read as plain text.
+void show_changelog(QTextEdit* view, const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return QStringLiteral("Nem olvasható a CHANGELOG.md\n\n") + file.errorString();
+        view->setPlainText(QStringLiteral("Nem olvasható a CHANGELOG.md\n\n") + file.errorString());
+        return;
     }
-    return QString::fromUtf8(file.readAll());
+    view->setMarkdown(QString::fromUtf8(file.readAll()));
 }
 
 } // namespace
@@ -68,7 +70,7 @@ void VersionsPage::build_ui() {
     auto* txt_versions = new QTextEdit();
     txt_versions->setObjectName(QStringLiteral("txt_versions"));
     txt_versions->setReadOnly(true);
-    txt_versions->setPlainText(changelog_text(context.env.paths->changelog_path));
+    show_changelog(txt_versions, context.env.paths->changelog_path);
     content->body->addWidget(txt_versions);
 }
 
