@@ -43,7 +43,7 @@ DiagnosticInput full_diagnostic_input() {
     in.exported_at = QStringLiteral("2024-05-06 07:08:09");
     in.system = {QStringLiteral("Windows 10 Version 22H2 (winnt 10.0.19045, x86_64)"),
                  QStringLiteral("Qt 6.4.2 (GCC 12.2.0, x86_64)"),
-                 QStringLiteral("C:\\Korvane\\korvane.exe"), QStringLiteral(" Igen ")};
+                 QStringLiteral("C:\\Korvane\\korvane.exe"), QStringLiteral("igen")};
     const QString root = QStringLiteral("C:\\Korvane");
     in.paths = {root,
                 root + QStringLiteral("\\app\\config"),
