@@ -54,17 +54,18 @@ struct ZipSources {
     }
 };
 
-QString python_listing(const QString& zip_path) {
+#ifndef Q_OS_WIN
+// Host programs: not run by a Windows build.
+QString python_listing(const QString& python, const QString& zip_path) {
     QProcess process;
-    process.start(QStringLiteral("python3"),
-                  {QStringLiteral("-c"),
-                   QStringLiteral("import hashlib, sys, zipfile\n"
-                                  "z = zipfile.ZipFile(sys.argv[1])\n"
-                                  "assert z.testzip() is None\n"
-                                  "for i in z.infolist():\n"
-                                  "    print(i.filename, i.compress_type, "
-                                  "hashlib.sha256(z.read(i)).hexdigest())\n"),
-                   zip_path});
+    process.start(python, {QStringLiteral("-c"),
+                           QStringLiteral("import hashlib, sys, zipfile\n"
+                                          "z = zipfile.ZipFile(sys.argv[1])\n"
+                                          "assert z.testzip() is None\n"
+                                          "for i in z.infolist():\n"
+                                          "    print(i.filename, i.compress_type, "
+                                          "hashlib.sha256(z.read(i)).hexdigest())\n"),
+                           zip_path});
     if (!process.waitForFinished(30000) || process.exitCode() != 0) {
         return u"python3 failed: "_s + QString::fromUtf8(process.readAllStandardError());
     }
@@ -80,6 +81,7 @@ QString element_text(const QString& dom, const QString& open_tag, const QString&
     text.replace(u"&lt;"_s, u"<"_s).replace(u"&gt;"_s, u">"_s).replace(u"&nbsp;"_s, u"\u00a0"_s);
     return text.replace(u"&amp;"_s, u"&"_s);
 }
+#endif
 
 } // namespace
 
@@ -225,7 +227,8 @@ private Q_SLOTS:
 #ifdef Q_OS_WIN
         QSKIP("python3 is the Linux host's program; not run under Windows");
 #else
-        if (host_tool(u"python3"_s).isEmpty()) {
+        const QString python = host_tool(u"python3"_s);
+        if (python.isEmpty()) {
             QSKIP(qPrintable(host_tool_skip_reason(u"python3"_s)));
         }
         QString listing;
@@ -237,7 +240,7 @@ private Q_SLOTS:
                     QCryptographicHash::hash(expected.bytes[i], QCryptographicHash::Sha256)
                         .toHex()));
         }
-        QCOMPARE(python_listing(zip_path), listing);
+        QCOMPARE(python_listing(python, zip_path), listing);
 #endif
     }
 
