@@ -81,6 +81,14 @@ AdapterLinkInfo adapter_link_info(const Json* entry) {
     return {row.label, row.state, status, speed, !up};
 }
 
+Json adapter_link_json(const AdapterLinkInfo& link) {
+    return Json{{"label", ss(link.label)},
+                {"state", ss(link.state)},
+                {"status_raw", ss(link.status_raw)},
+                {"speed", ss(link.speed)},
+                {"problem", ss(link.problem)}};
+}
+
 AdapterLinkSummary adapter_link_summary(const Json* entry) {
     if (entry && !entry->is_object()) {
         return {std::nullopt, QStringLiteral("Állapot lekérdezés hiba"), {}, {}};

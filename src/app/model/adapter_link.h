@@ -29,6 +29,8 @@ struct AdapterLinkSummary {
 // adapter is selected. An entry that is not a map has no status; the summary reports it as
 // a failed read.
 AdapterLinkInfo adapter_link_info(const Json* entry);
+// The record form: label, state, status_raw, speed, problem, all texts.
+Json adapter_link_json(const AdapterLinkInfo& link);
 AdapterLinkSummary adapter_link_summary(const Json* entry);
 
 // The question asked before a changing action when the link looks bad, and the status text it

@@ -1,0 +1,81 @@
+#include "model/diagnostic_exports.h"
+
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+
+// Where the extension starts, as os.path.splitext finds it: the last dot of the file name,
+// leading dots not counting; the path's length when there is none.
+qsizetype extension_start(const QString& path) {
+    const qsizetype name_start = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
+    qsizetype first = name_start;
+    while (first < path.size() && path[first] == u'.') {
+        ++first;
+    }
+    const qsizetype dot = path.lastIndexOf(u'.');
+    return dot > first ? dot : path.size();
+}
+
+// A blank id counts as none.
+std::optional<QString> given_template(const std::optional<QString>& template_id) {
+    if (template_id && !template_id->trimmed().isEmpty()) {
+        return template_id;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString export_file_stamp(const QString& now) {
+    QString stamp = now;
+    return stamp.replace(u':', u'-').replace(u' ', u'_');
+}
+
+ReportExportTarget report_export_target(const QString& chosen_path, const QString& chosen_filter) {
+    const qsizetype start = extension_start(chosen_path);
+    const QString extension = chosen_path.mid(start).toLower();
+    if (extension == QLatin1String(".txt") || extension == QLatin1String(".html")) {
+        return {chosen_path, extension == QLatin1String(".html"), false};
+    }
+    const bool html = chosen_filter.contains(QLatin1String("html"), Qt::CaseInsensitive);
+    const QString path =
+        chosen_path.left(start) + (html ? QStringLiteral(".html") : QStringLiteral(".txt"));
+    return {path, html, path != chosen_path};
+}
+
+QString report_export_kind(const ReportExportTarget& target) {
+    return target.html ? QStringLiteral("HTML") : QStringLiteral("TXT");
+}
+
+QString report_export_template_id(const std::optional<QString>& template_id) {
+    return given_template(template_id).value_or(QStringLiteral("general"));
+}
+
+QString report_export_done_message(const ReportExportTarget& target,
+                                   const std::optional<QString>& template_id) {
+    return QStringLiteral("Lab diagnosztikai riport export kész (%1).\nSablon: %2\n\n%3")
+        .arg(report_export_kind(target),
+             given_template(template_id).value_or(QStringLiteral("Általános")), target.path);
+}
+
+const std::vector<DiagnosticCommand>& diagnostic_commands() {
+    static const std::vector<DiagnosticCommand> commands{
+        {QStringLiteral("ipconfig_all.txt"),
+         QStringLiteral("ipconfig.exe"),
+         {QStringLiteral("/all")}},
+        {QStringLiteral("route_print.txt"), QStringLiteral("route.exe"), {QStringLiteral("print")}},
+        {QStringLiteral("netsh_ipv4_interfaces.txt"),
+         QStringLiteral("netsh.exe"),
+         {QStringLiteral("interface"), QStringLiteral("ipv4"), QStringLiteral("show"),
+          QStringLiteral("interfaces")}},
+    };
+    return commands;
+}
+
+QString diagnostic_command_text(const QString& out, const QString& err) {
+    return out + u'\n' + err;
+}
+
+} // namespace korvane
