@@ -83,10 +83,10 @@ AdapterLinkInfo adapter_link_info(const Json* entry) {
 
 Json adapter_link_json(const AdapterLinkInfo& link) {
     return Json{{"label", ss(link.label)},
-                {"state", ss(link.state)},
+                {"state", ss(card_state_name(link.state))},
                 {"status_raw", ss(link.status_raw)},
                 {"speed", ss(link.speed)},
-                {"problem", ss(link.problem)}};
+                {"problem", link.problem ? "1" : "0"}};
 }
 
 AdapterLinkSummary adapter_link_summary(const Json* entry) {
