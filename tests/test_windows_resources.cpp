@@ -18,7 +18,6 @@
 
 using namespace korvane;
 using korvane::testing::FakeRunner;
-using korvane::testing::powershell_script_of;
 using korvane::testing::TestEnvironment;
 
 namespace {
