@@ -103,10 +103,16 @@ private Q_SLOTS:
     void list_adapters_maps_links_onto_the_windows_keys() {
         QTemporaryDir sysfs;
         write_bytes(sysfs.filePath(u"eth0/speed"_s), "1000\n");
+#ifdef Q_OS_WIN
+        const std::string eth0_description = "Ethernet"; // a Windows build reads no symlinks
+#else
+        // The driver is the name of the folder the device's driver link points to.
         QDir().mkpath(sysfs.filePath(u"drivers/virtio_net"_s));
         QDir().mkpath(sysfs.filePath(u"eth0/device"_s));
         QVERIFY(QFile::link(sysfs.filePath(u"drivers/virtio_net"_s),
                             sysfs.filePath(u"eth0/device/driver"_s)));
+        const std::string eth0_description = "Ethernet (virtio_net)";
+#endif
         LinuxHost host;
         host.answers[u"ip -j -d link show"_s] = {0, fixture(u"ip_link.json"_s), {}};
 
@@ -119,10 +125,10 @@ private Q_SLOTS:
                  std::string(R"j({"Name":"ifb0","InterfaceDescription":"Ethernet (ifb)",)j"
                              R"("Status":"Disabled","MacAddress":"AE-42-A1-B9-09-BC",)"
                              R"("InterfaceIndex":2,"LinkSpeed":""})"));
-        QCOMPARE(dump(adapters[2]),
-                 std::string(R"j({"Name":"eth0","InterfaceDescription":"Ethernet (virtio_net)",)j"
-                             R"("Status":"Up","MacAddress":"02-FC-00-00-00-01",)"
-                             R"("InterfaceIndex":4,"LinkSpeed":"1 Gbps"})"));
+        QCOMPARE(dump(adapters[2]), R"({"Name":"eth0","InterfaceDescription":")" +
+                                        eth0_description +
+                                        R"(","Status":"Up","MacAddress":"02-FC-00-00-00-01",)"
+                                        R"("InterfaceIndex":4,"LinkSpeed":"1 Gbps"})");
     }
 
     void link_states_read_as_the_link_card_expects_data() {
