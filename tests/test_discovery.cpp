@@ -1,3 +1,4 @@
+#include "base/error.h"
 #include "fakes/test_environment.h"
 #include "model/discovery.h"
 #include "services/discovery_commands.h"
@@ -170,6 +171,59 @@ private Q_SLOTS:
         const RunRequest arp = arp_request(windows);
         QCOMPARE(arp.args, (QStringList{u"C:\\Windows\\System32\\arp.exe"_s, u"-a"_s}));
         QCOMPARE(arp.timeout_s, 10);
+    }
+
+    void neighbour_table_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("network");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("captured") << u"ip_neigh.json"_s << QString()
+                                  << QStringList{u"192.0.2.1 02-FC-00-00-00-05"_s};
+        // Unresolved neighbours, the broadcast entry and IPv6 never appear; one row per address
+        // and MAC, sorted by number.
+        QTest::newRow("lab network")
+            << u"ip_neigh_lab.json"_s << u"10.66.66.0/24"_s
+            << QStringList{u"10.66.66.12 B8-27-EB-12-34-56"_s, u"10.66.66.130 02-4B-56-00-00-42"_s};
+        QTest::newRow("no network")
+            << u"ip_neigh_lab.json"_s << QString()
+            << QStringList{u"10.66.66.12 B8-27-EB-12-34-56"_s, u"10.66.66.130 02-4B-56-00-00-42"_s,
+                           u"192.168.1.1 74-83-C2-11-22-33"_s};
+    }
+
+    void neighbour_table() {
+        QFETCH(QString, file);
+        QFETCH(QString, network);
+        QFETCH(QStringList, rows);
+        QCOMPARE(ip_mac(parse_ip_neigh(fixture(file), parse_ipv4_network(network))), rows);
+    }
+
+    void a_broken_neighbour_output_is_an_error() {
+        QVERIFY_THROWS_EXCEPTION(Error, parse_ip_neigh(u"Cannot find device"_s, std::nullopt));
+        QVERIFY(parse_ip_neigh(u"[]"_s, std::nullopt).empty());
+    }
+
+    void linux_discovery_commands() {
+        const Platform linux_platform{.windows = false};
+        const RunRequest ping = ping_request(linux_platform, u"10.66.66.100"_s);
+        QCOMPARE(ping.args, (QStringList{u"ping"_s, u"-n"_s, u"-c"_s, u"1"_s, u"-W"_s, u"1"_s,
+                                         u"10.66.66.100"_s}));
+        QCOMPARE(ping.timeout_s, 2);
+        const RunRequest neigh = neighbour_request(linux_platform, u"kvh0"_s);
+        QCOMPARE(neigh.args, (QStringList{u"ip"_s, u"-j"_s, u"-4"_s, u"neigh"_s, u"show"_s,
+                                          u"dev"_s, u"kvh0"_s}));
+        QCOMPARE(neigh.timeout_s, 10);
+        const RunResult run{0, fixture(u"ip_neigh_lab.json"_s), QString()};
+        QCOMPARE(
+            ip_mac(neighbour_rows(linux_platform, run, parse_ipv4_network(u"10.66.66.0/24"_s))),
+            (QStringList{u"10.66.66.12 B8-27-EB-12-34-56"_s, u"10.66.66.130 02-4B-56-00-00-42"_s}));
+
+        Platform windows;
+        windows.windows = true;
+        windows.system_dir = u"C:\\Windows\\System32"_s;
+        QCOMPARE(neighbour_request(windows, u"Ethernet 2"_s).args, arp_request(windows).args);
+        const RunResult arp{0, fixture(u"arp_english.txt"_s), QString()};
+        QCOMPARE(ip_mac(neighbour_rows(windows, arp, std::nullopt)),
+                 ip_mac(arp_rows(arp, std::nullopt)));
     }
 
     void sweep_runs_at_most_32_at_once_and_counts_finished_runs() {

@@ -1,5 +1,6 @@
 #include "model/discovery.h"
 
+#include "base/error.h"
 #include "model/mac_address.h"
 
 #include <QRegularExpression>
@@ -14,6 +15,24 @@ const QString BROADCAST_MAC = QStringLiteral("FF-FF-FF-FF-FF-FF");
 // Windows lists a neighbour it could not resolve with an all-zero MAC.
 const QString UNRESOLVED_MAC = QStringLiteral("00-00-00-00-00-00");
 
+// One neighbour → a row; absent for anything but an IPv4 address (inside the network, when
+// there is one) with a usable MAC.
+std::optional<DiscoveryRow> neighbour_row(const QString& ip, const QString& mac_text,
+                                          const std::optional<Ipv4Network>& network) {
+    const std::optional<quint32> address = parse_ipv4(ip);
+    if (!address || (network && !network->contains(*address))) {
+        return std::nullopt;
+    }
+    const QString mac = tidy_mac(mac_text);
+    if (mac == BROADCAST_MAC || mac == UNRESOLVED_MAC || !is_dashed_mac(mac)) {
+        return std::nullopt;
+    }
+    DiscoveryRow row;
+    row.ip = ip;
+    row.mac = mac;
+    return row;
+}
+
 // One ARP entry line → a row; absent for headers, column titles and unusable entries.
 std::optional<DiscoveryRow> arp_entry(const QString& line,
                                       const std::optional<Ipv4Network>& network) {
@@ -22,18 +41,27 @@ std::optional<DiscoveryRow> arp_entry(const QString& line,
     if (fields.size() < 2) {
         return std::nullopt;
     }
-    const std::optional<quint32> address = parse_ipv4(fields[0]);
-    if (!address || (network && !network->contains(*address))) {
-        return std::nullopt;
+    return neighbour_row(fields[0], fields[1], network);
+}
+
+// One row per address and MAC, the first kept, sorted by address.
+std::vector<DiscoveryRow> unique_sorted(const std::vector<std::optional<DiscoveryRow>>& found) {
+    std::vector<DiscoveryRow> rows;
+    QSet<QString> seen;
+    for (const std::optional<DiscoveryRow>& row : found) {
+        if (!row) {
+            continue;
+        }
+        const QString key = row->ip + QLatin1Char('|') + row->mac;
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            rows.push_back(*row);
+        }
     }
-    const QString mac = tidy_mac(fields[1]);
-    if (mac == BROADCAST_MAC || mac == UNRESOLVED_MAC || !is_dashed_mac(mac)) {
-        return std::nullopt;
-    }
-    DiscoveryRow row;
-    row.ip = fields[0];
-    row.mac = mac;
-    return row;
+    std::stable_sort(rows.begin(), rows.end(), [](const DiscoveryRow& a, const DiscoveryRow& b) {
+        return *parse_ipv4(a.ip) < *parse_ipv4(b.ip);
+    });
+    return rows;
 }
 
 } // namespace
@@ -87,23 +115,33 @@ DiscoveryPlan discovery_plan(const LabFormValues& form, bool ping_sweep) {
 std::vector<DiscoveryRow> parse_windows_arp(const QString& text,
                                             const std::optional<Ipv4Network>& network) {
     static const QRegularExpression line_breaks(QStringLiteral("[\\r\\n]+"));
-    std::vector<DiscoveryRow> rows;
-    QSet<QString> seen;
+    std::vector<std::optional<DiscoveryRow>> found;
     for (const QString& line : text.split(line_breaks, Qt::SkipEmptyParts)) {
-        std::optional<DiscoveryRow> row = arp_entry(line, network);
-        if (!row) {
-            continue;
-        }
-        const QString key = row->ip + QLatin1Char('|') + row->mac;
-        if (!seen.contains(key)) {
-            seen.insert(key);
-            rows.push_back(std::move(*row));
+        found.push_back(arp_entry(line, network));
+    }
+    return unique_sorted(found);
+}
+
+std::vector<DiscoveryRow> parse_ip_neigh(const QString& text,
+                                         const std::optional<Ipv4Network>& network) {
+    Json parsed;
+    try {
+        parsed = parse_document(ss(text));
+    } catch (const std::exception& error) {
+        throw Error(QStringLiteral("Az ip neigh kimenete nem olvasható: %1").arg(qs(error.what())));
+    }
+    std::vector<std::optional<DiscoveryRow>> found;
+    for (const Json& entry : parsed.is_array() ? parsed : Json::array()) {
+        const Json states = json_array(entry, "state");
+        const bool failed = std::any_of(states.begin(), states.end(), [](const Json& state) {
+            return state == "FAILED" || state == "INCOMPLETE";
+        });
+        if (!failed) {
+            found.push_back(
+                neighbour_row(json_text(entry, "dst"), json_text(entry, "lladdr"), network));
         }
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const DiscoveryRow& a, const DiscoveryRow& b) {
-        return *parse_ipv4(a.ip) < *parse_ipv4(b.ip);
-    });
-    return rows;
+    return unique_sorted(found);
 }
 
 std::vector<DiscoveryRow> stamp_discovery_rows(std::vector<DiscoveryRow> rows, const QString& now) {
@@ -120,6 +158,11 @@ std::vector<DiscoveryRow> stamp_discovery_rows(std::vector<DiscoveryRow> rows, c
 QStringList ping_sweep_arguments(const QString& address) {
     return {QStringLiteral("-n"), QStringLiteral("1"), QStringLiteral("-w"), QStringLiteral("80"),
             address};
+}
+
+QStringList linux_ping_sweep_arguments(const QString& address) {
+    return {QStringLiteral("-n"), QStringLiteral("-c"), QStringLiteral("1"),
+            QStringLiteral("-W"), QStringLiteral("1"),  address};
 }
 
 PingSweep::PingSweep(QStringList addresses, int parallel)

@@ -50,12 +50,20 @@ DiscoveryPlan discovery_plan(const LabFormValues& form, bool ping_sweep);
 std::vector<DiscoveryRow> parse_windows_arp(const QString& text,
                                             const std::optional<Ipv4Network>& network);
 
+// `ip -j neigh show dev {if}` output → one row per IPv4 neighbour with a MAC, by the same rules
+// and order as the ARP rows; neighbours whose resolution failed drop out. Throws Error when the
+// text is no JSON.
+std::vector<DiscoveryRow> parse_ip_neigh(const QString& text,
+                                         const std::optional<Ipv4Network>& network);
+
 // Rows as the discovery table keeps them: tidy MAC, vendor looked up when empty, `now` as the
 // time last seen.
 std::vector<DiscoveryRow> stamp_discovery_rows(std::vector<DiscoveryRow> rows, const QString& now);
 
 // Arguments after the program for one ping of the sweep (program: ping.exe of the system folder).
 QStringList ping_sweep_arguments(const QString& address);
+// The same off Windows (program: ping): one echo, numeric, one second for the answer.
+QStringList linux_ping_sweep_arguments(const QString& address);
 inline constexpr int PING_TIMEOUT_S = 2;
 inline constexpr int ARP_TIMEOUT_S = 10;
 inline constexpr int PING_SWEEP_PARALLEL = 32;

@@ -16,6 +16,7 @@ namespace korvane {
 
 // Everything one run of the DHCP server needs.
 struct DhcpConfig {
+    QString interface_name; // the lab adapter; dnsmasq serves exactly it, by name
     QString bind_ip;
     QString subnet_mask;
     QString pool_start;
@@ -67,9 +68,36 @@ private:
 // host names lose every character that could change the file's structure.
 QString dhcp_ini_text(const DhcpConfig& config, QStringView line_break);
 
+// The lab's DHCP server: an outside program held as a child process, one implementation per
+// server program (make_dhcp_backend chooses). Shared rules: `start` writes the server's
+// configuration, then starts the server unless the one this object started still runs (never
+// two); the server ends with the program however the program ends (ChildLifetimeBond), so on
+// Linux `start` must be called from a thread that lives as long as the program; `stop`
+// terminates it (killed after 4 s) and forgets it; destroying the object stops it.
+class DhcpBackend {
+public:
+    virtual ~DhcpBackend() = default;
+
+    // The server's name as the state view shows it.
+    virtual QString display_name() const = 0;
+    virtual void start(const DhcpConfig& config) = 0;
+    virtual void stop() = 0;
+    virtual bool is_running() const = 0;
+    // The recorded leases sorted by the text of `ip` (equal ones in file order) and the faults
+    // of the parts that could not be read; nothing when the server has recorded none yet.
+    // Throws Error when its file exists but cannot be opened.
+    virtual LeaseReading read_leases() const = 0;
+    // The configuration file `start` writes.
+    virtual QString config_path() const = 0;
+    // "{lease file}: {fault}" for the log.
+    virtual QString fault_text(const IniFault& fault) const = 0;
+    // The started server, or null when none.
+    virtual const QProcess* process() const = 0;
+};
+
 // Runs the outside DHCP server (dhcpsrv.exe) on an INI file it writes, and reads back the leases
 // the server records in that same file.
-class OpenDhcpBackend {
+class OpenDhcpBackend : public DhcpBackend {
 public:
     // Six pairs of hex digits joined by "-", either case, nothing else.
     static const QRegularExpression MAC_RE;
@@ -77,7 +105,7 @@ public:
     // Creates `runtime_dir` (with its ancestors); starts nothing.
     OpenDhcpBackend(QString exe_path, QString runtime_dir);
     // Stops a running server: a QProcess must never be destroyed while its child runs.
-    ~OpenDhcpBackend();
+    ~OpenDhcpBackend() override;
     OpenDhcpBackend(const OpenDhcpBackend&) = delete;
     OpenDhcpBackend& operator=(const OpenDhcpBackend&) = delete;
 
@@ -86,22 +114,23 @@ public:
     // from a thread that lives as long as the program (see ChildLifetimeBond). Throws Error when
     // the executable is missing (before writing anything), when the file cannot be written or
     // when the server cannot be started or bound to the program (then it is stopped again).
-    void start(const DhcpConfig& config);
+    void start(const DhcpConfig& config) override;
     // Terminates a running server (killed when it has not ended after 4 s) and forgets the
     // handle; a server that already ended is only forgotten.
-    void stop();
-    bool is_running() const;
+    void stop() override;
+    bool is_running() const override;
     // The recorded leases (leases_from_ini_text); nothing when the file does not exist. Throws
     // Error when the file exists but cannot be opened.
-    LeaseReading read_leases() const;
-    // "{ini_path}: INI hiba a(z) …" for the log.
-    QString fault_text(const IniFault& fault) const;
+    LeaseReading read_leases() const override;
+    QString fault_text(const IniFault& fault) const override;
 
+    QString display_name() const override { return QStringLiteral("Open DHCP Server"); }
+    QString config_path() const override { return ini_path_; }
     const QString& exe_path() const { return exe_path_; }
     const QString& runtime_dir() const { return runtime_dir_; }
     const QString& ini_path() const { return ini_path_; }
     // The started server, or null when none.
-    const QProcess* process() const { return process_.get(); }
+    const QProcess* process() const override { return process_.get(); }
 
 private:
     void launch();

@@ -240,6 +240,40 @@ QString ipv4_addresses_script() {
     });
 }
 
+Json routes_to_json(const std::vector<AdapterRoute>& routes) {
+    Json list = Json::array();
+    for (const AdapterRoute& route : routes) {
+        Json entry{{"dst", ss(route.destination)}};
+        if (!route.gateway.isEmpty()) {
+            entry["gateway"] = ss(route.gateway);
+        }
+        if (route.metric) {
+            entry["metric"] = *route.metric;
+        }
+        if (!route.protocol.isEmpty()) {
+            entry["protocol"] = ss(route.protocol);
+        }
+        if (!route.scope.isEmpty()) {
+            entry["scope"] = ss(route.scope);
+        }
+        list.push_back(std::move(entry));
+    }
+    return list;
+}
+
+std::vector<AdapterRoute> routes_from_json(const Json* value) {
+    std::vector<AdapterRoute> routes;
+    for (const Json& entry : as_list(value)) {
+        const QString destination = json_text(entry, "dst");
+        if (!destination.isEmpty()) {
+            routes.push_back({destination, json_text(entry, "gateway"),
+                              whole_number(entry, "metric"), json_text(entry, "protocol"),
+                              json_text(entry, "scope")});
+        }
+    }
+    return routes;
+}
+
 void restore_addresses(CommandRunner& runner, const AdapterState& state) {
     QString gateway = state.gateway.value_or(QString());
     for (const AdapterAddress& address : state.ips) {
@@ -266,8 +300,11 @@ void restore_dns(CommandRunner& runner, const AdapterState& state) {
 Json AdapterState::to_json() const {
     Json addresses = Json::array();
     for (const AdapterAddress& address : ips) {
-        addresses.push_back(
-            Json{{"IPAddress", ss(address.ip_address)}, {"PrefixLength", address.prefix_length}});
+        Json entry{{"IPAddress", ss(address.ip_address)}, {"PrefixLength", address.prefix_length}};
+        if (!address.broadcast.isEmpty()) {
+            entry["Broadcast"] = ss(address.broadcast);
+        }
+        addresses.push_back(std::move(entry));
     }
     Json document{{"alias", ss(alias)},
                   {"dhcp", ss(dhcp)},
@@ -277,6 +314,16 @@ Json AdapterState::to_json() const {
         document["dns_static"] = text_list(dns_static);
     }
     document["ips"] = addresses;
+    // A Windows document keeps the form every earlier backup has.
+    if (platform != PLATFORM_WINDOWS) {
+        document["platform"] = ss(platform);
+    }
+    if (!routes.empty()) {
+        document["routes"] = routes_to_json(routes);
+    }
+    if (nm_managed) {
+        document["nm_managed"] = true;
+    }
     return document;
 }
 
@@ -292,10 +339,20 @@ AdapterState AdapterState::from_json(const Json& value) {
     for (const Json& entry : as_list(json_member(value, "ips"))) {
         const QString address = json_text(entry, "IPAddress");
         if (!address.isEmpty()) {
-            state.ips.push_back({address, whole_number(entry, "PrefixLength").value_or(24)});
+            state.ips.push_back({address, whole_number(entry, "PrefixLength").value_or(24),
+                                 json_text(entry, "Broadcast")});
         }
     }
+    state.platform = json_text(value, "platform", PLATFORM_WINDOWS);
+    state.routes = routes_from_json(json_member(value, "routes"));
+    state.nm_managed = json_truthy(value, "nm_managed", false);
     return state;
+}
+
+QString foreign_state_text(const AdapterState& state) {
+    return QStringLiteral("Az adapter mentése %1 alatt készült, ezen a rendszeren nem állítható "
+                          "vissza: %2")
+        .arg(state.platform, state.alias);
 }
 
 NetworkManager::NetworkManager(CommandRunner& command_runner)
@@ -349,6 +406,9 @@ void NetworkManager::set_static_ip(const QString& alias, const QString& address,
 void NetworkManager::restore_state(const AdapterState& state) const {
     if (state.alias.isEmpty()) {
         throw Error(QStringLiteral("Nincs mentett alias"));
+    }
+    if (state.platform != PLATFORM_WINDOWS) {
+        throw Error(foreign_state_text(state));
     }
     // Clean-up first; whatever it reports, the saved state is applied next.
     runner.run_powershell(

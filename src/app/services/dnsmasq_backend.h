@@ -1,0 +1,73 @@
+#pragma once
+
+#include "services/dhcp_backend.h"
+
+#include <optional>
+
+namespace korvane {
+
+// Where one dnsmasq run keeps its files: all in the runtime folder.
+struct DnsmasqFiles {
+    QString lease_file;
+    QString pid_file;
+};
+
+// dnsmasq's configuration for `config`: DHCP only (port=0) on exactly the lab interface, the
+// pool with the lease time, the router and DNS options when the form offers them and suppressed
+// otherwise (dnsmasq would offer itself), one dhcp-host line per valid reservation (first one of
+// each MAC; host names reduced to a DNS label). `keep_user`: a server started by root stays root,
+// since changing its user would drop the parent-death signal that ends it with the program.
+// Throws Error for a value that would change the file's structure or dnsmasq's meaning (an
+// interface name with a wildcard or separator, a line break in a path, an invalid address).
+QString dnsmasq_conf_text(const DhcpConfig& config, const DnsmasqFiles& files, bool keep_user);
+
+// dnsmasq's lease file: one lease a line, "expiry MAC IP hostname-or-* client-id-or-*". IPv6
+// lines and lines that are not leases are skipped; `lease_end` is the expiry (Unix seconds, 0
+// for an infinite lease) as written, the MAC upper case with dashes, "*" an empty host name.
+QList<LeaseRow> parse_dnsmasq_leases(const QString& text);
+
+// dnsmasq from the system folders (/usr/sbin, /usr/bin, /sbin, /bin): the program runs as root,
+// so a program found through PATH is never used.
+std::optional<QString> find_dnsmasq_executable();
+
+// Runs dnsmasq in the foreground (`--keep-in-foreground --conf-file=…`) so that the held process
+// is the server itself, on a configuration of its own in the runtime folder (no system
+// configuration is read), and reads the leases from its lease file there.
+class DnsmasqBackend : public DhcpBackend {
+public:
+    // Creates `runtime_dir` (with its ancestors); starts nothing.
+    DnsmasqBackend(QString exe_path, QString runtime_dir);
+    ~DnsmasqBackend() override;
+    DnsmasqBackend(const DnsmasqBackend&) = delete;
+    DnsmasqBackend& operator=(const DnsmasqBackend&) = delete;
+
+    QString display_name() const override { return QStringLiteral("dnsmasq"); }
+    // Throws Error when the executable is missing (before writing anything), when the
+    // configuration cannot be written, or when dnsmasq does not come up: then its own message
+    // (from its standard error, kept in dnsmasq.log) is in the error.
+    void start(const DhcpConfig& config) override;
+    void stop() override;
+    bool is_running() const override;
+    LeaseReading read_leases() const override;
+    QString fault_text(const IniFault& fault) const override;
+    QString config_path() const override { return conf_path_; }
+    const QProcess* process() const override { return process_.get(); }
+
+    const QString& lease_path() const { return files_.lease_file; }
+    const QString& pid_path() const { return files_.pid_file; }
+    const QString& log_path() const { return log_path_; }
+
+private:
+    void launch();
+    void wait_until_serving();
+
+    QString exe_path_;
+    QString runtime_dir_;
+    QString conf_path_;
+    QString log_path_;
+    DnsmasqFiles files_;
+    ChildLifetimeBond lifetime_; // outlives process_: closing it ends a server still running
+    std::unique_ptr<QProcess> process_;
+};
+
+} // namespace korvane
