@@ -190,7 +190,21 @@ private Q_SLOTS:
         // The poll refreshes silently.
         QVERIFY(rig.log().filter(u"Kiosztások frissítve"_s).isEmpty());
 
+        // A broken client section is logged once while the polls go on, again on a manual
+        // refresh; the readable lease stays.
+        QFile ini(rig.fx.test_env.paths->dhcp_ini_path);
+        QVERIFY(ini.open(QIODevice::Append));
+        ini.write("[AA-BB-CC-DD-EE-09]\nIPADDR=10.66.66.109\nIPADDR=10.66.66.108\n");
+        ini.close();
+        QVERIFY(ticks.wait(5000));
+        QVERIFY(ticks.wait(5000));
+        const QString fault =
+            u"Lease olvasás hiba: "_s + rig.fx.state().dhcp->ini_path() + u": INI hiba a(z) "_s;
+        QCOMPARE(rig.log().filter(fault).size(), 1);
+        QCOMPARE(rig.leases()->rowCount(), 1);
+
         rig.click("btn_refresh_leases");
+        QCOMPARE(rig.log().filter(fault).size(), 2);
         QVERIFY(rig.log().contains(u"Kiosztások frissítve: 1 db"_s));
         QCOMPARE(rig.page().selected_ip(), LEASE_IP);
 
