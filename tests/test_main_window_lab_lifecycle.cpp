@@ -586,10 +586,18 @@ private Q_SLOTS:
         LabRig rig;
         rig.window->context().documents.dhcp_reservations = Json::parse(R"([
             {"hostname": "pi", "mac": "aa:bb:cc:dd:ee:ff", "ip": "10.66.66.110"},
-            {"hostname": "cam", "mac": "AA-BB-CC-DD-EE-01", "ip": "10.77.77.110"}])");
+            {"hostname": "cam", "mac": "AA-BB-CC-DD-EE-01", "ip": "10.77.77.110"},
+            {"hostname": "host", "mac": "AA-BB-CC-DD-EE-02", "ip": "10.66.66.1"},
+            {"hostname": "bcast", "mac": "AA-BB-CC-DD-EE-03", "ip": "10.66.66.255"}])");
         rig.lab().start_lab();
 
         const QStringList log = rig.log();
+        for (const QString& skipped :
+             {u"AA-BB-CC-DD-EE-02 -> 10.66.66.1"_s, u"AA-BB-CC-DD-EE-03 -> 10.66.66.255"_s}) {
+            QVERIFY2(
+                log.contains(u"DHCP foglalás kihagyva (host/hálózati/broadcast cím): "_s + skipped),
+                qPrintable(log.join(u'\n')));
+        }
         const qsizetype filtered = log.indexOf(
             u"DHCP foglalás szűrés: 1 db kívül esett az aktuális lab hálózaton (10.66.66.0/24)"_s);
         QVERIFY2(filtered >= 0 && filtered < log.indexOf(u"DHCP foglalások betöltve: 1 db"_s),
@@ -597,6 +605,7 @@ private Q_SLOTS:
         const QString ini = QString::fromUtf8(read_bytes(rig.state().dhcp->ini_path()));
         QVERIFY(ini.contains(u"[AA-BB-CC-DD-EE-FF]"_s));
         QVERIFY(!ini.contains(u"10.77.77.110"_s));
+        QVERIFY(!ini.contains(u"[AA-BB-CC-DD-EE-02]"_s) && !ini.contains(u"[AA-BB-CC-DD-EE-03]"_s));
     }
 
     void reservations_are_normalised_when_loaded() {

@@ -2,6 +2,7 @@
 
 #include "base/json.h"
 #include "environment.h"
+#include "services/async_runner.h"
 #include "services/json_store.h"
 #include "services/network_manager.h"
 #include "services/tool_manager.h"
@@ -54,6 +55,8 @@ struct AppContext {
     Documents documents;
     NetworkManager net;
     ToolManager tools;
+    // After the services its calls use: its destructor waits for the workers first.
+    AsyncRunner async;
     LogFunction log;
     // Records one user action in the audit log; empty until the audit log is built.
     AuditFunction audit;

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "devices/leases_page.h"
 #include "lab/lab_page.h"
 #include "log_page.h"
 #include "model/shell_navigation.h"
@@ -213,7 +214,8 @@ void MainWindow::create_pages() {
     tab_setup = add_page(QStringLiteral("setup"), new Page(ctx));
     tab_tools = add_page(QStringLiteral("tools"), new ToolLibraryPage(ctx));
     tab_matrix = add_page(QStringLiteral("matrix"), new Page(ctx));
-    tab_leases = add_page(QStringLiteral("leases"), new Page(ctx));
+    devices = new DevicesController(ctx, this);
+    tab_leases = add_page(QStringLiteral("leases"), new LeasesPage(ctx, *devices));
     tab_profiles = add_page(QStringLiteral("profiles"), new Page(ctx));
     tab_audit = add_page(QStringLiteral("audit"), new Page(ctx));
     tab_log = add_page(QStringLiteral("log"), new LogPage(ctx));
@@ -246,6 +248,24 @@ void MainWindow::wire_pages() {
     connect(timer, &QTimer::timeout, tab_lab, &LabPage::poll_runtime);
     // The runtime panel lists the main tools' paths.
     connect(tab_tools, &ToolLibraryPage::tool_paths_changed, tab_lab, &LabPage::refresh);
+
+    // Devices and leases: the leases follow the lab (start, stop, adapter change, every poll
+    // tick) and the lease timer; the Lab page's runtime panel shows the counts.
+    devices->set_lab_readings(
+        {[this] { return tab_lab->controller().state().dhcp.get(); },
+         [this] { return tab_lab->is_built() ? tab_lab->lab_form_values() : LabFormValues{}; },
+         [this] {
+             return tab_lab->controller().state().status.lab_running;
+         }});
+    devices->use_leases_timer(leases_timer);
+    connect(&tab_lab->controller(), &LabController::lab_changed, devices,
+            [this] { devices->refresh_leases(true); });
+    for (auto changed : {&DevicesController::leases_changed, &DevicesController::discovery_changed,
+                         &DevicesController::reservations_changed}) {
+        connect(devices, changed, tab_lab, &LabPage::refresh_runtime_panel);
+    }
+    devices->refresh_reservations_ui();
+    devices->refresh_leases(true);
 }
 
 void MainWindow::fill_sidebar() {

@@ -17,8 +17,10 @@ class QTreeWidgetItem;
 namespace korvane {
 
 class AboutPage;
+class DevicesController;
 class HelpPage;
 class LabPage;
+class LeasesPage;
 class LogPage;
 class Page;
 class ToolLibraryPage;
@@ -81,7 +83,8 @@ private:
     Page* tab_setup = nullptr;
     ToolLibraryPage* tab_tools = nullptr;
     Page* tab_matrix = nullptr;
-    Page* tab_leases = nullptr;
+    DevicesController* devices = nullptr;
+    LeasesPage* tab_leases = nullptr;
     Page* tab_profiles = nullptr;
     Page* tab_audit = nullptr;
     LogPage* tab_log = nullptr;

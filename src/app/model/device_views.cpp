@@ -44,6 +44,14 @@ HintText discovery_hint(int row_count) {
             HintTone::Empty};
 }
 
+QString ping_sweep_busy_text(int ended, int total) {
+    return QStringLiteral("Ping sweep folyamatban: %1/%2 cím…").arg(ended).arg(total);
+}
+
+QString port_scan_busy_text(const QString& target) {
+    return QStringLiteral("Mini portscan folyamatban: %1…").arg(target);
+}
+
 std::optional<qsizetype> row_to_reselect(const std::vector<RowIdentity>& rows,
                                          const RowIdentity& selected) {
     const QString ip = selected.ip.trimmed();

@@ -23,6 +23,11 @@ HintText lease_hint(int lease_count, bool dhcp_server_running);
 HintText discovery_hint_at_build();
 HintText discovery_hint(int row_count);
 
+// The busy line of the discovery panel while a sweep, an `arp -a` or a port scan runs.
+QString ping_sweep_busy_text(int ended, int total);
+inline const QString ARP_BUSY_TEXT = QStringLiteral("ARP tábla lekérdezése folyamatban…");
+QString port_scan_busy_text(const QString& target);
+
 inline const QString LEASES_PLACEHOLDER = QStringLiteral("— Nincs kiosztás még —");
 inline const QString DEVICES_PLACEHOLDER =
     QStringLiteral("— Még nincs megjeleníthető eszköz adat —");

@@ -417,11 +417,8 @@ std::vector<DhcpReservation>
 LabController::reservations_for_current_network(const LabFormValues& form) {
     const ReservationFilter filter =
         reservations_in_network(context.documents.dhcp_reservations, form.host_ip, form.prefix);
-    if (filter.left_out > 0) {
-        context.log(
-            QStringLiteral("DHCP foglalás szűrés: %1 db kívül esett az aktuális lab hálózaton (%2)")
-                .arg(filter.left_out)
-                .arg(filter.subnet));
+    for (const QString& line : reservation_filter_log_lines(filter)) {
+        context.log(line);
     }
     return filter.kept;
 }

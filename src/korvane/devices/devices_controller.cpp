@@ -1,0 +1,291 @@
+#include "devices/devices_controller.h"
+
+#include "app_context.h"
+#include "model/mini_portscan.h"
+#include "services/device_sources.h"
+#include "services/discovery_commands.h"
+#include "services/port_scan.h"
+
+#include <QTimer>
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+
+constexpr int MS_PER_SECOND = 1000;
+
+int held_to_auto_refresh_range(int seconds) {
+    return std::clamp(seconds, AUTO_REFRESH_MIN_S, AUTO_REFRESH_MAX_S);
+}
+
+} // namespace
+
+// One discovery from its start to the shown rows: the plan fixed at the start and the sweep.
+struct DevicesController::DiscoveryRun {
+    explicit DiscoveryRun(DiscoveryPlan run_plan)
+        : plan(std::move(run_plan))
+        , sweep(plan.sweep) {}
+
+    DiscoveryPlan plan;
+    PingSweep sweep;
+    int ended = 0;
+};
+
+DevicesController::DevicesController(AppContext& app_context, QObject* parent)
+    : QObject(parent)
+    , context(app_context)
+    , lease_hint_text(lease_hint_at_build())
+    , discovery_hint_text(discovery_hint_at_build()) {}
+
+DevicesController::~DevicesController() = default;
+
+void DevicesController::set_lab_readings(LabReadings readings) {
+    lab = std::move(readings);
+}
+
+const OpenDhcpBackend* DevicesController::dhcp_backend() const {
+    return lab.dhcp_backend ? lab.dhcp_backend() : nullptr;
+}
+
+LabFormValues DevicesController::lab_form() const {
+    return lab.lab_form ? lab.lab_form() : LabFormValues{};
+}
+
+// ---- Leases ----
+
+void DevicesController::refresh_leases(bool silent) {
+    leases.clear();
+    const OpenDhcpBackend* backend = dhcp_backend();
+    if (backend) {
+        try {
+            LeaseReading reading = backend->read_leases();
+            leases = std::move(reading.rows);
+            const QList<IniFault> fresh = lease_faults.unreported(reading.faults);
+            for (const IniFault& fault : silent ? fresh : reading.faults) {
+                context.log(QStringLiteral("Lease olvasás hiba: ") + backend->fault_text(fault));
+            }
+        } catch (const std::exception& error) {
+            if (!silent) {
+                context.log(QStringLiteral("Lease olvasás hiba: ") + error_text(error));
+            }
+        }
+    }
+    lease_hint_text = korvane::lease_hint(current_leases_count(), backend && backend->is_running());
+    Q_EMIT leases_changed();
+    if (!silent) {
+        context.log(QStringLiteral("Kiosztások frissítve: %1 db").arg(current_leases_count()));
+    }
+}
+
+// ---- Lease auto-refresh ----
+
+void DevicesController::use_leases_timer(QTimer* timer) {
+    leases_timer = timer;
+    timer->setInterval(auto_refresh_s * MS_PER_SECOND);
+    connect(timer, &QTimer::timeout, this, [this] { refresh_leases(true); });
+}
+
+void DevicesController::on_auto_refresh_toggled(bool on) {
+    auto_refresh_on = on;
+    if (leases_timer) {
+        leases_timer->setInterval(auto_refresh_s * MS_PER_SECOND);
+        on ? leases_timer->start() : leases_timer->stop();
+    }
+    context.log(on ? QStringLiteral("Auto kiosztás frissítés: BE (%1 mp)").arg(auto_refresh_s)
+                   : QStringLiteral("Auto kiosztás frissítés: KI"));
+    Q_EMIT auto_refresh_changed();
+}
+
+void DevicesController::on_auto_refresh_interval_changed(int seconds) {
+    auto_refresh_s = held_to_auto_refresh_range(seconds);
+    if (leases_timer) {
+        leases_timer->setInterval(auto_refresh_s * MS_PER_SECOND);
+    }
+    Q_EMIT auto_refresh_changed();
+}
+
+// ---- Discovery ----
+
+void DevicesController::set_activity(DevicesActivity activity) {
+    current_activity = activity;
+    Q_EMIT activity_changed();
+}
+
+QString DevicesController::busy_text() const {
+    switch (current_activity) {
+    case DevicesActivity::None:
+        return {};
+    case DevicesActivity::PingSweep:
+        return ping_sweep_busy_text(discovery_run->ended, int(discovery_run->plan.sweep.size()));
+    case DevicesActivity::Arp:
+        return ARP_BUSY_TEXT;
+    case DevicesActivity::PortScan:
+        return port_scan_busy_text(port_scan_target);
+    }
+    return {};
+}
+
+void DevicesController::refresh_discovery_arp(bool ping_sweep) {
+    if (busy()) {
+        return;
+    }
+    if (!context.env.platform->is_windows()) {
+        context.env.prompts->info(
+            QStringLiteral("ARP felderítés jelenleg Windows alatt támogatott."));
+        return;
+    }
+    discovery_run = std::make_unique<DiscoveryRun>(discovery_plan(lab_form(), ping_sweep));
+    if (ping_sweep) {
+        set_activity(DevicesActivity::PingSweep);
+        start_pings();
+    } else {
+        run_arp();
+    }
+}
+
+void DevicesController::start_pings() {
+    PingSweep& sweep = discovery_run->sweep;
+    if (sweep.done()) {
+        context.log(QStringLiteral("Ping sweep lefutott: %1 cím (DHCP pool tartomány)")
+                        .arg(sweep.finished_count()));
+        run_arp();
+        return;
+    }
+    while (const std::optional<QString> address = sweep.next_address()) {
+        context.async.run(ping_request(*context.env.platform, *address), this,
+                          [this](const RunOutcome& ping) { ping_ended(ping.finished()); });
+    }
+}
+
+void DevicesController::ping_ended(bool finished) {
+    discovery_run->sweep.ping_ended(finished ? PingSweep::Outcome::Finished
+                                             : PingSweep::Outcome::Failed);
+    ++discovery_run->ended;
+    Q_EMIT activity_changed();
+    start_pings();
+}
+
+void DevicesController::run_arp() {
+    set_activity(DevicesActivity::Arp);
+    context.async.run(arp_request(*context.env.platform), this, [this](const RunOutcome& arp) {
+        if (!arp.finished()) {
+            discovery_failed(arp.error);
+            return;
+        }
+        discovered = stamp_discovery_rows(arp_rows(arp.result, discovery_run->plan.network),
+                                          context.env.clock->now_str());
+        discovery_hint_text = korvane::discovery_hint(discovery_count());
+        discovery_run.reset();
+        set_activity(DevicesActivity::None);
+        Q_EMIT discovery_changed();
+        context.log(QStringLiteral("Felderítés frissítve: %1 db").arg(discovery_count()));
+    });
+}
+
+void DevicesController::discovery_failed(const QString& error) {
+    discovery_run.reset();
+    set_activity(DevicesActivity::None);
+    context.log(QStringLiteral("Felderítés hiba: ") + error);
+    context.env.prompts->warning(QStringLiteral("Felderítés hiba\n") + error);
+}
+
+// ---- Mini port scan ----
+
+void DevicesController::mini_portscan(const QString& target) {
+    if (busy()) {
+        return;
+    }
+    port_scan_target = target;
+    context.log(mini_portscan_start_line(target));
+    set_activity(DevicesActivity::PortScan);
+    korvane::mini_portscan(target, this,
+                           [this](const PortScanResult& result) { port_scan_done(result); });
+}
+
+void DevicesController::port_scan_done(const PortScanResult& result) {
+    set_activity(DevicesActivity::None);
+    const QString message = mini_portscan_message(result.target, result.open_ports);
+    context.log(message);
+    context.env.prompts->info(message);
+}
+
+// ---- The unified device table ----
+
+std::vector<DeviceRow> DevicesController::device_rows() const {
+    return unified_device_rows(leases, discovered, reservations());
+}
+
+void DevicesController::refresh_devices() {
+    Q_EMIT devices_changed();
+}
+
+// ---- Reservations ----
+
+std::vector<DhcpReservation> DevicesController::reservations() const {
+    return normalize_reservations(context.documents.dhcp_reservations);
+}
+
+void DevicesController::set_reservations(const std::vector<DhcpReservation>& list) {
+    context.documents.dhcp_reservations = reservations_to_json(normalize_reservations(list));
+}
+
+void DevicesController::refresh_reservations_ui() {
+    set_reservations(reservations());
+    Q_EMIT reservations_changed();
+}
+
+std::optional<QString> DevicesController::write_reservations() {
+    try {
+        context.documents.reservations_store.save(context.documents.dhcp_reservations);
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        return reservation_write_error(error_text(error));
+    }
+}
+
+bool DevicesController::save_reservation(const ReservationForm& form) {
+    const LabFormValues lab_values = lab_form();
+    const ReservationSave save =
+        apply_reservation_form(reservations(), form, lab_values.host_ip, lab_values.prefix);
+    if (!save.ok()) {
+        context.env.prompts->warning(RESERVATION_SAVE_ERROR_TITLE + QLatin1Char('\n') + save.error);
+        return false;
+    }
+    set_reservations(save.list);
+    const std::optional<QString> write_error = write_reservations();
+    refresh_reservations_ui();
+    if (write_error) {
+        // The change stays in memory (and in the table) until the program ends.
+        context.log(*write_error);
+        context.env.prompts->warning(*write_error);
+        return true;
+    }
+    for (const QString& line : reservation_saved_lines(save)) {
+        context.log(line);
+    }
+    if (lab.lab_running && lab.lab_running() && lab_values.dhcp_enabled) {
+        context.log(QStringLiteral("Megjegyzés: a DHCP foglalás a következő Lab indításkor lép "
+                                   "életbe."));
+    }
+    return true;
+}
+
+bool DevicesController::delete_reservation(const QString& mac) {
+    std::vector<DhcpReservation> list = reservations();
+    if (remove_reservations_of_mac(list, mac) == 0) {
+        return false;
+    }
+    set_reservations(list);
+    const std::optional<QString> write_error = write_reservations();
+    refresh_reservations_ui();
+    if (write_error) {
+        context.log(*write_error);
+        context.env.prompts->warning(*write_error);
+    } else {
+        context.log(QStringLiteral("DHCP foglalás törölve: %1").arg(mac.trimmed()));
+    }
+    return true;
+}
+
+} // namespace korvane

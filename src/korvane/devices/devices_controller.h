@@ -1,0 +1,139 @@
+#pragma once
+
+#include "model/device_views.h"
+#include "model/devices.h"
+#include "model/discovery.h"
+#include "model/lab_form.h"
+#include "model/reservations.h"
+#include "services/dhcp_backend.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTimer;
+
+namespace korvane {
+
+struct AppContext;
+class PortScan;
+struct PortScanResult;
+
+// What the devices read of the lab, handed over by the window.
+struct LabReadings {
+    // The DHCP server of the running lab; null when none.
+    std::function<const OpenDhcpBackend*()> dhcp_backend;
+    // The Lab page's form as typed.
+    std::function<LabFormValues()> lab_form;
+    std::function<bool()> lab_running;
+};
+
+// What the discovery panel is busy with; one at a time.
+enum class DevicesActivity { None, PingSweep, Arp, PortScan };
+
+// The devices and leases state that outlives the "Kiosztások" page's widgets and that other
+// pages read: the last lease rows and their count, the lease auto-refresh, the discovery rows,
+// the reservations (kept in Documents, which lab start and the configuration export read), and
+// the discovery and port-scan runs. It never touches a widget; every change is announced by a
+// signal, so the page draws it whenever it exists.
+class DevicesController : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DevicesController(AppContext& context, QObject* parent = nullptr);
+    ~DevicesController() override;
+
+    void set_lab_readings(LabReadings readings);
+
+    // ---- Leases ----
+    // Reads the running server's leases. A broken lease section is logged once while it stays
+    // in the file (every time on a manual refresh); an unreadable file only on a manual refresh.
+    void refresh_leases(bool silent = false);
+    const QList<LeaseRow>& lease_rows() const { return leases; }
+    int current_leases_count() const { return int(leases.size()); }
+    const HintText& lease_hint() const { return lease_hint_text; }
+
+    // ---- Lease auto-refresh on the window's leases_timer ----
+    void use_leases_timer(QTimer* timer);
+    void on_auto_refresh_toggled(bool on);
+    // Sets the interval (held to 2–30 s) without starting or stopping the timer.
+    void on_auto_refresh_interval_changed(int seconds);
+    bool auto_refresh_enabled() const { return auto_refresh_on; }
+    int auto_refresh_seconds() const { return auto_refresh_s; }
+
+    // ---- Discovery and the mini port scan ----
+    // One `arp -a` run, after a bounded-parallel ping sweep of the pool when asked. The lab
+    // network is read once, when the run starts. Refused while anything else runs.
+    void refresh_discovery_arp(bool ping_sweep = false);
+    const std::vector<DiscoveryRow>& discovery_rows() const { return discovered; }
+    int discovery_count() const { return int(discovered.size()); }
+    const HintText& discovery_hint() const { return discovery_hint_text; }
+    // Probes the quick port list of `target` and shows the result. Refused while anything runs.
+    void mini_portscan(const QString& target);
+    DevicesActivity activity() const { return current_activity; }
+    bool busy() const { return current_activity != DevicesActivity::None; }
+    // The line the discovery panel shows while busy; empty when idle.
+    QString busy_text() const;
+
+    // ---- The unified device table ----
+    std::vector<DeviceRow> device_rows() const;
+    // Asks every view of the device table to draw again (adapter change, session load).
+    void refresh_devices();
+
+    // ---- Reservations ----
+    std::vector<DhcpReservation> reservations() const;
+    // Puts the in-memory list into its normal form and announces it.
+    void refresh_reservations_ui();
+    // Saves the form into the list and the file. False when the form was refused (the warning
+    // was shown and nothing changed).
+    bool save_reservation(const ReservationForm& form);
+    // Removes every reservation of the MAC and writes the file. False when there was none.
+    bool delete_reservation(const QString& mac);
+
+Q_SIGNALS:
+    void leases_changed();
+    void discovery_changed();
+    void reservations_changed();
+    // Only the device table: nothing of its three lists changed here.
+    void devices_changed();
+    void activity_changed();
+    void auto_refresh_changed();
+
+private:
+    struct DiscoveryRun;
+
+    void set_activity(DevicesActivity activity);
+    void start_pings();
+    void ping_ended(bool finished);
+    void run_arp();
+    void discovery_failed(const QString& error);
+    void port_scan_done(const PortScanResult& result);
+    const OpenDhcpBackend* dhcp_backend() const;
+    LabFormValues lab_form() const;
+    void set_reservations(const std::vector<DhcpReservation>& list);
+    // Writes the list; the error text for the log and the box when that failed.
+    std::optional<QString> write_reservations();
+
+    AppContext& context;
+    LabReadings lab;
+
+    QList<LeaseRow> leases;
+    HintText lease_hint_text;
+    LeaseFaultMemory lease_faults;
+
+    QPointer<QTimer> leases_timer;
+    bool auto_refresh_on = false;
+    int auto_refresh_s = AUTO_REFRESH_DEFAULT_S;
+
+    std::vector<DiscoveryRow> discovered;
+    HintText discovery_hint_text;
+    std::unique_ptr<DiscoveryRun> discovery_run;
+    QString port_scan_target;
+    DevicesActivity current_activity = DevicesActivity::None;
+};
+
+} // namespace korvane

@@ -1,0 +1,576 @@
+#include "devices/leases_page.h"
+
+#include "app_context.h"
+#include "devices/device_table_model.h"
+#include "model/mac_address.h"
+#include "model/mini_portscan.h"
+#include "widgets.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+namespace {
+
+const QString TABLE_STYLE = QStringLiteral(
+    "QTableView { background: #0b1730; color: #e5e7eb; }"
+    "QHeaderView::section { background: #1e293b; color: #e5e7eb; font-weight: bold; }"
+    "QTableView::item:selected { background: rgba(59,130,246,0.30); }");
+const QString HINT_FOUND_STYLE =
+    QStringLiteral("color: rgba(220,252,231,0.92); padding: 2px 2px 6px 2px;");
+const QString HINT_EMPTY_STYLE =
+    QStringLiteral("color: rgba(226,232,240,0.82); padding: 2px 2px 6px 2px;");
+
+constexpr int LEASE_ROW_HEIGHT = 28;
+constexpr int DEVICE_ROW_HEIGHT = 26;
+
+namespace lease_column {
+constexpr int hostname = 0, ip = 1, mac = 2;
+}
+namespace discovery_column {
+constexpr int hostname = 1, ip = 2, mac = 3;
+}
+namespace reservation_column {
+constexpr int hostname = 0, mac = 1, ip = 2;
+}
+
+template <class W> W* named(W* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QPushButton* role_button(const char* name, const QString& text, const QString& role) {
+    auto* button = named(new QPushButton(text), name);
+    tag_button(button, role);
+    return button;
+}
+
+QLabel* wrapped_label(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    return label;
+}
+
+void show_hint(QLabel* label, const HintText& hint) {
+    label->setText(hint.text);
+    label->setStyleSheet(hint.tone == HintTone::Found ? HINT_FOUND_STYLE : HINT_EMPTY_STYLE);
+}
+
+// The look every table of the page shares: whole-row single selection, no editing, no row
+// header, one column taking the spare width.
+void style_table(QTableView* table, int row_height, int stretch_column) {
+    table->setAlternatingRowColors(true);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setShowGrid(true);
+    table->setGridStyle(Qt::SolidLine);
+    table->verticalHeader()->setVisible(false);
+    table->verticalHeader()->setDefaultSectionSize(row_height);
+    table->setStyleSheet(TABLE_STYLE);
+    QHeaderView* header = table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(stretch_column, QHeaderView::Stretch);
+}
+
+QTableWidget* device_page_table(const char* name, const QStringList& headers, int row_height,
+                                int stretch_column, int min_height) {
+    auto* table = named(new QTableWidget(0, int(headers.size())), name);
+    table->setHorizontalHeaderLabels(headers);
+    style_table(table, row_height, stretch_column);
+    table->setMinimumHeight(min_height);
+    return table;
+}
+
+void clear_table(QTableWidget* table) {
+    table->clearSpans();
+    table->setRowCount(0);
+}
+
+// One enabled, unselectable row across every column: it can be clicked but never becomes a
+// device, because its address and MAC cells are empty. Every cell needs an item of its own: an
+// empty cell of a QTableWidget is selectable.
+void show_placeholder(QTableWidget* table, const QString& text) {
+    table->setRowCount(1);
+    for (int column = 0; column < table->columnCount(); ++column) {
+        auto* item = new QTableWidgetItem(column == 0 ? text : QString());
+        item->setTextAlignment(Qt::AlignCenter);
+        item->setFlags(Qt::ItemIsEnabled);
+        table->setItem(0, column, item);
+    }
+    table->setSpan(0, 0, 1, table->columnCount());
+}
+
+void append_row(QTableWidget* table, const QStringList& cells) {
+    const int row = table->rowCount();
+    table->insertRow(row);
+    for (int column = 0; column < cells.size(); ++column) {
+        table->setItem(row, column, new QTableWidgetItem(cells[column]));
+    }
+}
+
+// The trimmed text of a cell of the current row; empty without a current row or such a cell.
+QString current_cell(const QTableWidget* table, int column) {
+    if (!table) {
+        return {};
+    }
+    const QTableWidgetItem* item = table->item(table->currentRow(), column);
+    return item ? item->text().trimmed() : QString();
+}
+
+RowIdentity current_identity(const QTableWidget* table, int ip_column, int mac_column) {
+    return {current_cell(table, ip_column), current_cell(table, mac_column)};
+}
+
+// Makes the row of `previous` current again after a rebuild, quietly: the selection did not
+// change for the user, so no handler may act on it.
+template <class Table>
+void reselect(Table* table, const std::vector<RowIdentity>& rows, const RowIdentity& previous) {
+    const std::optional<qsizetype> row = row_to_reselect(rows, previous);
+    if (!row) {
+        return;
+    }
+    const QSignalBlocker table_blocker(table);
+    const QSignalBlocker selection_blocker(table->selectionModel());
+    const QModelIndex index = table->model()->index(int(*row), 0);
+    table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
+}
+
+template <class Rows> std::vector<RowIdentity> identities_of(const Rows& rows) {
+    std::vector<RowIdentity> identities;
+    for (const auto& row : rows) {
+        identities.push_back({row.ip, row.mac});
+    }
+    return identities;
+}
+
+} // namespace
+
+LeasesPage::LeasesPage(AppContext& app_context, DevicesController& controller, QWidget* parent)
+    : Page(app_context, parent)
+    , devices(controller) {
+    connect(&devices, &DevicesController::leases_changed, this, [this] {
+        if (is_built()) {
+            draw_leases();
+            draw_devices();
+        }
+    });
+    connect(&devices, &DevicesController::discovery_changed, this, [this] {
+        if (is_built()) {
+            draw_discovery();
+            draw_devices();
+        }
+    });
+    connect(&devices, &DevicesController::reservations_changed, this, [this] {
+        if (is_built()) {
+            draw_reservations();
+            draw_devices();
+        }
+    });
+    connect(&devices, &DevicesController::devices_changed, this, [this] {
+        if (is_built()) {
+            draw_devices();
+        }
+    });
+    connect(&devices, &DevicesController::activity_changed, this, [this] {
+        if (is_built()) {
+            draw_activity();
+        }
+    });
+    connect(&devices, &DevicesController::auto_refresh_changed, this, [this] {
+        if (is_built()) {
+            draw_auto_refresh();
+        }
+    });
+}
+
+// ---- Page ----
+
+void LeasesPage::build_ui() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(10);
+    build_leases_panel(layout);
+    build_devices_panel(layout);
+    build_discovery_panel(layout);
+    build_reservations_panel(layout);
+    build_actions_panel(layout);
+}
+
+void LeasesPage::redraw() {
+    draw_leases();
+    draw_discovery();
+    draw_reservations();
+    draw_devices();
+    draw_auto_refresh();
+    draw_activity();
+}
+
+void LeasesPage::build_leases_panel(QVBoxLayout* layout) {
+    auto* panel = new Panel(QStringLiteral("DHCP kiosztások / bérletek"));
+    lbl_leases_hint = named(wrapped_label(QString()), "lbl_leases_hint");
+    tbl = device_page_table("tbl",
+                            {QStringLiteral("Hostnév"), QStringLiteral("IP cím"),
+                             QStringLiteral("MAC cím"), QStringLiteral("Lejárat")},
+                            LEASE_ROW_HEIGHT, lease_column::hostname, 220);
+    panel->body->addWidget(lbl_leases_hint);
+    panel->body->addWidget(tbl, 1);
+    layout->addWidget(panel, 1);
+}
+
+void LeasesPage::build_devices_panel(QVBoxLayout* layout) {
+    auto* panel = new Panel(QStringLiteral("Eszközök (összesített nézet)"));
+    panel->body->addWidget(wrapped_label(
+        QStringLiteral("Összevont lista a DHCP kiosztásokból, felderített (ARP) eszközökből és a "
+                       "mentett DHCP foglalásokból.")));
+    device_model = new DeviceTableModel(this);
+    tbl_devices = named(new QTableView(), "tbl_devices");
+    tbl_devices->setModel(device_model);
+    style_table(tbl_devices, DEVICE_ROW_HEIGHT, DeviceTableModel::Hostname);
+    tbl_devices->setMinimumHeight(180);
+    panel->body->addWidget(tbl_devices);
+    layout->addWidget(panel);
+}
+
+void LeasesPage::build_discovery_panel(QVBoxLayout* layout) {
+    auto* panel = new Panel(QStringLiteral("Felderítés (DHCP nélkül is)"));
+    panel->body->addWidget(wrapped_label(
+        QStringLiteral("ARP alapú gyors felderítés az aktuális lab tartományban / DHCP poolban. "
+                       "Hasznos, ha a kliens nem kér DHCP címet, de elérhető a lab portra "
+                       "kötve.")));
+    const QString muted = QStringLiteral("muted");
+    btn_disc_arp = role_button("btn_disc_arp", QStringLiteral("ARP lista"), muted);
+    btn_disc_sweep = role_button("btn_disc_sweep", QStringLiteral("Ping sweep + ARP"),
+                                 QStringLiteral("primary"));
+    btn_disc_portscan = role_button("btn_disc_portscan", QStringLiteral("Mini portscan"), muted);
+    auto* btn_target = role_button("btn_disc_session_target",
+                                   QStringLiteral("Cél IP <- kijelölt felderítés"), muted);
+    auto* btn_to_form =
+        role_button("btn_disc_to_reservation", QStringLiteral("MAC/IP -> foglalás űrlap"), muted);
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(8);
+    for (QPushButton* button :
+         {btn_disc_arp, btn_disc_sweep, btn_disc_portscan, btn_target, btn_to_form}) {
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    panel->body->addLayout(buttons);
+
+    lbl_disc_busy = named(wrapped_label(QString()), "lbl_disc_busy");
+    lbl_disc_busy->setStyleSheet(HINT_FOUND_STYLE);
+    lbl_disc_hint = named(wrapped_label(QString()), "lbl_disc_hint");
+    tbl_disc = device_page_table("tbl_disc",
+                                 {QStringLiteral("Forrás"), QStringLiteral("Hostnév"),
+                                  QStringLiteral("IP cím"), QStringLiteral("MAC cím"),
+                                  QStringLiteral("Gyártó"), QStringLiteral("Utoljára látva")},
+                                 DEVICE_ROW_HEIGHT, discovery_column::hostname, 180);
+    panel->body->addWidget(lbl_disc_busy);
+    panel->body->addWidget(lbl_disc_hint);
+    panel->body->addWidget(tbl_disc);
+    layout->addWidget(panel);
+
+    connect(btn_disc_arp, &QPushButton::clicked, this,
+            [this] { devices.refresh_discovery_arp(false); });
+    connect(btn_disc_sweep, &QPushButton::clicked, this,
+            [this] { devices.refresh_discovery_arp(true); });
+    connect(btn_disc_portscan, &QPushButton::clicked, this, &LeasesPage::discovery_mini_portscan);
+    connect(btn_target, &QPushButton::clicked, this,
+            &LeasesPage::session_target_from_selected_discovery);
+    connect(btn_to_form, &QPushButton::clicked, this,
+            &LeasesPage::reservation_from_selected_discovery);
+}
+
+void LeasesPage::build_reservations_panel(QVBoxLayout* layout) {
+    auto* panel = new Panel(QStringLiteral("DHCP foglalások (fix IP)"));
+    panel->body->addWidget(wrapped_label(
+        QStringLiteral("Fix IP hozzárendelések MAC címhez. A beállítás a következő Lab "
+                       "indításkor kerül a DHCP backendbe.")));
+    tbl_res = device_page_table(
+        "tbl_res", {QStringLiteral("Hostnév"), QStringLiteral("MAC cím"), QStringLiteral("Fix IP")},
+        DEVICE_ROW_HEIGHT, reservation_column::hostname, 160);
+    panel->body->addWidget(tbl_res);
+
+    ed_res_host = named(new QLineEdit(), "ed_res_host");
+    ed_res_host->setPlaceholderText(QStringLiteral("pl. raspberrypi"));
+    ed_res_mac = named(new QLineEdit(), "ed_res_mac");
+    ed_res_mac->setPlaceholderText(QStringLiteral("AA-BB-CC-DD-EE-FF"));
+    ed_res_ip = named(new QLineEdit(), "ed_res_ip");
+    ed_res_ip->setPlaceholderText(QStringLiteral("pl. 10.66.66.110"));
+    auto* form = new QHBoxLayout();
+    form->setSpacing(8);
+    form->addWidget(new QLabel(QStringLiteral("Hostnév")));
+    form->addWidget(ed_res_host, 1);
+    form->addWidget(new QLabel(QStringLiteral("MAC cím")));
+    form->addWidget(ed_res_mac, 1);
+    form->addWidget(new QLabel(QStringLiteral("Fix IP")));
+    form->addWidget(ed_res_ip, 1);
+    panel->body->addLayout(form);
+
+    auto* btn_from_lease =
+        role_button("btn_res_from_lease", QStringLiteral("MAC/IP <- kijelölt kiosztás"),
+                    QStringLiteral("muted"));
+    auto* btn_save =
+        role_button("btn_res_save", QStringLiteral("Foglalás mentése"), QStringLiteral("primary"));
+    auto* btn_delete =
+        role_button("btn_res_delete", QStringLiteral("Kijelölt törlése"), QStringLiteral("danger"));
+    auto* btn_clear =
+        role_button("btn_res_clear", QStringLiteral("Űrlap törlése"), QStringLiteral("muted"));
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(8);
+    for (QPushButton* button : {btn_from_lease, btn_save, btn_delete, btn_clear}) {
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    panel->body->addLayout(buttons);
+    layout->addWidget(panel);
+
+    connect(tbl_res, &QTableWidget::itemSelectionChanged, this,
+            &LeasesPage::on_reservation_selected);
+    connect(btn_from_lease, &QPushButton::clicked, this,
+            &LeasesPage::reservation_from_selected_lease);
+    connect(btn_save, &QPushButton::clicked, this, &LeasesPage::save_reservation);
+    connect(btn_delete, &QPushButton::clicked, this, &LeasesPage::delete_selected_reservation);
+    connect(btn_clear, &QPushButton::clicked, this, &LeasesPage::clear_reservation_form);
+}
+
+void LeasesPage::build_actions_panel(QVBoxLayout* layout) {
+    auto* panel = new Panel(QStringLiteral("Gyors műveletek a kijelölt IP-re"));
+    chk_auto_refresh =
+        named(new QCheckBox(QStringLiteral("Auto frissítés (kiosztások)")), "chk_auto_refresh");
+    spin_auto_refresh = named(new QSpinBox(), "spin_auto_refresh");
+    spin_auto_refresh->setRange(AUTO_REFRESH_MIN_S, AUTO_REFRESH_MAX_S);
+    spin_auto_refresh->setValue(AUTO_REFRESH_DEFAULT_S);
+    auto* auto_row = new QHBoxLayout();
+    auto_row->setSpacing(8);
+    auto_row->addWidget(chk_auto_refresh);
+    auto_row->addWidget(new QLabel(QStringLiteral("intervallum (mp):")));
+    auto_row->addWidget(spin_auto_refresh);
+    auto_row->addStretch(1);
+    panel->body->addLayout(auto_row);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(8);
+    auto* btn_refresh =
+        role_button("btn_refresh_leases", QStringLiteral("Frissítés"), QStringLiteral("primary"));
+    buttons->addWidget(btn_refresh);
+    connect(btn_refresh, &QPushButton::clicked, this, [this] { refresh_leases(false); });
+    for (const QuickActionButton& quick : quick_action_buttons()) {
+        auto* button = new QPushButton(quick.text);
+        button->setObjectName(quick.object_name);
+        tag_button(button, quick.role);
+        buttons->addWidget(button);
+        const QuickAction action = quick.action;
+        connect(button, &QPushButton::clicked, this,
+                [this, action] { Q_EMIT quick_action_requested(action); });
+    }
+    buttons->addStretch(1);
+    panel->body->addLayout(buttons);
+    layout->addWidget(panel);
+
+    connect(chk_auto_refresh, &QCheckBox::toggled, &devices,
+            &DevicesController::on_auto_refresh_toggled);
+    connect(spin_auto_refresh, &QSpinBox::valueChanged, &devices,
+            &DevicesController::on_auto_refresh_interval_changed);
+}
+
+// ---- Drawing ----
+
+void LeasesPage::draw_leases() {
+    const RowIdentity previous = current_identity(tbl, lease_column::ip, lease_column::mac);
+    const QList<LeaseRow>& leases = devices.lease_rows();
+    const QSignalBlocker blocker(tbl);
+    clear_table(tbl);
+    show_hint(lbl_leases_hint, devices.lease_hint());
+    if (leases.isEmpty()) {
+        show_placeholder(tbl, LEASES_PLACEHOLDER);
+        return;
+    }
+    for (const LeaseRow& lease : leases) {
+        append_row(tbl, {lease.hostname, lease.ip, lease.mac, lease.lease_end});
+    }
+    reselect(tbl, identities_of(leases), previous);
+}
+
+void LeasesPage::draw_devices() {
+    const QModelIndex current = tbl_devices->currentIndex();
+    RowIdentity previous;
+    if (current.isValid() && !device_model->shows_placeholder()) {
+        const DeviceRow& row = device_model->rows()[size_t(current.row())];
+        previous = {row.ip, row.mac};
+    }
+    device_model->set_rows(devices.device_rows());
+    tbl_devices->clearSpans();
+    if (device_model->shows_placeholder()) {
+        tbl_devices->setSpan(0, 0, 1, DeviceTableModel::ColumnCount);
+        return;
+    }
+    reselect(tbl_devices, identities_of(device_model->rows()), previous);
+}
+
+void LeasesPage::draw_discovery() {
+    const RowIdentity previous =
+        current_identity(tbl_disc, discovery_column::ip, discovery_column::mac);
+    const std::vector<DiscoveryRow>& rows = devices.discovery_rows();
+    const QSignalBlocker blocker(tbl_disc);
+    clear_table(tbl_disc);
+    show_hint(lbl_disc_hint, devices.discovery_hint());
+    if (rows.empty()) {
+        show_placeholder(tbl_disc, DISCOVERY_PLACEHOLDER);
+        return;
+    }
+    for (const DiscoveryRow& row : rows) {
+        append_row(tbl_disc,
+                   {row.source, row.hostname, row.ip, row.mac, row.vendor, row.last_seen});
+    }
+    reselect(tbl_disc, identities_of(rows), previous);
+}
+
+void LeasesPage::draw_reservations() {
+    const std::vector<DhcpReservation> list = devices.reservations();
+    const QSignalBlocker blocker(tbl_res);
+    clear_table(tbl_res);
+    if (list.empty()) {
+        show_placeholder(tbl_res, RESERVATIONS_PLACEHOLDER);
+        return;
+    }
+    for (const DhcpReservation& reservation : list) {
+        append_row(tbl_res, {reservation.hostname, reservation.mac, reservation.ip});
+    }
+}
+
+void LeasesPage::draw_auto_refresh() {
+    const QSignalBlocker check_blocker(chk_auto_refresh);
+    const QSignalBlocker spin_blocker(spin_auto_refresh);
+    chk_auto_refresh->setChecked(devices.auto_refresh_enabled());
+    spin_auto_refresh->setValue(devices.auto_refresh_seconds());
+}
+
+void LeasesPage::draw_activity() {
+    const bool busy = devices.busy();
+    for (QPushButton* button : {btn_disc_arp, btn_disc_sweep, btn_disc_portscan}) {
+        button->setEnabled(!busy);
+    }
+    lbl_disc_busy->setText(devices.busy_text());
+    lbl_disc_busy->setVisible(busy);
+    busy ? setCursor(Qt::WaitCursor) : unsetCursor();
+}
+
+// ---- Selection readers ----
+
+QString LeasesPage::selected_ip() const {
+    return current_cell(tbl, lease_column::ip);
+}
+
+QString LeasesPage::selected_mac() const {
+    return tidy_mac(current_cell(tbl, lease_column::mac));
+}
+
+QString LeasesPage::selected_discovery_ip() const {
+    return current_cell(tbl_disc, discovery_column::ip);
+}
+
+QString LeasesPage::selected_discovery_mac() const {
+    return tidy_mac(current_cell(tbl_disc, discovery_column::mac));
+}
+
+// ---- Actions ----
+
+void LeasesPage::refresh_leases(bool silent) {
+    devices.refresh_leases(silent);
+}
+
+void LeasesPage::discovery_mini_portscan() {
+    const QString target = mini_portscan_target(selected_discovery_ip(), selected_ip());
+    if (target.isEmpty()) {
+        context.env.prompts->info(MINI_PORTSCAN_NO_TARGET);
+        return;
+    }
+    devices.mini_portscan(target);
+}
+
+void LeasesPage::session_target_from_selected_discovery() {
+    const QString ip = selected_discovery_ip();
+    if (ip.isEmpty()) {
+        context.env.prompts->info(QStringLiteral("Válassz ki egy sort a Felderítés táblából."));
+        return;
+    }
+    Q_EMIT session_target_chosen(ip);
+    context.log(QStringLiteral("Session cél IP átvéve felderítésből: %1").arg(ip));
+}
+
+// ---- Reservation panel ----
+
+void LeasesPage::fill_reservation_form(const QString& hostname, const QString& mac,
+                                       const QString& ip) {
+    ed_res_host->setText(hostname);
+    ed_res_mac->setText(mac);
+    ed_res_ip->setText(ip);
+}
+
+void LeasesPage::save_reservation() {
+    devices.save_reservation({ed_res_host->text(), ed_res_mac->text(), ed_res_ip->text()});
+}
+
+void LeasesPage::delete_selected_reservation() {
+    const QString mac = current_cell(tbl_res, reservation_column::mac);
+    if (mac.isEmpty()) {
+        context.env.prompts->info(QStringLiteral("Válassz ki egy foglalást a táblázatból."));
+        return;
+    }
+    if (devices.delete_reservation(mac)) {
+        clear_reservation_form();
+    }
+}
+
+void LeasesPage::clear_reservation_form() {
+    fill_reservation_form({}, {}, {});
+    const QSignalBlocker blocker(tbl_res);
+    tbl_res->clearSelection();
+    tbl_res->setCurrentItem(nullptr);
+}
+
+void LeasesPage::on_reservation_selected() {
+    const QString mac = current_cell(tbl_res, reservation_column::mac);
+    if (mac.isEmpty()) {
+        return;
+    }
+    fill_reservation_form(current_cell(tbl_res, reservation_column::hostname), mac,
+                          current_cell(tbl_res, reservation_column::ip));
+}
+
+void LeasesPage::reservation_from_selected_lease() {
+    const QString ip = selected_ip();
+    const QString mac = selected_mac();
+    if (ip.isEmpty() || mac.isEmpty()) {
+        context.env.prompts->info(
+            QStringLiteral("Válassz ki egy kiosztás sort a fenti táblázatban."));
+        return;
+    }
+    fill_reservation_form(current_cell(tbl, lease_column::hostname), mac, ip);
+    context.log(QStringLiteral("Foglalás űrlap feltöltve kiosztásból: %1 -> %2").arg(mac, ip));
+}
+
+void LeasesPage::reservation_from_selected_discovery() {
+    const QString ip = selected_discovery_ip();
+    const QString mac = selected_discovery_mac();
+    if (ip.isEmpty() || mac.isEmpty()) {
+        context.env.prompts->info(QStringLiteral("Válassz ki egy sort a Felderítés táblából."));
+        return;
+    }
+    fill_reservation_form(current_cell(tbl_disc, discovery_column::hostname), mac, ip);
+    context.log(QStringLiteral("Foglalás űrlap feltöltve felderítésből: %1 -> %2").arg(mac, ip));
+}
+
+} // namespace korvane
