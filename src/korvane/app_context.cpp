@@ -61,6 +61,7 @@ AppContext::AppContext(Environment environment, LogFunction log_function)
     , net(*env.runner)
     , tools(env.paths->app_root, JsonStore(env.paths->tool_paths_path),
             ToolManagerSeams{env.platform, env.runner, env.launcher, env.desktop})
+    , async(env.runner)
     , log(std::move(log_function)) {
     QDir().mkpath(env.paths->log_dir);
     QDir().mkpath(env.paths->runtime_dir);

@@ -2,6 +2,7 @@
 
 #include "base/json.h"
 #include "environment.h"
+#include "services/async_runner.h"
 #include "services/json_store.h"
 #include "services/network_manager.h"
 #include "services/tool_manager.h"
@@ -54,6 +55,10 @@ struct AppContext {
     Documents documents;
     NetworkManager net;
     ToolManager tools;
+    // Every outside command of the pages runs here, off the GUI thread. Declared after the
+    // services its calls use, so that its destructor, which waits for the runs in flight, runs
+    // first.
+    AsyncRunner async;
     LogFunction log;
     // Records one user action in the audit log; empty until the audit log is built.
     AuditFunction audit;
