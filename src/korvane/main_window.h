@@ -20,6 +20,7 @@ class AboutPage;
 class HelpPage;
 class LabPage;
 class LogPage;
+class OpenVpnPage;
 class Page;
 class ToolLibraryPage;
 class VersionsPage;
@@ -74,6 +75,7 @@ private:
     QTimer* leases_timer = nullptr;
 
     LabPage* tab_lab = nullptr;
+    OpenVpnPage* tab_ovpn = nullptr;
     Page* tab_setup = nullptr;
     ToolLibraryPage* tab_tools = nullptr;
     Page* tab_matrix = nullptr;
