@@ -219,7 +219,7 @@ QWidget* OpenVpnPage::build_keygen_panel() {
     auto* btn_bundle = role_button("btn_ovpn_bundle", QStringLiteral("Kliens csomag ZIP"), muted);
     connect(btn_pki, &QPushButton::clicked, this, &OpenVpnPage::generate_quick_pki);
     connect(btn_tls, &QPushButton::clicked, this, &OpenVpnPage::generate_tls_key);
-    connect(btn_templates, &QPushButton::clicked, this, [this] { write_templates(); });
+    connect(btn_templates, &QPushButton::clicked, this, &OpenVpnPage::write_templates);
     connect(btn_bundle, &QPushButton::clicked, this, &OpenVpnPage::export_client_bundle);
     auto* actions_row = new QHBoxLayout();
     for (QPushButton* button : {btn_pki, btn_tls, btn_templates, btn_bundle}) {
@@ -413,7 +413,7 @@ void OpenVpnPage::run_next_pki_step() {
 void OpenVpnPage::finish_quick_pki() {
     const std::unique_ptr<PkiSequence> done = std::move(pki);
     end_busy();
-    if (write_templates_into(done->folder, true)) {
+    if (write_templates_into(done->folder, done->client, true)) {
         show_status(done->run.log().summary(), false);
     }
 }
@@ -462,19 +462,19 @@ void OpenVpnPage::make_tls_key(const QString& folder, std::function<void()> then
         });
 }
 
-void OpenVpnPage::write_templates(bool silent) {
+void OpenVpnPage::write_templates() {
     if (busy) {
         return;
     }
     const QString folder = prepared_profile_folder(QStringLiteral("OpenVPN minta fájlok hiba: "));
     if (!folder.isEmpty()) {
-        write_templates_into(folder, silent);
+        write_templates_into(folder, client_name(), false);
     }
 }
 
-bool OpenVpnPage::write_templates_into(const QString& folder, bool silent) {
+bool OpenVpnPage::write_templates_into(const QString& folder, const QString& client, bool silent) {
     try {
-        write_ovpn_templates(folder, client_name());
+        write_ovpn_templates(folder, client);
     } catch (const std::exception& error) {
         show_failure(QStringLiteral("OpenVPN minta fájlok hiba: "), error_text(error));
         return false;
@@ -492,11 +492,11 @@ void OpenVpnPage::export_client_bundle() {
     }
     const QString failure_prefix = QStringLiteral("Kliens csomag hiba: ");
     const QString folder = prepared_profile_folder(failure_prefix);
+    const QString client = client_name();
     // The template first, so that the bundle's .ovpn always names the current client.
-    if (folder.isEmpty() || !write_templates_into(folder, true)) {
+    if (folder.isEmpty() || !write_templates_into(folder, client, true)) {
         return;
     }
-    const QString client = client_name();
     const QStringList missing = missing_bundle_files(folder, client);
     if (!missing.isEmpty()) {
         context.env.prompts->info(bundle_missing_text(missing));

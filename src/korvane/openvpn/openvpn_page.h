@@ -34,7 +34,7 @@ public:
     void open_profile_dir();
     void generate_quick_pki();
     void generate_tls_key();
-    void write_templates(bool silent = false);
+    void write_templates();
     void export_client_bundle();
 
     // ---- Client control ----
@@ -82,7 +82,7 @@ private:
     void finish_quick_pki();
     // The tls-crypt key into `folder`, then `then` (also after a failure, which is reported).
     void make_tls_key(const QString& folder, std::function<void()> then);
-    bool write_templates_into(const QString& folder, bool silent);
+    bool write_templates_into(const QString& folder, const QString& client, bool silent);
     // The client list and the status line, then the end of the running sequence.
     void scan_clients(bool silent);
     void show_clients();
