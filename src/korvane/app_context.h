@@ -55,7 +55,9 @@ struct AppContext {
     Documents documents;
     NetworkManager net;
     ToolManager tools;
-    // After the services its calls use: its destructor waits for the workers first.
+    // Every outside command of the pages runs here, off the GUI thread. Declared after the
+    // services its calls use, so that its destructor, which waits for the runs in flight, runs
+    // first.
     AsyncRunner async;
     LogFunction log;
     // Records one user action in the audit log; empty until the audit log is built.

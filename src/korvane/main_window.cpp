@@ -5,6 +5,7 @@
 #include "log_page.h"
 #include "model/shell_navigation.h"
 #include "model/window_geometry.h"
+#include "openvpn/openvpn_page.h"
 #include "static_pages/static_pages.h"
 #include "style.h"
 #include "tools/tool_library_page.h"
@@ -211,6 +212,10 @@ template <class P> P* MainWindow::add_page(const QString& key, P* page) {
 // in wire_pages.
 void MainWindow::create_pages() {
     tab_lab = add_page(QStringLiteral("lab"), new LabPage(ctx));
+    // The OpenVPN kit is a sub-view of the Lab page, not a page of the stack.
+    tab_ovpn = new OpenVpnPage(ctx);
+    tab_lab->set_view_content(LAB_VIEW_OPENVPN, tab_ovpn);
+    tab_ovpn->ensure_built();
     tab_setup = add_page(QStringLiteral("setup"), new Page(ctx));
     tab_tools = add_page(QStringLiteral("tools"), new ToolLibraryPage(ctx));
     tab_matrix = add_page(QStringLiteral("matrix"), new Page(ctx));
@@ -266,6 +271,11 @@ void MainWindow::wire_pages() {
     }
     devices->refresh_reservations_ui();
     devices->refresh_leases(true);
+
+    // OpenVPN: its path buttons use the tool library's picker; new paths redraw its file list.
+    connect(tab_ovpn, &OpenVpnPage::tool_path_requested, tab_tools,
+            &ToolLibraryPage::pick_tool_path_for_id);
+    connect(tab_tools, &ToolLibraryPage::tool_paths_changed, tab_ovpn, &OpenVpnPage::refresh);
 }
 
 void MainWindow::fill_sidebar() {

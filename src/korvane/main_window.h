@@ -22,6 +22,7 @@ class HelpPage;
 class LabPage;
 class LeasesPage;
 class LogPage;
+class OpenVpnPage;
 class Page;
 class ToolLibraryPage;
 class VersionsPage;
@@ -80,6 +81,7 @@ private:
     QTimer* leases_timer = nullptr;
 
     LabPage* tab_lab = nullptr;
+    OpenVpnPage* tab_ovpn = nullptr;
     Page* tab_setup = nullptr;
     ToolLibraryPage* tab_tools = nullptr;
     Page* tab_matrix = nullptr;

@@ -454,6 +454,11 @@ void LabPage::show_view(const LabViewSelection& selection) {
     lab_views_panel->setVisible(selection.views_visible);
 }
 
+void LabPage::set_view_content(int view, QWidget* content) {
+    ensure_built();
+    lab_views_panel->set_view_content(view, content);
+}
+
 QString LabPage::current_view_title() const {
     return lab_views_panel->current_view_title();
 }

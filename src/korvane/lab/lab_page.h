@@ -62,6 +62,9 @@ public:
 
     // ---- The sub-view the sidebar chose ----
     void show_view(const LabViewSelection& selection);
+    // Puts a sub-view's page into its tab of "Lab nézetek"; builds this page first, which holds
+    // the tabs.
+    void set_view_content(int view, QWidget* content);
     QString current_view_title() const;
 
 protected:

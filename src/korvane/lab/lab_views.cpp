@@ -68,6 +68,12 @@ void LabViews::show_runtime_text(const QString& text) {
     txt_runtime->setPlainText(text);
 }
 
+void LabViews::set_view_content(int view, QWidget* content) {
+    auto* layout = new QVBoxLayout(lab_state_tabs->widget(view));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+}
+
 void LabViews::select_view(int view) {
     lab_state_tabs->setCurrentIndex(view);
 }
