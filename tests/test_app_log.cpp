@@ -31,7 +31,9 @@ QString file_text(const TestEnvironment& test_env) {
     return QString::fromUtf8(bytes);
 }
 
-QTextEdit* log_box(const MainWindow& window) {
+// The log page builds its widgets when first shown: opened the way the sidebar opens it.
+QTextEdit* log_box(MainWindow& window) {
+    window.goto_page(QStringLiteral("log"));
     return find_widget<QTextEdit>(window, QStringLiteral("txt_log"));
 }
 
@@ -44,7 +46,7 @@ private Q_SLOTS:
     void start_writes_the_start_line_and_the_platform_warning_data() {
         QTest::addColumn<bool>("windows");
         QTest::addColumn<QStringList>("lines");
-        // The adapter list is read while the window is built, before the start line.
+        // The adapter list is read as soon as the event loop runs, before the start line.
         QTest::newRow("linux") << false
                                << QStringList{
                                       STAMP + QStringLiteral("Adapterlista frissítve"),
@@ -65,6 +67,7 @@ private Q_SLOTS:
         TestEnvironment test_env(windows);
         fix_clock(test_env);
         MainWindow window(test_env.env());
+        QTRY_VERIFY(window.start_up_finished());
         QCOMPARE(file_text(test_env), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
         QCOMPARE(log_box(window)->toPlainText(), lines.join(QLatin1Char('\n')));
         QVERIFY(log_box(window)->isReadOnly());

@@ -288,7 +288,10 @@ private Q_SLOTS:
             QCOMPARE(error.message(), message);
         }
         const qsizetype runs_before = fixture.host->scripts().size();
-        QVERIFY(!fixture.lab().run_lab_preflight(true, true, QStringLiteral("Lab indítása")));
+        QCOMPARE(fixture.outcome([&fixture](ActionDone done) {
+            fixture.lab().run_lab_preflight(true, true, QStringLiteral("Lab indítása"), done);
+        }),
+                 std::optional(false));
         QCOMPARE(fixture.test_env.prompts->texts(),
                  QStringList{QStringLiteral("Az előellenőrzés hibát talált.\n\n") + message});
         QCOMPARE(fixture.ui().txt_runtime->toPlainText(),
@@ -441,6 +444,7 @@ private Q_SLOTS:
         fixture.ui().card_admin->value->setText(QStringLiteral("?"));
 
         QTest::mouseClick(fixture.ui().btn_adapters, Qt::LeftButton);
+        QVERIFY(fixture.wait_idle());
         QCOMPARE(combo_items(fixture.ui().cmb_adapter), items);
         QCOMPARE(fixture.ui().cmb_adapter->currentIndex(), 0);
         QCOMPARE(fixture.controller().selected_adapter_alias(), QString());
@@ -505,7 +509,9 @@ private Q_SLOTS:
         }
         const qsizetype runs_before = fixture.host->requests.size();
 
-        QCOMPARE(fixture.controller().require_win_admin(), answer);
+        QCOMPARE(fixture.outcome(
+                     [&fixture](ActionDone done) { fixture.controller().require_win_admin(done); }),
+                 std::optional(answer));
         QCOMPARE(fixture.test_env.prompts->texts(QStringLiteral("warning")), warnings);
         QCOMPARE(fixture.ui().card_admin->state(), card);
         const QStringList errors =
@@ -629,6 +635,7 @@ private Q_SLOTS:
             QVERIFY(fixture.select_adapter(select));
         }
         QTest::mouseClick(fixture.ui().btn_preflight, Qt::LeftButton);
+        QVERIFY(fixture.wait_idle());
 
         const auto& shown = fixture.test_env.prompts->shown;
         QCOMPARE(int(shown.size()), 1);
@@ -647,8 +654,12 @@ private Q_SLOTS:
     void preflight_without_adapter_reports_exactly_two_lines() {
         LabWindowFixture fixture;
         fixture.build();
-        const PreflightReport report =
-            fixture.controller().build_lab_preflight(fixture.lab().lab_form_values());
+        std::optional<PreflightReport> built;
+        fixture.controller().build_lab_preflight(
+            fixture.lab().lab_form_values(),
+            [&built](const PreflightReport& report) { built = report; });
+        QTRY_VERIFY(built);
+        const PreflightReport report = *built;
         QVERIFY(!report.ok);
         QCOMPARE(report.lines, (QStringList{QStringLiteral("Lab előellenőrzés"),
                                             QStringLiteral("✗ Nincs kiválasztva lab adapter.")}));
@@ -661,7 +672,10 @@ private Q_SLOTS:
         fixture.configure_dhcp_server();
         QVERIFY(fixture.select_adapter(QStringLiteral("Wi-Fi")));
         fixture.test_env.prompts->answers.push_back(false);
-        QVERIFY(!fixture.lab().run_lab_preflight(false, true, QStringLiteral("Host IP beállítás")));
+        QCOMPARE(fixture.outcome([&fixture](ActionDone done) {
+            fixture.lab().run_lab_preflight(false, true, QStringLiteral("Host IP beállítás"), done);
+        }),
+                 std::optional(false));
         const QStringList questions = fixture.test_env.prompts->texts(QStringLiteral("question"));
         QCOMPARE(questions.size(), 1);
         QVERIFY(questions.first().startsWith(

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QString>
+#include <memory>
 
 class QCloseEvent;
 class QLabel;
@@ -18,6 +19,7 @@ namespace korvane {
 
 class AboutPage;
 class HelpPage;
+class LabController;
 class LabPage;
 class LogPage;
 class Page;
@@ -41,6 +43,12 @@ public:
     // The key of the page on screen; empty before the first page is shown.
     QString current_page_key() const;
     QString current_view_name() const;
+    // True once the start-up queries (adapters, admin check, a lab left behind) have ended;
+    // they begin when the event loop first runs, after the window was shown.
+    bool start_up_finished() const { return start_up_done; }
+
+Q_SIGNALS:
+    void start_up_completed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -62,10 +70,18 @@ private:
     void fill_sidebar();
     void on_sidebar_item_clicked(QTreeWidgetItem* item);
     void show_page(const PageEntry& entry);
+    void run_start_up_queries();
+    void write_log_file_line(const QString& line);
 
+    // Before the context: loading its documents may log already.
+    LogPage* tab_log = nullptr;
+    bool log_file_failed = false;
     // First, so that every page can use it while being built.
     AppContext ctx;
+    // Controllers outlive their pages' widgets, which are built when first shown.
+    std::unique_ptr<LabController> lab_controller;
     QMap<QString, PageEntry> page_map;
+    bool start_up_done = false;
 
     QLabel* lbl_header_tool_summary = nullptr;
     QTreeWidget* sidebar = nullptr;
@@ -80,7 +96,6 @@ private:
     Page* tab_leases = nullptr;
     Page* tab_profiles = nullptr;
     Page* tab_audit = nullptr;
-    LogPage* tab_log = nullptr;
     AboutPage* tab_about = nullptr;
     VersionsPage* tab_versions = nullptr;
     HelpPage* tab_help = nullptr;

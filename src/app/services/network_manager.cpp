@@ -298,6 +298,14 @@ AdapterState AdapterState::from_json(const Json& value) {
     return state;
 }
 
+AdapterState static_ip_state(const QString& alias, const QString& address, int prefix_length) {
+    AdapterState state;
+    state.alias = alias;
+    state.dhcp = QStringLiteral("Disabled");
+    state.ips = {{address, prefix_length}};
+    return state;
+}
+
 NetworkManager::NetworkManager(CommandRunner& command_runner)
     : runner(command_runner) {}
 
