@@ -397,6 +397,24 @@ private Q_SLOTS:
         QVERIFY(saved["ESP32 (Serial/Net)"]["updated_at"].is_string());
     }
 
+    void preset_target_save_failure_is_logged_with_the_file() {
+        LabWindowFixture fixture(false);
+        fixture.build();
+        // A folder in the file's place: the save cannot replace it.
+        QVERIFY(QDir().mkpath(fixture.test_env.paths->preset_targets_path));
+        fixture.controller().set_preset_target(QStringLiteral("ESP32 (Serial/Net)"),
+                                               QStringLiteral("10.77.77.120"), 8080);
+        const QStringList failures =
+            fixture.log_messages().filter(QStringLiteral("Preset cél mentési hiba: "));
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(failures.front().startsWith(QStringLiteral("Preset cél mentési hiba: ") +
+                                             fixture.test_env.paths->preset_targets_path +
+                                             QStringLiteral(" (")),
+                 qPrintable(failures.front()));
+        QCOMPARE(fixture.controller().get_preset_target(QStringLiteral("ESP32 (Serial/Net)")).ip,
+                 QStringLiteral("10.77.77.120"));
+    }
+
     // ---- Adapters ----
 
     void refresh_adapters_lists_the_selector_data() {

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <deque>
 #include <functional>
 
 #ifdef Q_OS_WIN
@@ -73,6 +74,15 @@ SimulatedAdapter lab_state_port() {
 const Json ORIGINAL_STATE = Json::parse(R"({"alias": "Ethernet 2", "dhcp": "Enabled",
     "gateway": null, "dns": [], "ips": []})");
 
+// What a run that ended while its lab was up leaves behind for "Ethernet 2".
+const Json LEFT_MARKER = Json::parse(R"({"alias": "Ethernet 2", "host": "10.66.66.1",
+    "prefix": 24, "started_at": "2026-03-14 09:00:00", "dhcp_started": true})");
+
+const QString LEFT_QUESTION = u"Az előző lab nem állt le rendben (Ethernet 2, 10.66.66.1/24). "
+                              u"Visszaállítsam az adapter lab előtti állapotát?"_s;
+const QString LEFT_SUMMARY = u"Le nem zárt lab: Ethernet 2 (10.66.66.1/24), indítva: "
+                             u"2026-03-14 09:00:00, DHCP szerver: elindítva"_s;
+
 // Records boxes like ScriptedPrompts and, while one is open, lets the test act as the event loop
 // would: the runtime timer keeps ticking behind a modal box.
 class TickingPrompts : public korvane::testing::ScriptedPrompts {
@@ -108,17 +118,24 @@ struct LabRig {
     std::shared_ptr<TickingPrompts> prompts = std::make_shared<TickingPrompts>();
     MainWindow* window = nullptr;
 
-    explicit LabRig(const SimulatedAdapter& lab = dhcp_lab_port(), const Json& backup = nullptr) {
+    // `marker`, when given, is a lab marker an earlier run left behind; `answers` answer the
+    // boxes shown while the window starts.
+    explicit LabRig(const SimulatedAdapter& lab = dhcp_lab_port(), const Json& backup = nullptr,
+                    const Json& marker = nullptr, std::deque<bool> answers = {}) {
         fx.test_env.prompts = prompts;
+        prompts->answers = std::move(answers);
         qputenv("KORVANE_FAKE_DHCP_STARTS", starts_path().toUtf8());
         fx.host->add_adapter(lab);
         fx.host->add_adapter(korvane::testing::uplink_adapter());
         if (!backup.is_null()) {
             write_bytes(backup_path(), QByteArray::fromStdString(backup.dump(2)));
         }
+        if (!marker.is_null()) {
+            write_bytes(marker_path(), QByteArray::fromStdString(marker.dump(2)));
+        }
         window = &fx.build();
         window->context().tools.set(u"opendhcpserver"_s, fake_server_path());
-        select(LAB);
+        select(lab.alias);
     }
 
     ~LabRig() {
@@ -161,8 +178,11 @@ struct LabRig {
         return NetworkManager(*fx.host).get_ipv4_state(alias).to_json();
     }
 
-    Json backup() const {
-        const QByteArray bytes = read_bytes(backup_path());
+    Json backup() const { return file_json(backup_path()); }
+    Json marker() const { return file_json(marker_path()); }
+
+    static Json file_json(const QString& path) {
+        const QByteArray bytes = read_bytes(path);
         return bytes.isEmpty() ? Json() : Json::parse(bytes.toStdString());
     }
 
@@ -524,6 +544,131 @@ private Q_SLOTS:
         QCOMPARE(rig.fx.ui().card_lab->value->text(), u"Ethernet 3"_s);
         QVERIFY(rig.state().status.lab_running);
         QVERIFY(rig.log().contains(u"Adapter visszaállítva: Ethernet 2"_s));
+    }
+
+    // ---- A lab left behind, the marker, a second adapter ----
+
+    void apply_on_another_adapter_stops_the_running_lab_first() {
+        LabRig rig;
+        SimulatedAdapter office = dhcp_lab_port();
+        office.alias = u"Ethernet 3"_s;
+        office.mac = u"00-E0-4C-68-01-03"_s;
+        office.index = 14;
+        office.dhcp = u"Disabled"_s;
+        office.addresses = {{u"172.20.5.9"_s, 16}};
+        rig.fx.host->add_adapter(office);
+        rig.act(&LabPage::refresh_adapters);
+        rig.select(LAB);
+        rig.act(&LabPage::start_lab);
+        QVERIFY(rig.state().status.lab_running);
+        const Json office_before = rig.live(u"Ethernet 3"_s);
+
+        rig.select(u"Ethernet 3"_s);
+        rig.act(&LabPage::apply_host_ip);
+        QVERIFY2(rig.live(LAB) == ORIGINAL_STATE, qPrintable(rig.log().join(u'\n')));
+        QVERIFY(!rig.state().status.lab_running);
+        QVERIFY(!rig.state().dhcp);
+        QVERIFY(rig.backup() == office_before);
+        QCOMPARE(json_text(rig.marker(), "alias"), u"Ethernet 3"_s);
+
+        rig.act(&LabPage::stop_lab);
+        QVERIFY(rig.live(LAB) == ORIGINAL_STATE);
+        QVERIFY(rig.live(u"Ethernet 3"_s) == office_before);
+        QVERIFY(!QFile::exists(rig.marker_path()));
+        QCOMPARE(rig.shown(), QStringList());
+    }
+
+    void marker_lives_while_the_lab_change_is_not_undone_data() {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("stop with restore") << true;
+        QTest::newRow("stop without restore") << false;
+    }
+
+    void marker_lives_while_the_lab_change_is_not_undone() {
+        QFETCH(bool, restore);
+        LabRig rig;
+        rig.fx.test_env.clock->now_fn = [] {
+            return QDateTime(QDate(2026, 3, 14), QTime(9, 0, 0));
+        };
+        rig.act(&LabPage::start_lab);
+        QVERIFY(rig.marker() == LEFT_MARKER);
+
+        rig.fx.ui().chk_restore->setChecked(restore);
+        rig.act(&LabPage::stop_lab);
+        QVERIFY(!QFile::exists(rig.marker_path()));
+        QCOMPARE(rig.live() == ORIGINAL_STATE, restore);
+    }
+
+    void start_up_offer_restores_the_left_lab() {
+        LabRig rig(lab_state_port(), ORIGINAL_STATE, LEFT_MARKER);
+
+        QCOMPARE(rig.fx.test_env.prompts->texts(u"warning_question_default_yes"_s),
+                 QStringList{LEFT_QUESTION});
+        QVERIFY(rig.live() == ORIGINAL_STATE);
+        QVERIFY(!QFile::exists(rig.marker_path()));
+        const QStringList log = rig.log();
+        const qsizetype summary = log.indexOf(LEFT_SUMMARY);
+        QVERIFY2(summary >= 0 && summary < log.indexOf(u"Adapter visszaállítva: Ethernet 2"_s),
+                 qPrintable(log.join(u'\n')));
+        QVERIFY(!rig.fx.ui().txt_runtime->toPlainText().contains(u"Le nem zárt lab"_s));
+    }
+
+    void declined_offer_keeps_marker_and_backup_and_shows_them() {
+        LabRig rig(lab_state_port(), ORIGINAL_STATE, LEFT_MARKER, {false});
+
+        QCOMPARE(rig.shown(), QStringList{LEFT_QUESTION});
+        QVERIFY(rig.marker() == LEFT_MARKER);
+        QVERIFY(rig.backup() == ORIGINAL_STATE);
+        QCOMPARE(json_text(rig.live(), "dhcp"), u"Disabled"_s);
+        QVERIFY(rig.log().contains(LEFT_SUMMARY));
+        QVERIFY(rig.fx.ui().txt_runtime->toPlainText().contains(u"• "_s + LEFT_SUMMARY));
+    }
+
+    void crash_left_lab_with_another_preset_keeps_the_backup() {
+        LabRig rig(lab_state_port(), ORIGINAL_STATE, LEFT_MARKER, {false});
+        rig.lab().select_preset(u"ESP32 (Serial/Net)"_s);
+
+        rig.act(&LabPage::start_lab);
+        QVERIFY(rig.state().status.lab_running);
+        QVERIFY(rig.backup() == ORIGINAL_STATE);
+        QCOMPARE(json_text(rig.marker(), "host"), u"10.77.77.1"_s);
+
+        rig.act(&LabPage::stop_lab);
+        QVERIFY(rig.live() == ORIGINAL_STATE);
+        QVERIFY(!QFile::exists(rig.marker_path()));
+    }
+
+    void crash_left_lab_refuses_a_change_on_another_adapter() {
+        LabRig rig(lab_state_port(), ORIGINAL_STATE, LEFT_MARKER, {false});
+        rig.select(u"Wi-Fi"_s);
+        // Another network, so that the preflight does not stop at the overlap with the lab port.
+        rig.lab().select_preset(u"ESP32 (Serial/Net)"_s);
+        const Json uplink_before = rig.live(u"Wi-Fi"_s);
+        rig.prompts->answers.push_back(true); // the preflight's warnings about the uplink
+
+        rig.act(&LabPage::apply_host_ip);
+        const QString refused =
+            u"Az előző lab adaptere (Ethernet 2) még nincs visszaállítva, a lab "
+            u"előtti mentése nem írható felül. Előbb állítsd vissza az "
+            u"adaptert."_s;
+        QCOMPARE(rig.fx.test_env.prompts->texts(u"critical"_s), QStringList{refused});
+        QCOMPARE(rig.fx.test_env.prompts->texts(u"question"_s).size(), 1);
+        QVERIFY(rig.log().contains(u"Host IP hiba: "_s + refused));
+        QVERIFY(rig.live(u"Wi-Fi"_s) == uplink_before);
+        QVERIFY(rig.backup() == ORIGINAL_STATE);
+        QVERIFY(rig.marker() == LEFT_MARKER);
+    }
+
+    void lifecycle_lines_take_the_alias_literally() {
+        SimulatedAdapter usb = dhcp_lab_port();
+        usb.alias = u"Ethernet %1 (USB)"_s;
+        LabRig rig(usb);
+        rig.act(&LabPage::apply_host_ip);
+        rig.act(&LabPage::start_lab);
+        const QStringList log = rig.log();
+        QVERIFY2(log.contains(u"Host IP beállítva: Ethernet %1 (USB) -> 10.66.66.1/24"_s),
+                 qPrintable(log.join(u'\n')));
+        QVERIFY(log.contains(u"Lab adapter előkészítve: Ethernet %1 (USB) (10.66.66.1/24)"_s));
     }
 
     void backup_of_an_abandoned_lab_is_kept_data() {

@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace korvane {
 
@@ -220,6 +221,9 @@ void MainWindow::create_pages() {
     tab_profiles = add_page(QStringLiteral("profiles"), new Page(ctx));
     tab_audit = add_page(QStringLiteral("audit"), new Page(ctx));
     tab_log = add_page(QStringLiteral("log"), new LogPage(ctx));
+    for (const QString& line : std::exchange(early_log_lines, {})) {
+        tab_log->append_line(line);
+    }
     tab_about = add_page(QStringLiteral("about"), new AboutPage(ctx));
     tab_versions = add_page(QStringLiteral("versions"), new VersionsPage(ctx));
     tab_help = add_page(QStringLiteral("help"), new HelpPage(ctx));
@@ -339,17 +343,22 @@ void MainWindow::log(const QString& message) {
             write_log_file_line(line);
         } catch (const std::exception& error) {
             // Said once on the page (never into the file) until a line reaches the file again.
-            if (tab_log && !log_file_failed) {
+            if (!log_file_failed) {
                 log_file_failed = true;
-                tab_log->append_line(stamp + QStringLiteral("Naplófájl írási hiba: ") +
-                                     error_text(error));
+                show_log_line(stamp + QStringLiteral("Naplófájl írási hiba: ") + error_text(error));
             }
         }
-        if (tab_log) {
-            tab_log->append_line(line);
-        }
+        show_log_line(line);
     } catch (...) {
         // Logging is best effort and must never end the action that logs.
+    }
+}
+
+void MainWindow::show_log_line(const QString& line) {
+    if (tab_log) {
+        tab_log->append_line(line);
+    } else {
+        early_log_lines << line;
     }
 }
 

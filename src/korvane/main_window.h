@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QCloseEvent;
@@ -72,9 +73,12 @@ private:
     void show_page(const PageEntry& entry);
     void run_start_up_queries();
     void write_log_file_line(const QString& line);
+    void show_log_line(const QString& line);
 
-    // Before the context: loading its documents may log already.
+    // Before the context: loading its documents may log already. Lines logged before the log
+    // page exists wait in early_log_lines.
     LogPage* tab_log = nullptr;
+    QStringList early_log_lines;
     bool log_file_failed = false;
     // First, so that every page can use it while being built.
     AppContext ctx;
