@@ -101,6 +101,10 @@ void LabPage::build_ui() {
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);
     layout->addLayout(build_status_cards());
+    // Under the cards, so that every Lab view shows what runs.
+    lbl_lab_busy = named(new QLabel(), "lbl_lab_busy");
+    lbl_lab_busy->setVisible(false);
+    layout->addWidget(lbl_lab_busy);
     auto* row = new QHBoxLayout();
     row->setSpacing(10);
     lab_cfg_wrap = named(new QWidget(), "lab_cfg_wrap");
@@ -256,9 +260,6 @@ void LabPage::build_actions(QVBoxLayout* column) {
     auto* buttons = row_of({btn_preflight, btn_apply, btn_start, btn_stop, btn_restore}, 8);
     buttons->addStretch(1);
     actions->body->addLayout(buttons);
-    lbl_lab_busy = named(new QLabel(), "lbl_lab_busy");
-    lbl_lab_busy->setVisible(false);
-    actions->body->addWidget(lbl_lab_busy);
     column->addWidget(actions);
 
     connect(btn_preflight, &QPushButton::clicked, this,
