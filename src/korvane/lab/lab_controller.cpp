@@ -643,7 +643,10 @@ bool LabController::offer_unfinished_lab_restore(ActionDone done) {
             next(false);
             return;
         }
-        restore_steps(true, [this, next](bool restored) {
+        restore_steps(true, [this, marker, next](bool restored) {
+            if (!restored) {
+                lab.unfinished_lab = marker; // still to be undone: the panel keeps saying so
+            }
             read_runtime_state([this, restored, next] {
                 publish();
                 next(restored);
