@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs every benchmark comparison several times, alternating the two sides, and prints the
-median of each side and their ratio. Usage: run_bench.py <bench build folder> [rounds]"""
+median of each side and their ratio.
+Usage: run_bench.py <bench build folder> [rounds] [bench function names ...]"""
 import os
 import re
 import shutil
@@ -122,23 +123,84 @@ def startup_figures(command, env):
     return output
 
 
-def bench_startup(build, rounds, work):
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    catalog = os.path.join(HERE, "..", "data", "app", "tool_catalog.json")
-    full = [os.path.join(build, "bench", "bench_startup"), catalog]
-    empty = [os.path.join(build, "bench", "bench_empty_window")]
-    runs = {"full": [], "empty": []}
+def start_xvfb():
+    """A private X server for the start-up comparison under X; None when Xvfb is missing."""
+    if not shutil.which("Xvfb"):
+        return None, None
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24",
+                               "-nolisten", "tcp"], pass_fds=(write_end,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as display:
+        number = display.readline().strip()
+    return server, f":{number}"
+
+
+def startup_round(sides, env):
+    return {name: startup_figures(command, env) for name, command in sides.items()}
+
+
+def bench_startup_on(platform_name, sides, env, rounds):
+    runs = {name: [] for name in sides}
     for _ in range(max(rounds, 3) * 2):
-        runs["full"].append(startup_figures(full, env))
-        runs["empty"].append(startup_figures(empty, env))
-    print("Start-up to first paint (offscreen): MainWindow against an empty QMainWindow")
+        for name, figures_of_side in startup_round(sides, env).items():
+            runs[name].append(figures_of_side)
+    print(f"Start-up to first paint ({platform_name}): MainWindow against an empty C++ QMainWindow "
+          f"and an empty PyQt6 QMainWindow")
     for key, title in (("launch_to_paint_ms", "launch to paint"),
                        ("since_start_ms", "process age at paint")):
-        report(f"  {title}", [r[key] for r in runs["empty"]], [r[key] for r in runs["full"]],
-               "ms", our_name="empty window", their_name="MainWindow")
-    peak = statistics.median(r["peak_rss_mib"] for r in runs["full"])
-    floor = statistics.median(r["peak_rss_mib"] for r in runs["empty"])
-    print(f"  peak resident memory (VmHWM): MainWindow {peak:.1f} MiB, empty window {floor:.1f} MiB")
+        full = [r[key] for r in runs["full"]]
+        report(f"  {title}", [r[key] for r in runs["empty"]], full, "ms",
+               our_name="empty C++ window", their_name="MainWindow")
+        if "pyqt" in runs:
+            report(f"  {title}", [r[key] for r in runs["pyqt"]], full, "ms",
+                   our_name="empty PyQt6 window", their_name="MainWindow")
+    peaks = {name: statistics.median(r["peak_rss_mib"] for r in values)
+             for name, values in runs.items()}
+    print("  peak resident memory (VmHWM): " +
+          ", ".join(f"{name} {value:.1f} MiB" for name, value in peaks.items()))
+
+
+def bench_startup(build, rounds, work):
+    catalog = os.path.join(HERE, "..", "data", "app", "tool_catalog.json")
+    sides = {"full": [os.path.join(build, "bench", "bench_startup"), catalog],
+             "empty": [os.path.join(build, "bench", "bench_empty_window")]}
+    try:
+        import PyQt6  # noqa: F401
+        sides["pyqt"] = [sys.executable, os.path.join(HERE, "empty_pyqt6_window.py")]
+    except ImportError:
+        print("  (PyQt6 missing: the empty PyQt6 window is not measured)")
+    bench_startup_on("offscreen", sides, dict(os.environ, QT_QPA_PLATFORM="offscreen"), rounds)
+    server, display = start_xvfb()
+    if not server:
+        print("Start-up under Xvfb: not measured (Xvfb missing)")
+        return
+    try:
+        bench_startup_on("Xvfb", sides, dict(os.environ, QT_QPA_PLATFORM="xcb", DISPLAY=display),
+                         rounds)
+    finally:
+        server.terminate()
+        server.wait()
+
+
+# The simulated latency of one PowerShell run, as real Windows needs 0.3-1.5 s.
+LAB_LATENCY_MS = 300
+
+
+def bench_lab_latency(build, rounds, work):
+    program = [os.path.join(build, "bench", "bench_lab_latency"), str(LAB_LATENCY_MS)]
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    results = [figures(run(program, env)) for _ in range(max(1, rounds // 2))]
+    print(f"Lab buttons against the simulated host, {LAB_LATENCY_MS} ms per run "
+          f"(medians of {len(results)})")
+    for part, title in (("start", "Lab indítása"), ("stop", "Lab leállítása"),
+                        ("poll10", "10 poll ticks")):
+        wall = statistics.median(r[f"{part}_ms"] for r in results)
+        stall = statistics.median(r[f"{part}_stall_ms"] for r in results)
+        runs = statistics.median(r[f"{part}_runs"] for r in results)
+        print(f"  {title}: wall {wall:.0f} ms, longest event-loop stall {stall:.0f} ms, "
+              f"{runs:.0f} runs")
 
 
 def port_scan_report(title, output):
@@ -191,16 +253,18 @@ def bench_port_scan(build, rounds, work):
             subprocess.run(command, capture_output=True)
 
 
-BENCHES = [bench_json, bench_leases, bench_startup, bench_port_scan]
-BENCHES = [bench_json, bench_leases, bench_lease_continuations, bench_startup]
+BENCHES = [bench_json, bench_leases, bench_lease_continuations, bench_startup, bench_port_scan,
+           bench_lab_latency]
 
 
 def main():
     build = sys.argv[1]
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    only = sys.argv[3:]  # optional bench names, e.g. bench_startup
     with tempfile.TemporaryDirectory() as work:
         for bench in BENCHES:
-            bench(build, rounds, work)
+            if not only or bench.__name__ in only:
+                bench(build, rounds, work)
 
 
 if __name__ == "__main__":

@@ -31,7 +31,9 @@ QString file_text(const TestEnvironment& test_env) {
     return QString::fromUtf8(bytes);
 }
 
-QTextEdit* log_box(const MainWindow& window) {
+// The log page builds its widgets when first shown: opened the way the sidebar opens it.
+QTextEdit* log_box(MainWindow& window) {
+    window.goto_page(QStringLiteral("log"));
     return find_widget<QTextEdit>(window, QStringLiteral("txt_log"));
 }
 
@@ -44,7 +46,7 @@ private Q_SLOTS:
     void start_writes_the_start_line_and_the_platform_warning_data() {
         QTest::addColumn<bool>("windows");
         QTest::addColumn<QStringList>("lines");
-        // The adapter list is read while the window is built, before the start line.
+        // The adapter list is read as soon as the event loop runs, before the start line.
         QTest::newRow("linux") << false
                                << QStringList{
                                       STAMP + QStringLiteral("Adapterlista frissítve"),
@@ -65,6 +67,7 @@ private Q_SLOTS:
         TestEnvironment test_env(windows);
         fix_clock(test_env);
         MainWindow window(test_env.env());
+        QTRY_VERIFY(window.start_up_finished());
         QCOMPARE(file_text(test_env), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
         QCOMPARE(log_box(window)->toPlainText(), lines.join(QLatin1Char('\n')));
         QVERIFY(log_box(window)->isReadOnly());
@@ -131,6 +134,47 @@ private Q_SLOTS:
         QVERIFY(
             log_box(window)->toPlainText().endsWith(STAMP + QStringLiteral("csak a képernyőn")));
         QVERIFY(test_env.prompts->shown.empty());
+    }
+
+    void unwritable_log_file_is_said_once_on_the_page_and_never_in_the_file() {
+        TestEnvironment test_env;
+        fix_clock(test_env);
+        QVERIFY(QDir().mkpath(test_env.paths->log_path));
+        MainWindow window(test_env.env());
+        window.log(QStringLiteral("első"));
+        window.log(QStringLiteral("második"));
+        const QStringList lines = log_box(window)->toPlainText().split(QLatin1Char('\n'));
+        const QStringList errors = lines.filter(QStringLiteral("Naplófájl írási hiba: "));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.front().contains(test_env.paths->log_path), qPrintable(errors.front()));
+        QVERIFY(lines.indexOf(errors.front()) < lines.indexOf(STAMP + QStringLiteral("első")));
+        QVERIFY(lines.contains(STAMP + QStringLiteral("második")));
+        QVERIFY(test_env.prompts->shown.empty());
+    }
+
+    // Lines from before the log page existed (the documents load first) are on it when it is.
+    void unreadable_documents_and_skipped_tool_ids_are_logged() {
+        TestEnvironment test_env;
+        fix_clock(test_env);
+        testing::write_bytes(test_env.paths->preset_targets_path, "{nem json");
+        testing::write_bytes(test_env.paths->tool_paths_path, "[törött");
+        testing::write_bytes(test_env.paths->catalog_path,
+                             R"({"tools": [{"id": "../kint", "name": "Rossz"}]})");
+        MainWindow window(test_env.env());
+        const QString page = log_box(window)->toPlainText();
+        const QString file = file_text(test_env);
+        for (const QString& path :
+             {test_env.paths->preset_targets_path, test_env.paths->tool_paths_path}) {
+            const QString set_aside = STAMP + QStringLiteral("Olvashatatlan fájl félretéve: ") +
+                                      path.chopped(int(QStringLiteral(".json").size())) +
+                                      QStringLiteral(".unreadable-");
+            QVERIFY2(page.contains(set_aside), qPrintable(page));
+            QVERIFY(file.contains(set_aside));
+        }
+        const QString skipped =
+            STAMP + QStringLiteral("Érvénytelen eszközazonosító a katalógusban, kihagyva: ../kint");
+        QVERIFY2(page.contains(skipped), qPrintable(page));
+        QVERIFY(file.contains(skipped));
     }
 };
 

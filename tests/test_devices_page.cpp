@@ -172,6 +172,8 @@ private Q_SLOTS:
 
         QSignalSpy ticks(rig.poll_timer(), &QTimer::timeout);
         QVERIFY(ticks.wait(5000));
+        // The poll's query runs on the runner: the table follows once it has answered.
+        QTRY_COMPARE(rig.leases()->item(0, 0)->text(), u"fake-client"_s);
         QCOMPARE(rig.leases()->rowCount(), 1);
         QCOMPARE(row_texts(*rig.leases()->model(), 0).mid(0, 3),
                  (QStringList{u"fake-client"_s, LEASE_IP, LEASE_MAC}));
@@ -200,6 +202,8 @@ private Q_SLOTS:
         QVERIFY(ticks.wait(5000));
         const QString fault =
             u"Lease olvasás hiba: "_s + rig.fx.state().dhcp->ini_path() + u": INI hiba a(z) "_s;
+        QTRY_COMPARE(rig.log().filter(fault).size(), 1);
+        QVERIFY(ticks.wait(5000));
         QCOMPARE(rig.log().filter(fault).size(), 1);
         QCOMPARE(rig.leases()->rowCount(), 1);
 

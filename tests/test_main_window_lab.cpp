@@ -335,7 +335,10 @@ private Q_SLOTS:
             QCOMPARE(error.message(), message);
         }
         const qsizetype runs_before = fixture.host->scripts().size();
-        QVERIFY(!fixture.lab().run_lab_preflight(true, true, QStringLiteral("Lab indítása")));
+        QCOMPARE(fixture.outcome([&fixture](ActionDone done) {
+            fixture.lab().run_lab_preflight(true, true, QStringLiteral("Lab indítása"), done);
+        }),
+                 std::optional(false));
         QCOMPARE(fixture.test_env.prompts->texts(),
                  QStringList{QStringLiteral("Az előellenőrzés hibát talált.\n\n") + message});
         QCOMPARE(fixture.ui().txt_runtime->toPlainText(),
@@ -441,6 +444,24 @@ private Q_SLOTS:
         QVERIFY(saved["ESP32 (Serial/Net)"]["updated_at"].is_string());
     }
 
+    void preset_target_save_failure_is_logged_with_the_file() {
+        LabWindowFixture fixture(false);
+        fixture.build();
+        // A folder in the file's place: the save cannot replace it.
+        QVERIFY(QDir().mkpath(fixture.test_env.paths->preset_targets_path));
+        fixture.controller().set_preset_target(QStringLiteral("ESP32 (Serial/Net)"),
+                                               QStringLiteral("10.77.77.120"), 8080);
+        const QStringList failures =
+            fixture.log_messages().filter(QStringLiteral("Preset cél mentési hiba: "));
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(failures.front().startsWith(QStringLiteral("Preset cél mentési hiba: ") +
+                                             fixture.test_env.paths->preset_targets_path +
+                                             QStringLiteral(" (")),
+                 qPrintable(failures.front()));
+        QCOMPARE(fixture.controller().get_preset_target(QStringLiteral("ESP32 (Serial/Net)")).ip,
+                 QStringLiteral("10.77.77.120"));
+    }
+
     // ---- Adapters ----
 
     void refresh_adapters_lists_the_selector_data() {
@@ -488,6 +509,7 @@ private Q_SLOTS:
         fixture.ui().card_admin->value->setText(QStringLiteral("?"));
 
         QTest::mouseClick(fixture.ui().btn_adapters, Qt::LeftButton);
+        QVERIFY(fixture.wait_idle());
         QCOMPARE(combo_items(fixture.ui().cmb_adapter), items);
         QCOMPARE(fixture.ui().cmb_adapter->currentIndex(), 0);
         QCOMPARE(fixture.controller().selected_adapter_alias(), QString());
@@ -552,7 +574,9 @@ private Q_SLOTS:
         }
         const qsizetype runs_before = fixture.host->requests.size();
 
-        QCOMPARE(fixture.controller().require_win_admin(), answer);
+        QCOMPARE(fixture.outcome(
+                     [&fixture](ActionDone done) { fixture.controller().require_win_admin(done); }),
+                 std::optional(answer));
         QCOMPARE(fixture.test_env.prompts->texts(QStringLiteral("warning")), warnings);
         QCOMPARE(fixture.ui().card_admin->state(), card);
         const QStringList errors =
@@ -676,6 +700,7 @@ private Q_SLOTS:
             QVERIFY(fixture.select_adapter(select));
         }
         QTest::mouseClick(fixture.ui().btn_preflight, Qt::LeftButton);
+        QVERIFY(fixture.wait_idle());
 
         const auto& shown = fixture.test_env.prompts->shown;
         QCOMPARE(int(shown.size()), 1);
@@ -694,8 +719,12 @@ private Q_SLOTS:
     void preflight_without_adapter_reports_exactly_two_lines() {
         LabWindowFixture fixture;
         fixture.build();
-        const PreflightReport report =
-            fixture.controller().build_lab_preflight(fixture.lab().lab_form_values());
+        std::optional<PreflightReport> built;
+        fixture.controller().build_lab_preflight(
+            fixture.lab().lab_form_values(),
+            [&built](const PreflightReport& report) { built = report; });
+        QTRY_VERIFY(built);
+        const PreflightReport report = *built;
         QVERIFY(!report.ok);
         QCOMPARE(report.lines, (QStringList{QStringLiteral("Lab előellenőrzés"),
                                             QStringLiteral("✗ Nincs kiválasztva lab adapter.")}));
@@ -708,7 +737,10 @@ private Q_SLOTS:
         fixture.configure_dhcp_server();
         QVERIFY(fixture.select_adapter(QStringLiteral("Wi-Fi")));
         fixture.test_env.prompts->answers.push_back(false);
-        QVERIFY(!fixture.lab().run_lab_preflight(false, true, QStringLiteral("Host IP beállítás")));
+        QCOMPARE(fixture.outcome([&fixture](ActionDone done) {
+            fixture.lab().run_lab_preflight(false, true, QStringLiteral("Host IP beállítás"), done);
+        }),
+                 std::optional(false));
         const QStringList questions = fixture.test_env.prompts->texts(QStringLiteral("question"));
         QCOMPARE(questions.size(), 1);
         QVERIFY(questions.first().startsWith(

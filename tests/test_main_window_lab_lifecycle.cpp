@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <deque>
 #include <functional>
 
 #ifdef Q_OS_WIN
@@ -73,6 +74,15 @@ SimulatedAdapter lab_state_port() {
 const Json ORIGINAL_STATE = Json::parse(R"({"alias": "Ethernet 2", "dhcp": "Enabled",
     "gateway": null, "dns": [], "ips": []})");
 
+// What a run that ended while its lab was up leaves behind for "Ethernet 2".
+const Json LEFT_MARKER = Json::parse(R"({"alias": "Ethernet 2", "host": "10.66.66.1",
+    "prefix": 24, "started_at": "2026-03-14 09:00:00", "dhcp_started": true})");
+
+const QString LEFT_QUESTION = u"Az előző lab nem állt le rendben (Ethernet 2, 10.66.66.1/24). "
+                              u"Visszaállítsam az adapter lab előtti állapotát?"_s;
+const QString LEFT_SUMMARY = u"Le nem zárt lab: Ethernet 2 (10.66.66.1/24), indítva: "
+                             u"2026-03-14 09:00:00, DHCP szerver: elindítva"_s;
+
 // Records boxes like ScriptedPrompts and, while one is open, lets the test act as the event loop
 // would: the runtime timer keeps ticking behind a modal box.
 class TickingPrompts : public korvane::testing::ScriptedPrompts {
@@ -108,22 +118,37 @@ struct LabRig {
     std::shared_ptr<TickingPrompts> prompts = std::make_shared<TickingPrompts>();
     MainWindow* window = nullptr;
 
-    explicit LabRig(const SimulatedAdapter& lab = dhcp_lab_port(), const Json& backup = nullptr) {
+    // `marker`, when given, is a lab marker an earlier run left behind; `answers` answer the
+    // boxes shown while the window starts.
+    explicit LabRig(const SimulatedAdapter& lab = dhcp_lab_port(), const Json& backup = nullptr,
+                    const Json& marker = nullptr, std::deque<bool> answers = {}) {
         fx.test_env.prompts = prompts;
+        prompts->answers = std::move(answers);
         qputenv("KORVANE_FAKE_DHCP_STARTS", starts_path().toUtf8());
         fx.host->add_adapter(lab);
         fx.host->add_adapter(korvane::testing::uplink_adapter());
         if (!backup.is_null()) {
             write_bytes(backup_path(), QByteArray::fromStdString(backup.dump(2)));
         }
+        if (!marker.is_null()) {
+            write_bytes(marker_path(), QByteArray::fromStdString(marker.dump(2)));
+        }
         window = &fx.build();
         window->context().tools.set(u"opendhcpserver"_s, fake_server_path());
-        select(LAB);
+        select(lab.alias);
     }
 
     ~LabRig() {
         qunsetenv("KORVANE_FAKE_DHCP_STARTS");
         qunsetenv("KORVANE_FAKE_DHCP_MODE");
+    }
+
+    // Runs one of the page's actions and waits until it and its queries have ended.
+    void act(void (LabPage::*action)()) {
+        (lab().*action)();
+        if (!fx.wait_idle()) {
+            QFAIL("the lab action did not end");
+        }
     }
 
     void select(const QString& alias) {
@@ -134,6 +159,7 @@ struct LabRig {
 
     QString starts_path() const { return scratch.filePath(u"starts.txt"_s); }
     QString backup_path() const { return fx.test_env.paths->adapter_backup_path; }
+    QString marker_path() const { return fx.test_env.paths->lab_marker_path; }
     LabPage& lab() const { return fx.lab(); }
     const LabState& state() const { return fx.state(); }
     QTimer* timer() const { return find_widget<QTimer>(*window, u"timer"_s); }
@@ -152,8 +178,11 @@ struct LabRig {
         return NetworkManager(*fx.host).get_ipv4_state(alias).to_json();
     }
 
-    Json backup() const {
-        const QByteArray bytes = read_bytes(backup_path());
+    Json backup() const { return file_json(backup_path()); }
+    Json marker() const { return file_json(marker_path()); }
+
+    static Json file_json(const QString& path) {
+        const QByteArray bytes = read_bytes(path);
         return bytes.isEmpty() ? Json() : Json::parse(bytes.toStdString());
     }
 
@@ -176,7 +205,7 @@ class TestMainWindowLabLifecycle : public QObject {
 private Q_SLOTS:
     void start_with_dhcp_logs_in_order_and_runs_one_server() {
         LabRig rig;
-        rig.lab().start_lab();
+        rig.act(&LabPage::start_lab);
 
         const QStringList log = rig.log();
         const qsizetype preflight = log.indexOf(u"Lab előellenőrzés"_s);
@@ -212,13 +241,13 @@ private Q_SLOTS:
     void start_without_dhcp_never_reports_a_stopped_server() {
         LabRig rig;
         rig.fx.ui().chk_dhcp->setChecked(false);
-        rig.lab().start_lab();
+        rig.act(&LabPage::start_lab);
 
         QVERIFY(rig.state().status.lab_running);
         QCOMPARE(rig.dhcp_card(), u"Kikapcsolva"_s);
         QCOMPARE(rig.backend_card(), u"n/a"_s);
-        rig.lab().poll_runtime();
-        rig.lab().poll_runtime();
+        rig.act(&LabPage::poll_runtime);
+        rig.act(&LabPage::poll_runtime);
         QCOMPARE(rig.dhcp_card(), u"Kikapcsolva"_s);
         QCOMPARE(rig.backend_card(), u"n/a"_s);
         QCOMPARE(rig.fx.ui().card_dhcp->state(), CardState::Neutral);
@@ -231,11 +260,11 @@ private Q_SLOTS:
     void server_ending_shows_stopped_at_the_next_poll() {
         qputenv("KORVANE_FAKE_DHCP_MODE", "exit-after-lease");
         LabRig rig;
-        rig.lab().start_lab();
+        rig.act(&LabPage::start_lab);
         QCOMPARE(rig.dhcp_card(), u"Fut"_s);
         QTRY_VERIFY(!rig.state().dhcp->is_running());
 
-        rig.lab().poll_runtime();
+        rig.act(&LabPage::poll_runtime);
         QCOMPARE(rig.dhcp_card(), u"Leállt"_s);
         QCOMPARE(rig.fx.ui().card_dhcp->state(), CardState::Err);
         QVERIFY(rig.state().status.lab_running);
@@ -262,7 +291,7 @@ private Q_SLOTS:
         const Json before = rig.live();
         const QString lab_card = rig.fx.ui().card_lab->value->text();
 
-        (rig.lab().*action)();
+        rig.act(action);
 
         QCOMPARE(rig.fx.test_env.prompts->texts(u"question"_s).size(), 1);
         QVERIFY(rig.log().contains(u"Művelet megszakítva link figyelmeztetés miatt: "_s + label));
@@ -288,7 +317,7 @@ private Q_SLOTS:
         rig.fx.host->set_admin(false);
         const Json before = rig.live();
 
-        (rig.lab().*action)();
+        rig.act(action);
 
         QCOMPARE(rig.shown(), QStringList{u"Indítsd a programot rendszergazdaként."_s});
         QCOMPARE(rig.fx.ui().card_admin->value->text(), u"nem"_s);
@@ -300,8 +329,8 @@ private Q_SLOTS:
     void no_adapter_selected_warns() {
         LabRig rig;
         rig.fx.ui().cmb_adapter->setCurrentIndex(0);
-        rig.lab().start_lab();
-        rig.lab().apply_host_ip();
+        rig.act(&LabPage::start_lab);
+        rig.act(&LabPage::apply_host_ip);
         QCOMPARE(rig.fx.test_env.prompts->texts(u"warning"_s),
                  QStringList({u"Válassz lab adaptert."_s, u"Válassz lab adaptert."_s}));
         QVERIFY(!QFile::exists(rig.backup_path()));
@@ -309,10 +338,10 @@ private Q_SLOTS:
 
     void stop_with_restore_off_keeps_the_lab_address() {
         LabRig rig;
-        rig.lab().start_lab();
+        rig.act(&LabPage::start_lab);
         const qint64 pid = rig.state().dhcp->process()->processId();
         rig.fx.ui().chk_restore->setChecked(false);
-        rig.lab().stop_lab();
+        rig.act(&LabPage::stop_lab);
 
         QVERIFY(!rig.state().status.lab_running);
         QVERIFY(!rig.state().dhcp);
@@ -330,9 +359,9 @@ private Q_SLOTS:
 
     void stop_goes_on_when_the_restore_fails() {
         LabRig rig;
-        rig.lab().start_lab();
+        rig.act(&LabPage::start_lab);
         rig.fx.host->fail_next(u"Set-NetIPInterface"_s, u"Hozzáférés megtagadva"_s);
-        rig.lab().stop_lab();
+        rig.act(&LabPage::stop_lab);
 
         QCOMPARE(rig.fx.test_env.prompts->texts(u"critical"_s),
                  QStringList{u"Hozzáférés megtagadva"_s});
@@ -345,21 +374,21 @@ private Q_SLOTS:
         QCOMPARE(rig.state().pre_lab_backup_alias, LAB);
 
         // The backup is still there, so restoring again succeeds.
-        rig.lab().restore_adapter();
+        rig.act(&LabPage::restore_adapter);
         QVERIFY(rig.live() == ORIGINAL_STATE);
         QCOMPARE(rig.state().pre_lab_backup_alias, QString());
     }
 
     void poll_behind_a_stop_box_leaves_the_stopped_cards() {
         LabRig rig;
-        rig.lab().start_lab();
+        rig.act(&LabPage::start_lab);
         rig.prompts->while_open = [&rig] {
             if (rig.timer()->isActive()) {
                 rig.lab().poll_runtime();
             }
         };
         rig.fx.host->fail_next(u"Set-NetIPInterface"_s, u"Hozzáférés megtagadva"_s);
-        rig.lab().stop_lab();
+        rig.act(&LabPage::stop_lab);
 
         QCOMPARE(rig.fx.test_env.prompts->texts(u"critical"_s).size(), 1);
         QCOMPARE(rig.dhcp_card(), u"Leállítva"_s);
@@ -370,7 +399,7 @@ private Q_SLOTS:
     void restore_without_backup_file_says_so() {
         LabRig rig;
         const Json before = rig.live();
-        rig.lab().restore_adapter();
+        rig.act(&LabPage::restore_adapter);
         QCOMPARE(rig.shown(), QStringList{u"Nincs mentett adapter állapot."_s});
         QCOMPARE(rig.fx.test_env.prompts->texts(u"info"_s).size(), 1);
         QVERIFY(rig.live() == before);
@@ -378,12 +407,12 @@ private Q_SLOTS:
 
     void stop_twice_restores_the_same_backup_again() {
         LabRig rig;
-        rig.lab().start_lab();
-        rig.lab().stop_lab();
+        rig.act(&LabPage::start_lab);
+        rig.act(&LabPage::stop_lab);
         QVERIFY(rig.live() == ORIGINAL_STATE);
         // Someone sets the lab address by hand; the second stop puts the backup back again.
         NetworkManager(*rig.fx.host).set_static_ip(LAB, u"10.66.66.1"_s, 24);
-        rig.lab().stop_lab();
+        rig.act(&LabPage::stop_lab);
 
         QVERIFY(rig.live() == ORIGINAL_STATE);
         QCOMPARE(rig.log().count(u"DHCP backend leállítva"_s), 1);
@@ -395,7 +424,7 @@ private Q_SLOTS:
 
     void close_while_running_restores_without_dialog() {
         LabRig rig;
-        rig.lab().start_lab();
+        rig.act(&LabPage::start_lab);
         const qint64 pid = rig.state().dhcp->process()->processId();
         const qsizetype log_lines = rig.log().size();
 
@@ -408,13 +437,23 @@ private Q_SLOTS:
         QCOMPARE(rig.log().size(), log_lines);
     }
 
-    void close_after_failed_start_stops_the_held_server_without_restore() {
+    // A start that failed after the address was set leaves lab_running false but its marker
+    // behind: closing restores whenever the restore option is on.
+    void close_after_failed_start_restores_when_asked_data() {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("restore on") << true;
+        QTest::newRow("restore off") << false;
+    }
+
+    void close_after_failed_start_restores_when_asked() {
+        QFETCH(bool, restore);
         LabRig rig;
+        rig.fx.ui().chk_restore->setChecked(restore);
         // A file that exists but cannot be run: the server start fails after the address is set.
         const QString broken = rig.scratch.filePath(u"dhcpsrv.exe"_s);
         write_bytes(broken, "MZ not a program");
         rig.window->context().tools.set(u"opendhcpserver"_s, broken);
-        rig.lab().start_lab();
+        rig.act(&LabPage::start_lab);
 
         QVERIFY(!rig.state().status.lab_running);
         QVERIFY(rig.state().dhcp);
@@ -424,26 +463,34 @@ private Q_SLOTS:
         QCOMPARE(critical.size(), 1);
         QVERIFY(critical.front().startsWith(u"A dhcpsrv.exe nem indítható: "_s + broken));
         QVERIFY(rig.log().contains(u"Lab indítás hiba: "_s + critical.front()));
+        QVERIFY(QFile::exists(rig.marker_path()));
         const qsizetype scripts = rig.fx.host->scripts().size();
 
         rig.window->close();
 
         QVERIFY(!rig.state().dhcp);
-        QCOMPARE(rig.fx.host->scripts().size(), scripts);
-        QCOMPARE(json_text(json_array(rig.live(), "ips").front(), "IPAddress"), u"10.66.66.1"_s);
+        if (restore) {
+            QVERIFY(rig.live() == ORIGINAL_STATE);
+            QVERIFY(!QFile::exists(rig.marker_path()));
+        } else {
+            QCOMPARE(rig.fx.host->scripts().size(), scripts);
+            QCOMPARE(json_text(json_array(rig.live(), "ips").front(), "IPAddress"),
+                     u"10.66.66.1"_s);
+            QVERIFY(QFile::exists(rig.marker_path()));
+        }
         QCOMPARE(rig.shown().size(), 1);
     }
 
     void one_click_order_gives_the_users_dhcp_back() {
         LabRig rig;
-        rig.lab().apply_host_ip();
+        rig.act(&LabPage::apply_host_ip);
         QVERIFY(rig.log().contains(u"Host IP beállítva: Ethernet 2 -> 10.66.66.1/24"_s));
         QVERIFY(!rig.state().status.lab_running);
-        rig.lab().start_lab();
+        rig.act(&LabPage::start_lab);
         QVERIFY(rig.state().status.lab_running);
         QVERIFY(rig.backup() == ORIGINAL_STATE);
 
-        rig.lab().stop_lab();
+        rig.act(&LabPage::stop_lab);
         QVERIFY(rig.live() == ORIGINAL_STATE);
         QCOMPARE(rig.state().pre_lab_backup_alias, QString());
         QCOMPARE(rig.shown(), QStringList());
@@ -451,13 +498,13 @@ private Q_SLOTS:
 
     void second_start_leaves_exactly_one_server() {
         LabRig rig;
-        rig.lab().start_lab();
+        rig.act(&LabPage::start_lab);
         QTRY_COMPARE(rig.server_starts().size(), 1);
         const qint64 first = rig.server_starts().front();
         // A new host address: the adapter no longer looks like this form's lab, yet the backup
         // must still be the state from before the first start.
         rig.fx.ui().ed_host_ip->setText(u"10.66.66.2"_s);
-        rig.lab().start_lab();
+        rig.act(&LabPage::start_lab);
         QTRY_COMPARE(rig.server_starts().size(), 2);
 
         QVERIFY(!process_alive(first));
@@ -469,7 +516,7 @@ private Q_SLOTS:
         QVERIFY(stopped < log.lastIndexOf(u"Open DHCP Server elindítva: "_s + fake_server_path()));
         QVERIFY(rig.backup() == ORIGINAL_STATE);
 
-        rig.lab().stop_lab();
+        rig.act(&LabPage::stop_lab);
         QVERIFY(rig.live() == ORIGINAL_STATE);
     }
 
@@ -480,13 +527,13 @@ private Q_SLOTS:
         second.mac = u"00-E0-4C-68-01-03"_s;
         second.index = 14;
         rig.fx.host->add_adapter(second);
-        rig.lab().refresh_adapters();
+        rig.act(&LabPage::refresh_adapters);
         rig.select(LAB);
-        rig.lab().start_lab();
+        rig.act(&LabPage::start_lab);
         const qint64 first = rig.state().dhcp->process()->processId();
 
         rig.select(u"Ethernet 3"_s);
-        rig.lab().start_lab();
+        rig.act(&LabPage::start_lab);
 
         QVERIFY2(rig.live(LAB) == ORIGINAL_STATE, qPrintable(rig.log().join(u'\n')));
         QVERIFY(!process_alive(first));
@@ -497,6 +544,131 @@ private Q_SLOTS:
         QCOMPARE(rig.fx.ui().card_lab->value->text(), u"Ethernet 3"_s);
         QVERIFY(rig.state().status.lab_running);
         QVERIFY(rig.log().contains(u"Adapter visszaállítva: Ethernet 2"_s));
+    }
+
+    // ---- A lab left behind, the marker, a second adapter ----
+
+    void apply_on_another_adapter_stops_the_running_lab_first() {
+        LabRig rig;
+        SimulatedAdapter office = dhcp_lab_port();
+        office.alias = u"Ethernet 3"_s;
+        office.mac = u"00-E0-4C-68-01-03"_s;
+        office.index = 14;
+        office.dhcp = u"Disabled"_s;
+        office.addresses = {{u"172.20.5.9"_s, 16}};
+        rig.fx.host->add_adapter(office);
+        rig.act(&LabPage::refresh_adapters);
+        rig.select(LAB);
+        rig.act(&LabPage::start_lab);
+        QVERIFY(rig.state().status.lab_running);
+        const Json office_before = rig.live(u"Ethernet 3"_s);
+
+        rig.select(u"Ethernet 3"_s);
+        rig.act(&LabPage::apply_host_ip);
+        QVERIFY2(rig.live(LAB) == ORIGINAL_STATE, qPrintable(rig.log().join(u'\n')));
+        QVERIFY(!rig.state().status.lab_running);
+        QVERIFY(!rig.state().dhcp);
+        QVERIFY(rig.backup() == office_before);
+        QCOMPARE(json_text(rig.marker(), "alias"), u"Ethernet 3"_s);
+
+        rig.act(&LabPage::stop_lab);
+        QVERIFY(rig.live(LAB) == ORIGINAL_STATE);
+        QVERIFY(rig.live(u"Ethernet 3"_s) == office_before);
+        QVERIFY(!QFile::exists(rig.marker_path()));
+        QCOMPARE(rig.shown(), QStringList());
+    }
+
+    void marker_lives_while_the_lab_change_is_not_undone_data() {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("stop with restore") << true;
+        QTest::newRow("stop without restore") << false;
+    }
+
+    void marker_lives_while_the_lab_change_is_not_undone() {
+        QFETCH(bool, restore);
+        LabRig rig;
+        rig.fx.test_env.clock->now_fn = [] {
+            return QDateTime(QDate(2026, 3, 14), QTime(9, 0, 0));
+        };
+        rig.act(&LabPage::start_lab);
+        QVERIFY(rig.marker() == LEFT_MARKER);
+
+        rig.fx.ui().chk_restore->setChecked(restore);
+        rig.act(&LabPage::stop_lab);
+        QVERIFY(!QFile::exists(rig.marker_path()));
+        QCOMPARE(rig.live() == ORIGINAL_STATE, restore);
+    }
+
+    void start_up_offer_restores_the_left_lab() {
+        LabRig rig(lab_state_port(), ORIGINAL_STATE, LEFT_MARKER);
+
+        QCOMPARE(rig.fx.test_env.prompts->texts(u"warning_question_default_yes"_s),
+                 QStringList{LEFT_QUESTION});
+        QVERIFY(rig.live() == ORIGINAL_STATE);
+        QVERIFY(!QFile::exists(rig.marker_path()));
+        const QStringList log = rig.log();
+        const qsizetype summary = log.indexOf(LEFT_SUMMARY);
+        QVERIFY2(summary >= 0 && summary < log.indexOf(u"Adapter visszaállítva: Ethernet 2"_s),
+                 qPrintable(log.join(u'\n')));
+        QVERIFY(!rig.fx.ui().txt_runtime->toPlainText().contains(u"Le nem zárt lab"_s));
+    }
+
+    void declined_offer_keeps_marker_and_backup_and_shows_them() {
+        LabRig rig(lab_state_port(), ORIGINAL_STATE, LEFT_MARKER, {false});
+
+        QCOMPARE(rig.shown(), QStringList{LEFT_QUESTION});
+        QVERIFY(rig.marker() == LEFT_MARKER);
+        QVERIFY(rig.backup() == ORIGINAL_STATE);
+        QCOMPARE(json_text(rig.live(), "dhcp"), u"Disabled"_s);
+        QVERIFY(rig.log().contains(LEFT_SUMMARY));
+        QVERIFY(rig.fx.ui().txt_runtime->toPlainText().contains(u"• "_s + LEFT_SUMMARY));
+    }
+
+    void crash_left_lab_with_another_preset_keeps_the_backup() {
+        LabRig rig(lab_state_port(), ORIGINAL_STATE, LEFT_MARKER, {false});
+        rig.lab().select_preset(u"ESP32 (Serial/Net)"_s);
+
+        rig.act(&LabPage::start_lab);
+        QVERIFY(rig.state().status.lab_running);
+        QVERIFY(rig.backup() == ORIGINAL_STATE);
+        QCOMPARE(json_text(rig.marker(), "host"), u"10.77.77.1"_s);
+
+        rig.act(&LabPage::stop_lab);
+        QVERIFY(rig.live() == ORIGINAL_STATE);
+        QVERIFY(!QFile::exists(rig.marker_path()));
+    }
+
+    void crash_left_lab_refuses_a_change_on_another_adapter() {
+        LabRig rig(lab_state_port(), ORIGINAL_STATE, LEFT_MARKER, {false});
+        rig.select(u"Wi-Fi"_s);
+        // Another network, so that the preflight does not stop at the overlap with the lab port.
+        rig.lab().select_preset(u"ESP32 (Serial/Net)"_s);
+        const Json uplink_before = rig.live(u"Wi-Fi"_s);
+        rig.prompts->answers.push_back(true); // the preflight's warnings about the uplink
+
+        rig.act(&LabPage::apply_host_ip);
+        const QString refused =
+            u"Az előző lab adaptere (Ethernet 2) még nincs visszaállítva, a lab "
+            u"előtti mentése nem írható felül. Előbb állítsd vissza az "
+            u"adaptert."_s;
+        QCOMPARE(rig.fx.test_env.prompts->texts(u"critical"_s), QStringList{refused});
+        QCOMPARE(rig.fx.test_env.prompts->texts(u"question"_s).size(), 1);
+        QVERIFY(rig.log().contains(u"Host IP hiba: "_s + refused));
+        QVERIFY(rig.live(u"Wi-Fi"_s) == uplink_before);
+        QVERIFY(rig.backup() == ORIGINAL_STATE);
+        QVERIFY(rig.marker() == LEFT_MARKER);
+    }
+
+    void lifecycle_lines_take_the_alias_literally() {
+        SimulatedAdapter usb = dhcp_lab_port();
+        usb.alias = u"Ethernet %1 (USB)"_s;
+        LabRig rig(usb);
+        rig.act(&LabPage::apply_host_ip);
+        rig.act(&LabPage::start_lab);
+        const QStringList log = rig.log();
+        QVERIFY2(log.contains(u"Host IP beállítva: Ethernet %1 (USB) -> 10.66.66.1/24"_s),
+                 qPrintable(log.join(u'\n')));
+        QVERIFY(log.contains(u"Lab adapter előkészítve: Ethernet %1 (USB) (10.66.66.1/24)"_s));
     }
 
     void backup_of_an_abandoned_lab_is_kept_data() {
@@ -520,11 +692,11 @@ private Q_SLOTS:
         LabRig rig(adapter, old_backup);
         const Json live_before = rig.live();
 
-        rig.lab().start_lab();
+        rig.act(&LabPage::start_lab);
 
         QVERIFY(rig.state().status.lab_running);
         QVERIFY(rig.backup() == (kept ? old_backup : live_before));
-        rig.lab().stop_lab();
+        rig.act(&LabPage::stop_lab);
         if (kept) {
             QVERIFY(rig.live() == ORIGINAL_STATE);
         }
@@ -564,7 +736,7 @@ private Q_SLOTS:
             rig.fx.host->fail_next(u"New-NetIPAddress"_s, u"A cím nem adható hozzá (2)."_s);
         }
 
-        (rig.lab().*action)();
+        rig.act(action);
 
         QCOMPARE(rig.fx.test_env.prompts->texts(u"critical"_s),
                  QStringList{u"A cím nem adható hozzá (1).\n"_s + outcome});
@@ -589,7 +761,7 @@ private Q_SLOTS:
             {"hostname": "cam", "mac": "AA-BB-CC-DD-EE-01", "ip": "10.77.77.110"},
             {"hostname": "host", "mac": "AA-BB-CC-DD-EE-02", "ip": "10.66.66.1"},
             {"hostname": "bcast", "mac": "AA-BB-CC-DD-EE-03", "ip": "10.66.66.255"}])");
-        rig.lab().start_lab();
+        rig.act(&LabPage::start_lab);
 
         const QStringList log = rig.log();
         for (const QString& skipped :

@@ -413,6 +413,7 @@ private Q_SLOTS:
         TestEnvironment test_env;
         {
             MainWindow window(test_env.env());
+            window.goto_page(QStringLiteral("versions"));
             const QString text = widget<QTextEdit>(window, "txt_versions")->toPlainText();
             QVERIFY2(text.startsWith(QStringLiteral("Nem olvasható a CHANGELOG.md\n\n")),
                      qPrintable(text));
@@ -422,6 +423,7 @@ private Q_SLOTS:
         const QByteArray changelog = "# Változások\n\n## v4.3.5\n\n- **Első** kiadás.";
         write_bytes(test_env.paths->changelog_path, changelog);
         MainWindow window(test_env.env());
+        window.goto_page(QStringLiteral("versions"));
         // Rendered as Markdown: headings and emphasis are formatting, not characters.
         auto* view = widget<QTextEdit>(window, "txt_versions");
         QCOMPARE(view->toPlainText(), QStringLiteral("Változások\nv4.3.5\nElső kiadás."));

@@ -31,38 +31,42 @@ Json load_of_kind(const JsonStore& store, const Json& fallback) {
 
 } // namespace
 
-Documents::Documents(const AppPaths& paths)
+Documents::Documents(const AppPaths& paths, const LogSink& log)
     : profile(lab_profile_or_default(read_file_bytes(paths.profile_path)))
     , catalog(catalog_or_default(read_file_bytes(paths.catalog_path)))
-    , reservations_store(paths.dhcp_reservations_path)
+    , reservations_store(paths.dhcp_reservations_path, log)
     , dhcp_reservations(
           reservations_to_json(normalize_reservations(reservations_store.load(Json::array()))))
-    , preset_targets_store(paths.preset_targets_path)
+    , preset_targets_store(paths.preset_targets_path, log)
     , preset_targets(load_of_kind(preset_targets_store, Json::object()))
-    , tool_wizard_store(paths.tool_install_wizard_path)
+    , tool_wizard_store(paths.tool_install_wizard_path, log)
     , tool_wizard_state(load_of_kind(tool_wizard_store, Json::object()))
-    , setup_wizard_store(paths.setup_wizard_path)
+    , setup_wizard_store(paths.setup_wizard_path, log)
     , setup_wizard_state(load_of_kind(setup_wizard_store, Json::object()))
-    , tool_meta_store(paths.tool_meta_path)
+    , tool_meta_store(paths.tool_meta_path, log)
     , tool_meta(load_of_kind(tool_meta_store, Json::object()))
-    , tool_packs_store(paths.tool_packs_path)
+    , tool_packs_store(paths.tool_packs_path, log)
     , tool_packs_data(load_of_kind(tool_packs_store, versioned_empty_document("packs")))
-    , lab_sessions_store(paths.lab_sessions_path)
+    , lab_sessions_store(paths.lab_sessions_path, log)
     , lab_sessions(load_of_kind(lab_sessions_store, Json::object()))
-    , lab_profiles_store(paths.lab_profiles_path)
+    , lab_profiles_store(paths.lab_profiles_path, log)
     , lab_profiles(load_of_kind(lab_profiles_store, versioned_empty_document("profiles")))
-    , audit_store(paths.audit_log_path)
+    , audit_store(paths.audit_log_path, log)
     , audit_log(load_of_kind(audit_store, Json::array()))
     , safe_lab_mode(safe_lab_mode_default_of(lab_profiles)) {}
 
 AppContext::AppContext(Environment environment, LogFunction log_function)
     : env(completed(std::move(environment)))
-    , documents(*env.paths)
+    , log(std::move(log_function))
+    , documents(*env.paths, log)
     , net(*env.runner)
-    , tools(env.paths->app_root, JsonStore(env.paths->tool_paths_path),
-            ToolManagerSeams{env.platform, env.runner, env.launcher, env.desktop})
-    , async(env.runner)
-    , log(std::move(log_function)) {
+    , tools(env.paths->app_root, JsonStore(env.paths->tool_paths_path, log),
+            ToolManagerSeams{.platform = env.platform,
+                             .runner = env.runner,
+                             .launcher = env.launcher,
+                             .opener = env.desktop,
+                             .log = log})
+    , async(env.runner) {
     QDir().mkpath(env.paths->log_dir);
     QDir().mkpath(env.paths->runtime_dir);
     tools.set_catalog(json_array(documents.catalog, "tools"));

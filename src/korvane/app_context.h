@@ -12,10 +12,13 @@
 
 namespace korvane {
 
+using LogFunction = std::function<void(const QString& message)>;
+
 // The documents loaded at start, each beside the store it is saved through. A document of the
 // wrong kind is replaced by its default in memory; only its owner rewrites the file.
 struct Documents {
-    explicit Documents(const AppPaths& paths);
+    // `log` hears about unreadable files set aside while loading and later.
+    Documents(const AppPaths& paths, const LogSink& log);
 
     Json profile;
     Json catalog;
@@ -41,7 +44,6 @@ struct Documents {
     bool safe_lab_mode = false;
 };
 
-using LogFunction = std::function<void(const QString& message)>;
 using AuditFunction = std::function<void(const QString& action, const Json& details)>;
 
 // What every page is handed: the outside world, the documents, the shared services and the
@@ -52,14 +54,13 @@ struct AppContext {
     AppContext(Environment env, LogFunction log);
 
     Environment env;
+    // Before the documents: loading them may log.
+    LogFunction log;
     Documents documents;
     NetworkManager net;
     ToolManager tools;
-    // Every outside command of the pages runs here, off the GUI thread. Declared after the
-    // services its calls use, so that its destructor, which waits for the runs in flight, runs
-    // first.
+    // After the services its calls use, so that it is destroyed (waiting for them) first.
     AsyncRunner async;
-    LogFunction log;
     // Records one user action in the audit log; empty until the audit log is built.
     AuditFunction audit;
 };

@@ -47,6 +47,11 @@ bool QtPrompts::warning_question(const QString& text) {
                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool QtPrompts::warning_question_default_yes(const QString& text) {
+    return QMessageBox::warning(parent_, APP_NAME, text, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::Yes) == QMessageBox::Yes;
+}
+
 QString QtPrompts::open_file(const QString& caption, const QString& dir, const QString& filter) {
     return QFileDialog::getOpenFileName(parent_, caption, dir, filter);
 }

@@ -34,6 +34,8 @@ public:
     virtual bool question(const QString& text) = 0;
     // The same Yes/No choice (No by default) in a warning box, for risky answers.
     virtual bool warning_question(const QString& text) = 0;
+    // A Yes/No warning box whose default button is Yes, where Yes is the safe answer.
+    virtual bool warning_question_default_yes(const QString& text) = 0;
     // Empty text when cancelled.
     virtual QString open_file(const QString& caption, const QString& dir,
                               const QString& filter) = 0;
@@ -62,6 +64,7 @@ public:
     void critical(const QString& text) override;
     bool question(const QString& text) override;
     bool warning_question(const QString& text) override;
+    bool warning_question_default_yes(const QString& text) override;
     QString open_file(const QString& caption, const QString& dir, const QString& filter) override;
     QString save_file(const QString& caption, const QString& path, const QString& filter) override;
     QString existing_folder(const QString& caption, const QString& dir) override;

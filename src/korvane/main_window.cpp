@@ -1,11 +1,14 @@
 #include "main_window.h"
 
+#include "base/error.h"
 #include "devices/leases_page.h"
+#include "lab/lab_controller.h"
 #include "lab/lab_page.h"
 #include "log_page.h"
 #include "model/shell_navigation.h"
 #include "model/window_geometry.h"
 #include "openvpn/openvpn_page.h"
+#include "services/file_write.h"
 #include "static_pages/static_pages.h"
 #include "style.h"
 #include "tools/tool_library_page.h"
@@ -29,6 +32,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace korvane {
 
@@ -40,16 +44,6 @@ std::optional<QSize> primary_screen_available_size() {
         return std::nullopt;
     }
     return screen->availableGeometry().size();
-}
-
-// Opened for appending per line, so the file is complete after every message; text mode gives
-// CR LF on Windows. Failures are ignored: the log must never disturb the caller.
-void append_log_file_line(const QString& log_dir, const QString& log_path, const QString& line) {
-    QDir().mkpath(log_dir);
-    QFile file(log_path);
-    if (file.open(QIODevice::Append | QIODevice::Text)) {
-        file.write((line + QLatin1Char('\n')).toUtf8());
-    }
 }
 
 std::optional<QStyle::StandardPixmap> standard_pixmap(SidebarIcon icon) {
@@ -96,19 +90,32 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
     setMinimumSize(1100, 700);
     resize(restored_window_size(primary_screen_available_size()));
 
+    lab_controller = std::make_unique<LabController>(ctx);
     build_ui();
     create_timers();
     wire_pages();
     tab_lab->load_profile_ui();
     tab_tools->refresh_tools();
-    tab_lab->refresh_adapters();
-
-    log(QStringLiteral("Indulás: %1 %2 (%3)")
-            .arg(APP_NAME, APP_VERSION, ctx.env.platform->os_name()));
     tab_lab->refresh_status_cards();
-    if (!ctx.env.platform->is_windows()) {
-        log(QStringLiteral("Figyelem: a teljes funkcionalitás Windows alatt működik."));
-    }
+    // Queries wait until the event loop runs, so the window is shown before any of them starts.
+    QTimer::singleShot(0, this, &MainWindow::run_start_up_queries);
+}
+
+void MainWindow::run_start_up_queries() {
+    lab_controller->refresh_adapters([this](bool) {
+        log(QStringLiteral("Indulás: %1 %2 (%3)")
+                .arg(APP_NAME, APP_VERSION, ctx.env.platform->os_name()));
+        if (!ctx.env.platform->is_windows()) {
+            log(QStringLiteral("Figyelem: a teljes funkcionalitás Windows alatt működik."));
+        }
+        const auto finished = [this](bool) {
+            start_up_done = true;
+            Q_EMIT start_up_completed();
+        };
+        if (!lab_controller->offer_unfinished_lab_restore(finished)) {
+            finished(true);
+        }
+    });
 }
 
 MainWindow::~MainWindow() = default;
@@ -211,7 +218,7 @@ template <class P> P* MainWindow::add_page(const QString& key, P* page) {
 // The page stack, in the sidebar's page order. A new page is one line here and its connections
 // in wire_pages.
 void MainWindow::create_pages() {
-    tab_lab = add_page(QStringLiteral("lab"), new LabPage(ctx));
+    tab_lab = add_page(QStringLiteral("lab"), new LabPage(ctx, *lab_controller));
     // The OpenVPN kit is a sub-view of the Lab page, not a page of the stack.
     tab_ovpn = new OpenVpnPage(ctx);
     tab_lab->set_view_content(LAB_VIEW_OPENVPN, tab_ovpn);
@@ -224,17 +231,13 @@ void MainWindow::create_pages() {
     tab_profiles = add_page(QStringLiteral("profiles"), new Page(ctx));
     tab_audit = add_page(QStringLiteral("audit"), new Page(ctx));
     tab_log = add_page(QStringLiteral("log"), new LogPage(ctx));
+    for (const QString& line : std::exchange(early_log_lines, {})) {
+        tab_log->append_line(line);
+    }
     tab_about = add_page(QStringLiteral("about"), new AboutPage(ctx));
     tab_versions = add_page(QStringLiteral("versions"), new VersionsPage(ctx));
     tab_help = add_page(QStringLiteral("help"), new HelpPage(ctx));
-    // Every page is built at start, in stack order; show_page builds one that is not yet.
-    for (int index = 0; index < pages->count(); ++index) {
-        if (auto* scroll = qobject_cast<QScrollArea*>(pages->widget(index))) {
-            if (auto* page = qobject_cast<Page*>(scroll->widget())) {
-                page->ensure_built();
-            }
-        }
-    }
+    // Each page builds its widgets when show_page first shows it.
 }
 
 void MainWindow::create_timers() {
@@ -248,7 +251,8 @@ void MainWindow::create_timers() {
 
 // Every connection between pages, and between pages and the shell's timers.
 void MainWindow::wire_pages() {
-    connect(&tab_lab->controller(), &LabController::runtime_polling, timer,
+    // Lab: the runtime poll follows the lab's lifecycle.
+    connect(lab_controller.get(), &LabController::runtime_polling, timer,
             [this](bool active) { active ? timer->start() : timer->stop(); });
     connect(timer, &QTimer::timeout, tab_lab, &LabPage::poll_runtime);
     // The runtime panel lists the main tools' paths.
@@ -399,21 +403,43 @@ QString MainWindow::current_view_name() const {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Waits for a running step of a lab action, then undoes the lab.
     tab_lab->cleanup_on_close();
     event->accept();
 }
 
 void MainWindow::log(const QString& message) {
     try {
-        const QString line =
-            QLatin1Char('[') + ctx.env.clock->now_str() + QStringLiteral("] ") + message;
-        if (tab_log) {
-            tab_log->append_line(line);
+        const QString stamp = QLatin1Char('[') + ctx.env.clock->now_str() + QStringLiteral("] ");
+        const QString line = stamp + message;
+        try {
+            write_log_file_line(line);
+        } catch (const std::exception& error) {
+            // Said once on the page (never into the file) until a line reaches the file again.
+            if (!log_file_failed) {
+                log_file_failed = true;
+                show_log_line(stamp + QStringLiteral("Naplófájl írási hiba: ") + error_text(error));
+            }
         }
-        append_log_file_line(ctx.env.paths->log_dir, ctx.env.paths->log_path, line);
+        show_log_line(line);
     } catch (...) {
         // Logging is best effort and must never end the action that logs.
     }
+}
+
+void MainWindow::show_log_line(const QString& line) {
+    if (tab_log) {
+        tab_log->append_line(line);
+    } else {
+        early_log_lines << line;
+    }
+}
+
+// Appended per line, so the file is complete after every message.
+void MainWindow::write_log_file_line(const QString& line) {
+    QDir().mkpath(ctx.env.paths->log_dir);
+    append_text(ctx.env.paths->log_path, line + QLatin1Char('\n'));
+    log_file_failed = false;
 }
 
 } // namespace korvane

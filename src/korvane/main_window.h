@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 class QCloseEvent;
 class QLabel;
@@ -19,6 +21,7 @@ namespace korvane {
 class AboutPage;
 class DevicesController;
 class HelpPage;
+class LabController;
 class LabPage;
 class LeasesPage;
 class LogPage;
@@ -44,6 +47,12 @@ public:
     // The key of the page on screen; empty before the first page is shown.
     QString current_page_key() const;
     QString current_view_name() const;
+    // True once the start-up queries (adapters, admin check, a lab left behind) have ended;
+    // they begin when the event loop first runs, after the window was shown.
+    bool start_up_finished() const { return start_up_done; }
+
+Q_SIGNALS:
+    void start_up_completed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -69,10 +78,21 @@ private:
     void create_shortcuts();
     Page* current_page() const;
     void show_page(const PageEntry& entry);
+    void run_start_up_queries();
+    void write_log_file_line(const QString& line);
+    void show_log_line(const QString& line);
 
+    // Before the context: loading its documents may log already. Lines logged before the log
+    // page exists wait in early_log_lines.
+    LogPage* tab_log = nullptr;
+    QStringList early_log_lines;
+    bool log_file_failed = false;
     // First, so that every page can use it while being built.
     AppContext ctx;
+    // Controllers outlive their pages' widgets, which are built when first shown.
+    std::unique_ptr<LabController> lab_controller;
     QMap<QString, PageEntry> page_map;
+    bool start_up_done = false;
 
     QLabel* lbl_header_tool_summary = nullptr;
     QTreeWidget* sidebar = nullptr;
@@ -89,7 +109,6 @@ private:
     LeasesPage* tab_leases = nullptr;
     Page* tab_profiles = nullptr;
     Page* tab_audit = nullptr;
-    LogPage* tab_log = nullptr;
     AboutPage* tab_about = nullptr;
     VersionsPage* tab_versions = nullptr;
     HelpPage* tab_help = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextEdit>
 
 namespace korvane::testing {
@@ -58,9 +59,31 @@ LabWindowFixture::LabWindowFixture(bool windows)
     test_env.use_runner(host);
 }
 
+namespace {
+
+constexpr int WAIT_MS = 20000;
+
+} // namespace
+
 MainWindow& LabWindowFixture::build() {
     window = std::make_unique<MainWindow>(test_env.env());
+    if (!QTest::qWaitFor([this] { return window->start_up_finished(); }, WAIT_MS)) {
+        qWarning("LabWindowFixture: the start-up queries did not end");
+    }
     return *window;
+}
+
+bool LabWindowFixture::wait_idle() const {
+    return QTest::qWaitFor([this] { return controller().idle(); }, WAIT_MS);
+}
+
+std::optional<bool> LabWindowFixture::outcome(const std::function<void(ActionDone)>& start) const {
+    auto result = std::make_shared<std::optional<bool>>();
+    start([result](bool ok) { *result = ok; });
+    if (!QTest::qWaitFor([result] { return result->has_value(); }, WAIT_MS)) {
+        return std::nullopt;
+    }
+    return *result;
 }
 
 LabPage& LabWindowFixture::lab() const {
@@ -82,7 +105,7 @@ bool LabWindowFixture::select_adapter(const QString& alias) {
         return false;
     }
     selector->setCurrentIndex(index);
-    return true;
+    return wait_idle();
 }
 
 QString LabWindowFixture::configure_dhcp_server() {
@@ -94,6 +117,11 @@ QString LabWindowFixture::configure_dhcp_server() {
 
 QStringList LabWindowFixture::log_messages() const {
     static const QRegularExpression stamp(QStringLiteral("^\\[[^\\]]*\\] "));
+    if (!window->findChild<QTextEdit*>(QStringLiteral("txt_log"))) {
+        const QString shown = window->current_page_key();
+        window->goto_page(QStringLiteral("log"));
+        window->goto_page(shown);
+    }
     QStringList messages;
     for (QString line : widget<QTextEdit>("txt_log")->toPlainText().split(QLatin1Char('\n'))) {
         messages << line.remove(stamp);

@@ -15,7 +15,9 @@
 #include <QSpinBox>
 #include <QStringList>
 #include <QTextEdit>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace korvane::testing {
 
@@ -57,8 +59,8 @@ struct LabWidgets {
 };
 
 // A MainWindow on a TestEnvironment whose runner is a FakeWindowsHost. Add adapters to `host`
-// and write files into the application root before `build`, which constructs the window (the
-// constructor already lists the adapters).
+// and write files into the application root before `build`, which constructs the window and
+// waits for its start-up queries (the adapter list among them).
 struct LabWindowFixture {
     explicit LabWindowFixture(bool windows = true);
 
@@ -76,11 +78,18 @@ struct LabWindowFixture {
     template <class T> T* widget(const char* name) const {
         return find_widget<T>(*window, QLatin1String(name));
     }
-    // Makes the adapter with this alias current in the selector; false when it is not listed.
+    // Makes the adapter with this alias current in the selector and waits for its state; false
+    // when it is not listed.
     bool select_adapter(const QString& alias);
+    // Waits until no lab action and no poll query runs; false when that takes over 20 s.
+    bool wait_idle() const;
+    // Starts an action through `start`, which hands the callback on, and waits for its outcome;
+    // none when it was refused or never ended.
+    std::optional<bool> outcome(const std::function<void(ActionDone)>& start) const;
     // A file under the application root that the tool manager accepts as the DHCP server.
     QString configure_dhcp_server();
-    // The application log's messages, time stamps removed.
+    // The application log's messages, time stamps removed. Opens the log page the way the
+    // sidebar does when it was not built yet, then goes back to the page that was shown.
     QStringList log_messages() const;
 };
 

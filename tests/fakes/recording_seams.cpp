@@ -46,10 +46,11 @@ void ScriptedPrompts::critical(const QString& text) {
     shown.push_back({QStringLiteral("critical"), text});
 }
 
-bool ScriptedPrompts::answer_question(const QString& kind, const QString& text) {
+bool ScriptedPrompts::answer_question(const QString& kind, const QString& text,
+                                      bool default_answer) {
     shown.push_back({kind, text});
     if (answers.empty()) {
-        return false;
+        return default_answer;
     }
     const bool answer = answers.front();
     answers.pop_front();
@@ -62,6 +63,10 @@ bool ScriptedPrompts::question(const QString& text) {
 
 bool ScriptedPrompts::warning_question(const QString& text) {
     return answer_question(QStringLiteral("warning_question"), text);
+}
+
+bool ScriptedPrompts::warning_question_default_yes(const QString& text) {
+    return answer_question(QStringLiteral("warning_question_default_yes"), text, true);
 }
 
 QString ScriptedPrompts::next_file() {

@@ -30,12 +30,12 @@ public:
 
 struct ShownMessage {
     QString kind; // "info", "warning", "critical", "question", "warning_question",
-                  // "text_input", "item_choice"
+                  // "warning_question_default_yes", "text_input", "item_choice"
     QString text;
 };
 
-// Answers dialogs from queues (questions default to No, like the real ones) and records every
-// text shown.
+// Answers dialogs from queues (with the queue empty a question takes its box's default button:
+// No, or Yes for warning_question_default_yes) and records every text shown.
 class ScriptedPrompts : public Prompts {
 public:
     std::vector<ShownMessage> shown;
@@ -50,6 +50,7 @@ public:
     void critical(const QString& text) override;
     bool question(const QString& text) override;
     bool warning_question(const QString& text) override;
+    bool warning_question_default_yes(const QString& text) override;
     QString open_file(const QString& caption, const QString& dir, const QString& filter) override;
     QString save_file(const QString& caption, const QString& path, const QString& filter) override;
     QString existing_folder(const QString& caption, const QString& dir) override;
@@ -59,7 +60,7 @@ public:
 
 private:
     QString next_file();
-    bool answer_question(const QString& kind, const QString& text);
+    bool answer_question(const QString& kind, const QString& text, bool default_answer = false);
     std::optional<QString> next_text();
 };
 

@@ -139,8 +139,11 @@ QString runtime_panel_text(const RuntimePanelInput& in) {
     const QString ini_mark = in.ini_exists ? QStringLiteral("[OK]") : QStringLiteral("[hiányzik]");
     QStringList lines;
     lines << QStringLiteral("Általános")
-          << QStringLiteral("• Lab fut: ") + flag(in.lab_running, "igen", "nem")
-          << QStringLiteral("• Kiválasztott adapter: ") +
+          << QStringLiteral("• Lab fut: ") + flag(in.lab_running, "igen", "nem");
+    if (!in.unfinished_lab.isEmpty()) {
+        lines << QStringLiteral("• ") + in.unfinished_lab;
+    }
+    lines << QStringLiteral("• Kiválasztott adapter: ") +
                  (in.alias.isEmpty() ? QStringLiteral("(nincs)") : in.alias)
           << QStringLiteral("• Admin mód: ") + in.admin_value
           << QStringLiteral("• DHCP opció: ") + flag(in.dhcp_checked, "BE", "KI")

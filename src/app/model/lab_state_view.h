@@ -87,6 +87,9 @@ struct RuntimePanelInput {
     int reservation_count = 0;
     int discovery_count = 0;
     std::vector<ToolStatusLine> tools; // the seven main tools in display order
+    // A lab an earlier run left behind and did not restore (unfinished_lab_summary); empty when
+    // none.
+    QString unfinished_lab;
 };
 
 // The seven main tools of the panel, in display order: tool id and label.

@@ -144,8 +144,7 @@ QStringList reservation_filter_log_lines(const ReservationFilter& filter) {
     if (filter.left_out > 0) {
         lines << QStringLiteral(
                      "DHCP foglalás szűrés: %1 db kívül esett az aktuális lab hálózaton (%2)")
-                     .arg(filter.left_out)
-                     .arg(filter.subnet);
+                     .arg(QString::number(filter.left_out), filter.subnet);
     }
     return lines;
 }

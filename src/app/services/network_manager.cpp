@@ -355,6 +355,14 @@ QString foreign_state_text(const AdapterState& state) {
         .arg(state.platform, state.alias);
 }
 
+AdapterState static_ip_state(const QString& alias, const QString& address, int prefix_length) {
+    AdapterState state;
+    state.alias = alias;
+    state.dhcp = QStringLiteral("Disabled");
+    state.ips = {{address, prefix_length}};
+    return state;
+}
+
 NetworkManager::NetworkManager(CommandRunner& command_runner)
     : runner(command_runner) {}
 

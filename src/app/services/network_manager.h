@@ -64,6 +64,10 @@ struct AdapterState {
     bool operator==(const AdapterState&) const = default;
 };
 
+// What a successful NetworkManager::set_static_ip leaves on the adapter: DHCP off, exactly that
+// address, no gateway, no DNS server.
+AdapterState static_ip_state(const QString& alias, const QString& address, int prefix_length);
+
 struct AdminCheck {
     bool is_admin = false;
     QString error; // why the check could not say yes; empty when it ran cleanly

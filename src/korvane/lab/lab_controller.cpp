@@ -18,17 +18,6 @@ const QString ACTION_APPLY_HOST_IP = QStringLiteral("Host IP beállítás");
 const QString ACTION_START_LAB = QStringLiteral("Lab indítása");
 const QString SELECT_ADAPTER = QStringLiteral("Válassz lab adaptert.");
 
-// set_static_ip removes the old addresses before it adds the new one, so a refusal can leave the
-// adapter without any address. This carries the refusal and what putting the backup back gave.
-class StaticAddressError : public Error {
-public:
-    StaticAddressError(const QString& message, QString restore_outcome)
-        : Error(message)
-        , outcome(std::move(restore_outcome)) {}
-
-    QString outcome;
-};
-
 AdminState admin_state(bool is_admin) {
     return is_admin ? AdminState::Yes : AdminState::No;
 }
@@ -49,12 +38,42 @@ AdapterCacheView cache_view(const AdapterRuntimeState& runtime) {
     return view;
 }
 
+Json adapters_document(const std::vector<AdapterListEntry>& adapters) {
+    Json list = Json::array();
+    for (const AdapterListEntry& entry : adapters) {
+        list.push_back(entry);
+    }
+    return list;
+}
+
 } // namespace
+
+QString lab_action_label(LabAction action) {
+    switch (action) {
+    case LabAction::RefreshAdapters:
+        return QStringLiteral("Adapterlista frissítése");
+    case LabAction::SelectAdapter:
+        return QStringLiteral("Adapter állapot lekérése");
+    case LabAction::Preflight:
+        return QStringLiteral("Előellenőrzés");
+    case LabAction::ApplyHostIp:
+        return ACTION_APPLY_HOST_IP;
+    case LabAction::StartLab:
+        return ACTION_START_LAB;
+    case LabAction::StopLab:
+        return QStringLiteral("Lab leállítása");
+    case LabAction::RestoreAdapter:
+    case LabAction::UnfinishedLabCheck:
+        return QStringLiteral("Adapter visszaállítása");
+    }
+    return {};
+}
 
 LabController::LabController(AppContext& app_context, QObject* parent)
     : QObject(parent)
     , context(app_context)
-    , backup_store(app_context.env.paths->adapter_backup_path) {
+    , backup_store(app_context.env.paths->adapter_backup_path, app_context.log)
+    , marker_store(app_context.env.paths->lab_marker_path) {
     lab.current_lease_seconds = lease_seconds_of_profile(context.documents.profile);
 }
 
@@ -69,31 +88,84 @@ void LabController::publish() {
     Q_EMIT lab_changed(lab.status);
 }
 
+// ---- Steps ----
+
+bool LabController::begin(LabAction action, ActionDone done,
+                          const std::function<void(Step)>& body) {
+    if (running_action || closing) {
+        return false;
+    }
+    running_action = action;
+    action_live_state.reset();
+    Q_EMIT busy_changed(true);
+    body([this, action, done = std::move(done)](bool ok) {
+        running_action.reset();
+        action_live_state.reset();
+        Q_EMIT busy_changed(false);
+        Q_EMIT action_finished(action, ok);
+        if (done) {
+            done(ok);
+        }
+    });
+    return true;
+}
+
+// Runs a synchronous service call on a worker; `done` gets its TaskResult on the GUI thread,
+// unless the window is closing by then.
+template <typename Work, typename Done> void LabController::query(Work work, Done done) {
+    context.async.call(this, std::move(work),
+                       [this, done = std::move(done)](const TaskResult<TaskValue<Work>>& result) {
+                           if (!closing) {
+                               done(result);
+                           }
+                       });
+}
+
 // ---- Adapters ----
 
-void LabController::refresh_adapters() {
-    lab.adapters.clear();
-    if (context.env.platform->is_windows()) {
-        try {
-            lab.adapters = context.net.list_adapters();
-        } catch (const std::exception& error) {
-            context.log(QStringLiteral("Adapter hiba: %1").arg(error_text(error)));
+bool LabController::refresh_adapters(ActionDone done) {
+    return begin(LabAction::RefreshAdapters, std::move(done), [this](const Step& next) {
+        lab.adapters.clear();
+        if (!context.env.platform->is_windows()) {
+            lab.status.admin = AdminState::No;
+            finish_adapter_refresh();
+            next(true);
+            return;
         }
-        lab.status.admin = admin_state(context.net.is_admin().is_admin);
-    } else {
-        lab.status.admin = AdminState::No;
-    }
+        const NetworkManager* net = &context.net;
+        query([net] { return net->list_adapters(); },
+              [this, net, next](const TaskResult<std::vector<AdapterListEntry>>& listed) {
+                  if (listed.ok()) {
+                      lab.adapters = *listed.value;
+                  } else {
+                      context.log(QStringLiteral("Adapter hiba: %1").arg(listed.error));
+                  }
+                  query([net] { return net->is_admin(); },
+                        [this, next](const TaskResult<AdminCheck>& check) {
+                            lab.status.admin = admin_state(check.ok() && check.value->is_admin);
+                            finish_adapter_refresh();
+                            next(true);
+                        });
+              });
+    });
+}
+
+void LabController::finish_adapter_refresh() {
     lab.status.adapter.clear();
     Q_EMIT adapters_changed();
-    refresh_adapter_runtime_state();
+    set_runtime_state(std::monostate{});
     publish();
     context.log(QStringLiteral("Adapterlista frissítve"));
 }
 
-void LabController::select_adapter(const QString& alias) {
-    lab.status.adapter = alias;
-    refresh_adapter_runtime_state();
-    publish();
+bool LabController::select_adapter(const QString& alias, ActionDone done) {
+    return begin(LabAction::SelectAdapter, std::move(done), [this, alias](const Step& next) {
+        lab.status.adapter = alias;
+        read_runtime_state([this, next] {
+            publish();
+            next(true);
+        });
+    });
 }
 
 const AdapterListEntry* LabController::adapter_entry(const QString& alias) const {
@@ -119,22 +191,41 @@ AdapterLinkInfo LabController::selected_adapter_link_info() const {
     return adapter_link_info(&entry);
 }
 
-bool LabController::require_win_admin() {
+void LabController::require_win_admin(ActionDone done) {
+    require_admin(true, done);
+}
+
+// `check` false skips the query: the lab being stopped was started by this program after the
+// same check, and a process's elevation never changes while it runs.
+void LabController::require_admin(bool check, const Step& next) {
     if (!context.env.platform->is_windows()) {
         context.env.prompts->warning(QStringLiteral("Ez a funkció Windows alatt működik."));
-        return false;
+        next(false);
+        return;
     }
-    const AdminCheck check = context.net.is_admin();
-    lab.status.admin = admin_state(check.is_admin);
-    publish();
-    if (!check.is_admin) {
-        if (!check.error.isEmpty()) {
-            context.log(QStringLiteral("Admin ellenőrzés hiba: %1").arg(check.error));
-        }
-        context.env.prompts->warning(QStringLiteral("Indítsd a programot rendszergazdaként."));
-        return false;
+    if (!check) {
+        next(true);
+        return;
     }
-    return true;
+    const NetworkManager* net = &context.net;
+    query([net] { return net->is_admin(); },
+          [this, next](const TaskResult<AdminCheck>& result) {
+              const AdminCheck check_result =
+                  result.ok() ? *result.value : AdminCheck{false, result.error};
+              lab.status.admin = admin_state(check_result.is_admin);
+              publish();
+              if (!check_result.is_admin) {
+                  if (!check_result.error.isEmpty()) {
+                      context.log(
+                          QStringLiteral("Admin ellenőrzés hiba: %1").arg(check_result.error));
+                  }
+                  context.env.prompts->warning(
+                      QStringLiteral("Indítsd a programot rendszergazdaként."));
+                  next(false);
+                  return;
+              }
+              next(true);
+          });
 }
 
 std::optional<QString> LabController::resolve_dhcp_exe() {
@@ -156,17 +247,29 @@ std::optional<QString> LabController::resolve_dhcp_exe() {
     return found;
 }
 
-void LabController::refresh_adapter_runtime_state() {
-    lab.adapter_runtime_state = std::monostate{};
+// The selected adapter's live state, read on a worker; `then` runs once it is in lab state.
+void LabController::read_runtime_state(const Then& then) {
     const QString alias = lab.status.adapter;
     if (alias.isEmpty() || !context.env.platform->is_windows()) {
+        set_runtime_state(std::monostate{});
+        then();
         return;
     }
-    try {
-        lab.adapter_runtime_state = context.net.get_ipv4_state(alias);
-    } catch (const std::exception& error) {
-        lab.adapter_runtime_state = AdapterQueryFailure{alias, error_text(error)};
-    }
+    const quint64 generation = ++runtime_generation;
+    const NetworkManager* net = &context.net;
+    query([net, alias] { return net->get_ipv4_state(alias); },
+          [this, alias, generation, then](const TaskResult<AdapterState>& state) {
+              if (generation == runtime_generation) {
+                  lab.adapter_runtime_state = state.ok() ? AdapterRuntimeState(*state.value)
+                                                         : AdapterQueryFailure{alias, state.error};
+              }
+              then();
+          });
+}
+
+void LabController::set_runtime_state(AdapterRuntimeState value) {
+    ++runtime_generation;
+    lab.adapter_runtime_state = std::move(value);
 }
 
 // ---- Checks ----
@@ -198,72 +301,101 @@ bool LabController::confirm_adapter_link_for_action(const QString& action_label)
     return true;
 }
 
-std::vector<OtherAdapterNetwork>
-LabController::collect_other_adapter_networks(const QString& alias) const {
-    if (!context.env.platform->is_windows()) {
-        return {};
+// The live state of `alias` read once per action: the preflight's read serves the backup too.
+void LabController::with_live_state(
+    const QString& alias, const std::function<void(const TaskResult<AdapterState>&)>& then) {
+    if (action_live_state && action_live_state->alias == alias) {
+        then({*action_live_state, QString()});
+        return;
     }
-    try {
-        Json adapters = Json::array();
-        for (const AdapterListEntry& entry : context.net.list_adapters()) {
-            adapters.push_back(entry);
-        }
-        return korvane::collect_other_adapter_networks(adapters, context.net.list_ipv4_addresses(),
-                                                       alias);
-    } catch (const std::exception&) {
-        // Without the other adapters' networks only the overlap check is left out.
-        return {};
-    }
+    const NetworkManager* net = &context.net;
+    query([net, alias] { return net->get_ipv4_state(alias); },
+          [this, then](const TaskResult<AdapterState>& state) {
+              if (state.ok() && busy()) {
+                  action_live_state = *state.value;
+              }
+              then(state);
+          });
 }
 
-PreflightReport LabController::build_lab_preflight(const LabFormValues& form) const {
-    PreflightInput input;
-    input.alias = lab.status.adapter;
-    input.form = form;
+void LabController::build_lab_preflight(const LabFormValues& form,
+                                        std::function<void(const PreflightReport&)> done) {
+    auto input = std::make_shared<PreflightInput>();
+    input->alias = lab.status.adapter;
+    input->form = form;
     // The report stops before the adapter checks without an adapter or with a form error, so
     // the adapter is only queried when its answers are read.
-    if (input.alias.isEmpty() || !korvane::validate_inputs(input.form).ok()) {
-        return korvane::build_lab_preflight(input);
+    if (input->alias.isEmpty() || !korvane::validate_inputs(input->form).ok()) {
+        done(korvane::build_lab_preflight(*input));
+        return;
     }
-    if (input.form.safety_guard) {
-        input.other_networks = collect_other_adapter_networks(input.alias);
+    const Then read_live_state = [this, input, done] {
+        with_live_state(input->alias, [this, input, done](const TaskResult<AdapterState>& state) {
+            // An unreadable live state only leaves out the gateway and DNS warnings.
+            if (state.ok()) {
+                input->live_state = live_state_from_json(state.value->to_json());
+            }
+            const AdapterListEntry* entry = adapter_entry(input->alias);
+            const Json entry_or_empty = entry ? *entry : Json::object();
+            input->link = adapter_link_summary(&entry_or_empty);
+            input->dhcp_executable_exists = context.tools.get(DHCP_TOOL_ID).has_value();
+            done(korvane::build_lab_preflight(*input));
+        });
+    };
+    if (!input->form.safety_guard || !context.env.platform->is_windows()) {
+        read_live_state();
+        return;
     }
-    try {
-        input.live_state = live_state_from_json(context.net.get_ipv4_state(input.alias).to_json());
-    } catch (const std::exception&) {
-        // An unreadable live state only leaves out the gateway and DNS warnings.
-    }
-    const AdapterListEntry* entry = adapter_entry(input.alias);
-    const Json entry_or_empty = entry ? *entry : Json::object();
-    input.link = adapter_link_summary(&entry_or_empty);
-    input.dhcp_executable_exists = context.tools.get(DHCP_TOOL_ID).has_value();
-    return korvane::build_lab_preflight(input);
+    // The other adapters are the listed ones: the list the selection was made from.
+    const NetworkManager* net = &context.net;
+    query([net] { return net->list_ipv4_addresses(); },
+          [this, input, read_live_state](const TaskResult<std::vector<InterfaceAddressRow>>& rows) {
+              // Without the other adapters' networks only the overlap check is left out.
+              if (rows.ok()) {
+                  input->other_networks = korvane::collect_other_adapter_networks(
+                      adapters_document(lab.adapters), *rows.value, input->alias);
+              }
+              read_live_state();
+          });
 }
 
 bool LabController::run_lab_preflight(const LabFormValues& form, bool show_dialog,
-                                      bool confirm_warnings, const QString& action_label) {
-    const PreflightReport report = build_lab_preflight(form);
-    Q_EMIT preflight_reported(report.lines.join(QLatin1Char('\n')));
-    for (const QString& line : report.lines) {
-        if (!line.isEmpty()) {
-            context.log(line);
+                                      bool confirm_warnings, const QString& action_label,
+                                      ActionDone done) {
+    return begin(LabAction::Preflight, std::move(done),
+                 [this, form, show_dialog, confirm_warnings, action_label](const Step& next) {
+                     preflight_step(form, show_dialog, confirm_warnings, action_label, next);
+                 });
+}
+
+void LabController::preflight_step(const LabFormValues& form, bool show_dialog,
+                                   bool confirm_warnings, const QString& action_label,
+                                   const Step& next) {
+    build_lab_preflight(form, [this, show_dialog, confirm_warnings, action_label,
+                               next](const PreflightReport& report) {
+        Q_EMIT preflight_reported(report.lines.join(QLatin1Char('\n')));
+        for (const QString& line : report.lines) {
+            if (!line.isEmpty()) {
+                context.log(line);
+            }
         }
-    }
-    const PreflightDialog dialog =
-        preflight_dialog(report, show_dialog, confirm_warnings, action_label);
-    switch (dialog.kind) {
-    case PreflightDialog::Kind::None:
-        break;
-    case PreflightDialog::Kind::Warning:
-        context.env.prompts->warning(dialog.text);
-        break;
-    case PreflightDialog::Kind::Question:
-        return context.env.prompts->question(dialog.text);
-    case PreflightDialog::Kind::Information:
-        context.env.prompts->info(dialog.text);
-        break;
-    }
-    return dialog.proceed;
+        const PreflightDialog dialog =
+            preflight_dialog(report, show_dialog, confirm_warnings, action_label);
+        switch (dialog.kind) {
+        case PreflightDialog::Kind::None:
+            break;
+        case PreflightDialog::Kind::Warning:
+            context.env.prompts->warning(dialog.text);
+            break;
+        case PreflightDialog::Kind::Question:
+            next(context.env.prompts->question(dialog.text));
+            return;
+        case PreflightDialog::Kind::Information:
+            context.env.prompts->info(dialog.text);
+            break;
+        }
+        next(dialog.proceed);
+    });
 }
 
 bool LabController::safe_lab_warn_if_public_ip(const QString& address,
@@ -276,136 +408,270 @@ bool LabController::safe_lab_warn_if_public_ip(const QString& address,
 
 // ---- Lifecycle ----
 
-void LabController::apply_host_ip(const LabFormValues& form) {
-    if (!require_win_admin()) {
+// A running lab on another adapter gets its own settings back first, so that no backup or
+// marker is left naming it.
+void LabController::stop_other_lab_first(const QString& alias, bool restore_on_stop,
+                                         const Then& then) {
+    if (lab.status.lab_running && lab.running_lab_alias != alias) {
+        stop_steps(restore_on_stop, [then](bool) { then(); });
         return;
     }
-    const QString alias = lab.status.adapter;
-    if (alias.isEmpty()) {
-        context.env.prompts->warning(SELECT_ADAPTER);
-        return;
-    }
-    try {
-        if (!confirm_adapter_link_for_action(ACTION_APPLY_HOST_IP) ||
-            !run_lab_preflight(form, false, true, ACTION_APPLY_HOST_IP)) {
+    then();
+}
+
+bool LabController::apply_host_ip(const LabFormValues& form, ActionDone done) {
+    return begin(LabAction::ApplyHostIp, std::move(done),
+                 [this, form](const Step& next) { apply_steps(form, next); });
+}
+
+void LabController::apply_steps(const LabFormValues& form, const Step& next) {
+    require_admin(true, [this, form, next](bool admin) {
+        const QString alias = lab.status.adapter;
+        if (!admin) {
+            next(false);
             return;
         }
-        const LabInputs inputs = validate_inputs(form);
-        set_lab_address(alias, inputs);
-        refresh_adapter_runtime_state();
-        context.log(QStringLiteral("Host IP beállítva: %1 -> %2/%3")
-                        .arg(alias, inputs.host)
-                        .arg(inputs.prefix));
-        publish();
-    } catch (const std::exception& error) {
-        report_lab_error(QStringLiteral("Host IP hiba"), error);
-    }
+        if (alias.isEmpty()) {
+            context.env.prompts->warning(SELECT_ADAPTER);
+            next(false);
+            return;
+        }
+        stop_other_lab_first(alias, form.restore_on_stop, [this, form, alias, next] {
+            if (!confirm_adapter_link_for_action(ACTION_APPLY_HOST_IP)) {
+                next(false);
+                return;
+            }
+            preflight_step(
+                form, false, true, ACTION_APPLY_HOST_IP, [this, form, alias, next](bool proceed) {
+                    if (!proceed) {
+                        next(false);
+                        return;
+                    }
+                    const LabInputs inputs = *korvane::validate_inputs(form).inputs;
+                    set_lab_address(
+                        alias, inputs,
+                        [this, alias, inputs, next](const std::optional<LabError>& error) {
+                            if (error) {
+                                report_lab_error(QStringLiteral("Host IP hiba"), *error);
+                                next(false);
+                                return;
+                            }
+                            context.log(
+                                QStringLiteral("Host IP beállítva: %1 -> %2/%3")
+                                    .arg(alias, inputs.host, QString::number(inputs.prefix)));
+                            publish();
+                            next(true);
+                        });
+                });
+        });
+    });
 }
 
-void LabController::restore_adapter() {
-    if (!require_win_admin()) {
-        return;
-    }
-    const Json backup = load_adapter_backup();
-    if (backup.empty()) {
-        context.env.prompts->info(QStringLiteral("Nincs mentett adapter állapot."));
-        return;
-    }
-    try {
+bool LabController::restore_adapter(ActionDone done) {
+    return begin(LabAction::RestoreAdapter, std::move(done), [this](const Step& next) {
+        restore_steps(true, [this, next](bool restored) {
+            if (!restored) {
+                next(false);
+                return;
+            }
+            read_runtime_state([this, next] {
+                publish();
+                next(true);
+            });
+        });
+    });
+}
+
+// Puts the backup back: the admin check (unless `check_admin` is false), the backup, the
+// restore, its messages. Draws nothing; the caller reads the adapter's state afterwards.
+void LabController::restore_steps(bool check_admin, const Step& next) {
+    require_admin(check_admin, [this, next](bool admin) {
+        if (!admin) {
+            next(false);
+            return;
+        }
+        const Json backup = load_adapter_backup();
+        if (backup.empty()) {
+            context.env.prompts->info(QStringLiteral("Nincs mentett adapter állapot."));
+            next(false);
+            return;
+        }
         const AdapterState state = AdapterState::from_json(backup);
-        context.net.restore_state(state);
-        lab.pre_lab_backup_alias.clear();
-        refresh_adapter_runtime_state();
-        context.log(QStringLiteral("Adapter visszaállítva: %1")
-                        .arg(state.alias.isEmpty() ? QStringLiteral("?") : state.alias));
-        publish();
-    } catch (const std::exception& error) {
-        report_lab_error(QStringLiteral("Visszaállítás hiba"), error);
-    }
+        const NetworkManager* net = &context.net;
+        query([net, state] { net->restore_state(state); },
+              [this, state, next](const TaskResult<std::monostate>& restored) {
+                  if (!restored.ok()) {
+                      report_lab_error(QStringLiteral("Visszaállítás hiba"), {restored.error});
+                      next(false);
+                      return;
+                  }
+                  lab.pre_lab_backup_alias.clear();
+                  remove_marker();
+                  context.log(QStringLiteral("Adapter visszaállítva: %1")
+                                  .arg(state.alias.isEmpty() ? QStringLiteral("?") : state.alias));
+                  next(true);
+              });
+    });
 }
 
-void LabController::start_lab(const LabFormValues& form) {
-    if (!require_win_admin()) {
-        return;
-    }
-    const QString alias = lab.status.adapter;
-    if (alias.isEmpty()) {
-        context.env.prompts->warning(SELECT_ADAPTER);
-        return;
-    }
-    if (lab.status.lab_running && lab.running_lab_alias != alias) {
+bool LabController::start_lab(const LabFormValues& form, ActionDone done) {
+    return begin(LabAction::StartLab, std::move(done),
+                 [this, form](const Step& next) { start_steps(form, next); });
+}
+
+void LabController::start_steps(const LabFormValues& form, const Step& next) {
+    require_admin(true, [this, form, next](bool admin) {
+        const QString alias = lab.status.adapter;
+        if (!admin) {
+            next(false);
+            return;
+        }
+        if (alias.isEmpty()) {
+            context.env.prompts->warning(SELECT_ADAPTER);
+            next(false);
+            return;
+        }
         // The other adapter gets its own settings back before this one is checked: while it
         // still carries the lab network, the preflight would see the two overlap.
-        stop_lab(form.restore_on_stop);
-    }
-    try {
-        if (!confirm_adapter_link_for_action(ACTION_START_LAB) ||
-            !run_lab_preflight(form, false, true, ACTION_START_LAB)) {
-            return;
-        }
-        const LabInputs inputs = validate_inputs(form);
-        // One server per lab: a repeated start replaces the held server instead of adding one.
-        stop_dhcp_backend();
-        set_lab_address(alias, inputs);
-        refresh_adapter_runtime_state();
-        context.log(QStringLiteral("Lab adapter előkészítve: %1 (%2/%3)")
-                        .arg(alias, inputs.host)
-                        .arg(inputs.prefix));
-        if (form.dhcp_enabled) {
-            start_dhcp_backend(inputs, form);
-        } else {
-            lab.status.dhcp = DhcpRunState::Disabled;
-            lab.status.backend = BackendState::NotApplicable;
-        }
-        lab.status.lab_running = true;
-        lab.running_lab_alias = alias;
-        Q_EMIT runtime_polling(true);
-        publish();
-    } catch (const std::exception& error) {
-        report_lab_error(QStringLiteral("Lab indítás hiba"), error);
-    }
+        stop_other_lab_first(alias, form.restore_on_stop, [this, form, alias, next] {
+            if (!confirm_adapter_link_for_action(ACTION_START_LAB)) {
+                next(false);
+                return;
+            }
+            preflight_step(
+                form, false, true, ACTION_START_LAB, [this, form, alias, next](bool proceed) {
+                    if (!proceed) {
+                        next(false);
+                        return;
+                    }
+                    const LabInputs inputs = *korvane::validate_inputs(form).inputs;
+                    // One server per lab: a repeated start replaces the held server instead of
+                    // adding one.
+                    stop_dhcp_backend();
+                    set_lab_address(
+                        alias, inputs,
+                        [this, form, alias, inputs, next](const std::optional<LabError>& error) {
+                            const QString prefix = QStringLiteral("Lab indítás hiba");
+                            if (error) {
+                                report_lab_error(prefix, *error);
+                                next(false);
+                                return;
+                            }
+                            context.log(
+                                QStringLiteral("Lab adapter előkészítve: %1 (%2/%3)")
+                                    .arg(alias, inputs.host, QString::number(inputs.prefix)));
+                            try {
+                                if (form.dhcp_enabled) {
+                                    start_dhcp_backend(inputs, form);
+                                } else {
+                                    lab.status.dhcp = DhcpRunState::Disabled;
+                                    lab.status.backend = BackendState::NotApplicable;
+                                }
+                            } catch (const std::exception& start_error) {
+                                report_lab_error(prefix, {error_text(start_error)});
+                                next(false);
+                                return;
+                            }
+                            lab.status.lab_running = true;
+                            lab.running_lab_alias = alias;
+                            Q_EMIT runtime_polling(true);
+                            publish();
+                            next(true);
+                        });
+                });
+        });
+    });
 }
 
-void LabController::stop_lab(bool restore_on_stop) {
+bool LabController::stop_lab(bool restore_on_stop, ActionDone done) {
+    return begin(LabAction::StopLab, std::move(done),
+                 [this, restore_on_stop](const Step& next) { stop_steps(restore_on_stop, next); });
+}
+
+void LabController::stop_steps(bool restore_on_stop, const Step& next) {
     // First: a tick behind a box of the restore below would mark the stopped server "Leállt".
     Q_EMIT runtime_polling(false);
     stop_dhcp_backend();
     lab.status.dhcp = DhcpRunState::Stopped;
     lab.status.backend = BackendState::None;
-    if (restore_on_stop) {
-        try {
-            restore_adapter();
-        } catch (...) {
-            // restore_adapter reports its own failures; nothing may keep the lab from stopping.
-        }
+    const Step finish = [this, next](bool) {
+        // The restore reports its own failures; nothing may keep the lab from stopping.
+        lab.status.lab_running = false;
+        lab.running_lab_alias.clear();
+        read_runtime_state([this, next] {
+            publish();
+            next(true);
+        });
+    };
+    if (!restore_on_stop) {
+        // The user chose to keep the lab address: nothing is left to undo.
+        remove_marker();
+        finish(true);
+        return;
     }
-    lab.status.lab_running = false;
-    lab.running_lab_alias.clear();
-    refresh_adapter_runtime_state();
-    publish();
+    restore_steps(!lab.status.lab_running, finish);
 }
 
 void LabController::poll_runtime(bool dhcp_enabled) {
+    if (running_action || poll_in_flight || closing) {
+        return;
+    }
     if (lab.dhcp && lab.dhcp->is_running()) {
         lab.status.dhcp = DhcpRunState::Running;
     } else if (lab.status.lab_running && dhcp_enabled) {
         lab.status.dhcp = DhcpRunState::Ended;
     }
-    refresh_adapter_runtime_state();
-    publish();
+    poll_in_flight = true;
+    read_runtime_state([this] {
+        poll_in_flight = false;
+        if (!running_action) {
+            publish();
+        }
+    });
+}
+
+bool LabController::offer_unfinished_lab_restore(ActionDone done) {
+    const std::optional<LabMarker> marker = marker_store.load();
+    if (!marker) {
+        return false;
+    }
+    return begin(LabAction::UnfinishedLabCheck, std::move(done), [this, marker](const Step& next) {
+        context.log(unfinished_lab_summary(*marker));
+        if (!context.env.prompts->warning_question_default_yes(unfinished_lab_question(*marker))) {
+            lab.unfinished_lab = marker;
+            publish();
+            next(false);
+            return;
+        }
+        restore_steps(true, [this, marker, next](bool restored) {
+            if (!restored) {
+                lab.unfinished_lab = marker; // still to be undone: the panel keeps saying so
+            }
+            read_runtime_state([this, restored, next] {
+                publish();
+                next(restored);
+            });
+        });
+    });
 }
 
 void LabController::cleanup_on_close(bool restore_on_stop) {
+    closing = true;
+    context.async.wait_for_done();
+    running_action.reset();
     try {
         if (lab.dhcp) {
             lab.dhcp->stop();
             lab.dhcp.reset();
         }
-        if (lab.status.lab_running && restore_on_stop && context.env.platform->is_windows()) {
+        const bool change_not_undone = lab.status.lab_running || marker_store.load().has_value();
+        if (change_not_undone && restore_on_stop && context.env.platform->is_windows()) {
             const Json backup = load_adapter_backup();
             if (!backup.empty()) {
+                // The window is going away: the restore runs here, after the last step ended.
                 context.net.restore_state(AdapterState::from_json(backup));
                 lab.pre_lab_backup_alias.clear();
+                marker_store.remove();
             }
         }
     } catch (const std::exception& error) {
@@ -428,34 +694,107 @@ Json LabController::load_adapter_backup() const {
     return backup.is_object() ? backup : Json::object();
 }
 
-AdapterState LabController::take_pre_lab_backup(const QString& alias, const LabInputs& inputs) {
+void LabController::take_pre_lab_backup(
+    const QString& alias, const LabInputs& inputs,
+    const std::function<void(const std::optional<AdapterState>&, const std::optional<LabError>&)>&
+        then) {
     if (lab.pre_lab_backup_alias == alias) {
         // Already holds this adapter's state from before the lab; the adapter now carries ours.
-        return AdapterState::from_json(load_adapter_backup());
+        then(AdapterState::from_json(load_adapter_backup()), std::nullopt);
+        return;
     }
-    const Json live = context.net.get_ipv4_state(alias).to_json();
-    Json backup = load_adapter_backup();
-    if (!is_backup_of_abandoned_lab(backup, alias, live, inputs.host, inputs.prefix)) {
-        backup_store.save(live);
-        backup = live;
-    }
-    lab.pre_lab_backup_alias = alias;
-    return AdapterState::from_json(backup);
+    with_live_state(alias, [this, alias, inputs, then](const TaskResult<AdapterState>& state) {
+        if (!state.ok()) {
+            then(std::nullopt, LabError{state.error});
+            return;
+        }
+        const Json live = state.value->to_json();
+        Json backup = load_adapter_backup();
+        const std::optional<LabMarker> marker = marker_store.load();
+        switch (backup_decision(backup, marker, alias, live, inputs.host, inputs.prefix)) {
+        case BackupDecision::Refuse:
+            then(std::nullopt, LabError{backup_refused_text(*marker)});
+            return;
+        case BackupDecision::Save:
+            try {
+                backup_store.save(live);
+            } catch (const std::exception& error) {
+                then(std::nullopt, LabError{error_text(error)});
+                return;
+            }
+            backup = live;
+            break;
+        case BackupDecision::Keep:
+            break;
+        }
+        lab.pre_lab_backup_alias = alias;
+        then(AdapterState::from_json(backup), std::nullopt);
+    });
 }
 
-void LabController::set_lab_address(const QString& alias, const LabInputs& inputs) {
-    const AdapterState backup = take_pre_lab_backup(alias, inputs);
+// set_static_ip removes the old addresses before it adds the new one, so a refusal can leave the
+// adapter without any address: the backup is put back at once, and the error carries how that
+// went.
+void LabController::set_lab_address(const QString& alias, const LabInputs& inputs,
+                                    const Failed& then) {
+    take_pre_lab_backup(
+        alias, inputs,
+        [this, alias, inputs, then](const std::optional<AdapterState>& backup,
+                                    const std::optional<LabError>& backup_error) {
+            if (backup_error) {
+                then(backup_error);
+                return;
+            }
+            try {
+                // Before the first change: a crash from here on leaves the marker behind.
+                save_marker(LabMarker{.alias = alias,
+                                      .host = inputs.host,
+                                      .prefix = inputs.prefix,
+                                      .started_at = context.env.clock->now_str(),
+                                      .dhcp_started = false});
+            } catch (const std::exception& error) {
+                then(LabError{error_text(error)});
+                return;
+            }
+            const NetworkManager* net = &context.net;
+            query([net, alias, inputs] { net->set_static_ip(alias, inputs.host, inputs.prefix); },
+                  [this, net, alias, inputs, backup = *backup,
+                   then](const TaskResult<std::monostate>& set) {
+                      if (set.ok()) {
+                          set_runtime_state(static_ip_state(alias, inputs.host, inputs.prefix));
+                          then(std::nullopt);
+                          return;
+                      }
+                      query([net, backup] { net->restore_state(backup); },
+                            [this, error = set.error,
+                             then](const TaskResult<std::monostate>& restored) {
+                                if (restored.ok()) {
+                                    remove_marker();
+                                    then(LabError{
+                                        error, QStringLiteral(
+                                                   "Az adapter korábbi állapota visszaállítva.")});
+                                    return;
+                                }
+                                then(LabError{error, QStringLiteral("Az adapter visszaállítása nem "
+                                                                    "sikerült: ") +
+                                                         restored.error});
+                            });
+                  });
+        });
+}
+
+void LabController::save_marker(const LabMarker& marker) {
+    marker_store.save(marker);
+    lab.unfinished_lab.reset();
+}
+
+// A marker that cannot be removed only makes the next start offer a restore; that is logged.
+void LabController::remove_marker() {
     try {
-        context.net.set_static_ip(alias, inputs.host, inputs.prefix);
+        marker_store.remove();
+        lab.unfinished_lab.reset();
     } catch (const std::exception& error) {
-        QString outcome = QStringLiteral("Az adapter korábbi állapota visszaállítva.");
-        try {
-            context.net.restore_state(backup);
-        } catch (const std::exception& restore_error) {
-            outcome = QStringLiteral("Az adapter visszaállítása nem sikerült: ") +
-                      error_text(restore_error);
-        }
-        throw StaticAddressError(error_text(error), outcome);
+        context.log(QStringLiteral("Lab jelölő törlése sikertelen: ") + error_text(error));
     }
 }
 
@@ -485,12 +824,22 @@ void LabController::start_dhcp_backend(const LabInputs& inputs, const LabFormVal
     config.router_ip = router.value_or(QString());
     config.dns_ip = dns.value_or(QString());
     config.reservations = reservations_to_json(reservations);
+    // On the GUI thread: the server's lifetime bond belongs to the thread that starts it.
     lab.dhcp->start(config);
     lab.status.dhcp = DhcpRunState::Running;
     lab.status.backend = BackendState::Server;
     lab.status.backend_exe = *exe;
     context.log(QStringLiteral("Open DHCP Server elindítva: ") + *exe);
     context.log(QStringLiteral("DHCP foglalások betöltve: %1 db").arg(reservations.size()));
+    if (std::optional<LabMarker> marker = marker_store.load()) {
+        marker->dhcp_started = true;
+        try {
+            save_marker(*marker);
+        } catch (const std::exception& error) {
+            // The marker still names the adapter, which is what a restore needs.
+            context.log(QStringLiteral("Lab jelölő mentése sikertelen: ") + error_text(error));
+        }
+    }
 }
 
 void LabController::stop_dhcp_backend() {
@@ -506,12 +855,12 @@ void LabController::stop_dhcp_backend() {
     lab.dhcp.reset();
 }
 
-void LabController::report_lab_error(const QString& prefix, const std::exception& error) {
-    QString text = error_text(error);
+void LabController::report_lab_error(const QString& prefix, const LabError& error) {
+    QString text = error.text;
     context.log(prefix + QStringLiteral(": ") + text);
-    if (const auto* address_error = dynamic_cast<const StaticAddressError*>(&error)) {
-        context.log(address_error->outcome);
-        text += QLatin1Char('\n') + address_error->outcome;
+    if (!error.outcome.isEmpty()) {
+        context.log(error.outcome);
+        text += QLatin1Char('\n') + error.outcome;
     }
     context.env.prompts->critical(text);
 }
@@ -528,8 +877,10 @@ void LabController::set_preset_target(const QString& name, const QString& addres
                                    context.env.clock->now_str())) {
         try {
             documents.preset_targets_store.save(documents.preset_targets);
-        } catch (...) {
+        } catch (const std::exception& error) {
             // The targets stay in memory; the next change saves them again.
+            context.log(QStringLiteral("Preset cél mentési hiba: %1 (%2)")
+                            .arg(documents.preset_targets_store.path(), error_text(error)));
         }
     }
 }
@@ -567,6 +918,9 @@ RuntimePanelInput LabController::runtime_panel_input(const LabFormValues& form) 
     for (const MainTool& tool : runtime_panel_tools()) {
         in.tools.push_back({QString::fromUtf8(tool.label),
                             context.tools.get(QString::fromUtf8(tool.id)).value_or(QString())});
+    }
+    if (lab.unfinished_lab) {
+        in.unfinished_lab = unfinished_lab_summary(*lab.unfinished_lab);
     }
     return in;
 }

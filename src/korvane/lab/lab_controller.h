@@ -2,16 +2,20 @@
 
 #include "model/adapter_link.h"
 #include "model/lab_form.h"
+#include "model/lab_marker.h"
 #include "model/lab_preflight.h"
 #include "model/lab_state_view.h"
 #include "model/presets.h"
 #include "model/reservations.h"
+#include "services/async_runner.h"
 #include "services/dhcp_backend.h"
 #include "services/json_store.h"
+#include "services/lab_marker_store.h"
 #include "services/network_manager.h"
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -44,11 +48,38 @@ struct LabState {
     // The adapter of the running lab; empty when none runs.
     QString running_lab_alias;
     qint64 current_lease_seconds = 86400;
+    // A lab an earlier run left behind whose restore the user declined at start-up; cleared once
+    // its marker is gone.
+    std::optional<LabMarker> unfinished_lab;
 };
+
+// The lab's sequences of outside commands; one runs at a time.
+enum class LabAction {
+    RefreshAdapters,
+    SelectAdapter,
+    Preflight,
+    ApplyHostIp,
+    StartLab,
+    StopLab,
+    RestoreAdapter,
+    UnfinishedLabCheck,
+};
+
+// What a button of the action shows while it runs ("Lab indítása").
+QString lab_action_label(LabAction action);
+
+// Called once an action has ended: true when it did what it was asked to (a declined question,
+// a failed check or an error give false).
+using ActionDone = std::function<void(bool ok)>;
 
 // The lab's rules and lifecycle: adapters, the safety checks, host address, DHCP server, backup
 // and restore. It shows dialogs through the prompts seam but never touches a widget: every
 // action takes the form's values as they stand and reports what changed through lab_changed.
+//
+// Every outside command runs on the asynchronous runner, one step after the other; dialogs keep
+// their place between the steps. While an action runs the controller is busy: a second action
+// is refused (the call returns false and its callback is never called). Each accepted action
+// ends with action_finished and its callback.
 class LabController : public QObject {
     Q_OBJECT
 
@@ -58,34 +89,44 @@ public:
 
     const LabState& state() const { return lab; }
     void set_lease_seconds(qint64 seconds);
+    bool busy() const { return running_action.has_value(); }
+    // Neither an action nor a poll's query runs.
+    bool idle() const { return !running_action && !poll_in_flight; }
+    std::optional<LabAction> current_action() const { return running_action; }
 
     // ---- Adapters ----
-    void refresh_adapters();
-    void select_adapter(const QString& alias);
+    bool refresh_adapters(ActionDone done = {});
+    bool select_adapter(const QString& alias, ActionDone done = {});
     QString selected_adapter_alias() const { return lab.status.adapter; }
     // The selected adapter's list entry, or an empty map.
     Json selected_adapter_meta() const;
     AdapterLinkInfo selected_adapter_link_info() const;
-    bool require_win_admin();
+    // Asks Windows every time; `done` hears whether the program runs elevated.
+    void require_win_admin(ActionDone done);
     std::optional<QString> resolve_dhcp_exe();
 
     // ---- Checks before a changing action ----
     // Throws Error with the message of the first broken rule.
     static LabInputs validate_inputs(const LabFormValues& form);
     bool confirm_adapter_link_for_action(const QString& action_label);
-    PreflightReport build_lab_preflight(const LabFormValues& form) const;
+    void build_lab_preflight(const LabFormValues& form,
+                             std::function<void(const PreflightReport&)> done);
     bool run_lab_preflight(const LabFormValues& form, bool show_dialog, bool confirm_warnings,
-                           const QString& action_label);
+                           const QString& action_label, ActionDone done = {});
     bool safe_lab_warn_if_public_ip(const QString& address,
                                     const QString& context_label = QStringLiteral("Cél IP"));
 
     // ---- Lifecycle ----
-    void apply_host_ip(const LabFormValues& form);
-    void start_lab(const LabFormValues& form);
-    void stop_lab(bool restore_on_stop);
-    void restore_adapter();
+    bool apply_host_ip(const LabFormValues& form, ActionDone done = {});
+    bool start_lab(const LabFormValues& form, ActionDone done = {});
+    bool stop_lab(bool restore_on_stop, ActionDone done = {});
+    bool restore_adapter(ActionDone done = {});
+    // Skips the tick while an action or the previous poll's query runs.
     void poll_runtime(bool dhcp_enabled);
-    // Stops the server and, when asked and a lab runs, restores the adapter without a dialog.
+    // A lab an earlier run left behind (its marker): logged, and restored when the user agrees.
+    bool offer_unfinished_lab_restore(ActionDone done = {});
+    // Waits for the step in flight and ends every action; stops the server and, when asked and a
+    // lab's change is not undone yet, restores the adapter without a dialog.
     void cleanup_on_close(bool restore_on_stop);
 
     // ---- Preset targets ----
@@ -103,23 +144,62 @@ Q_SIGNALS:
     void preflight_reported(const QString& report);
     // The runtime poll should run (a lab started) or stop (a lab is stopping).
     void runtime_polling(bool active);
+    // An action began (true) or ended (false).
+    void busy_changed(bool busy);
+    void action_finished(LabAction action, bool ok);
 
 private:
+    // The text of a failed step, and for a refused host address what putting the backup back
+    // gave.
+    struct LabError {
+        QString text;
+        QString outcome = {};
+    };
+    using Step = std::function<void(bool ok)>;
+    using Then = std::function<void()>;
+    using Failed = std::function<void(const std::optional<LabError>& error)>;
+
+    bool begin(LabAction action, ActionDone done, const std::function<void(Step)>& body);
+    template <typename Work, typename Done> void query(Work work, Done done);
+    void require_admin(bool check, const Step& next);
+
     const AdapterListEntry* adapter_entry(const QString& alias) const;
-    void refresh_adapter_runtime_state();
+    void read_runtime_state(const Then& then);
+    void set_runtime_state(AdapterRuntimeState value);
     void publish();
-    std::vector<OtherAdapterNetwork> collect_other_adapter_networks(const QString& alias) const;
+    void finish_adapter_refresh();
+    void preflight_step(const LabFormValues& form, bool show_dialog, bool confirm_warnings,
+                        const QString& action_label, const Step& next);
+    void with_live_state(const QString& alias,
+                         const std::function<void(const TaskResult<AdapterState>&)>& then);
     std::vector<DhcpReservation> reservations_for_current_network(const LabFormValues& form);
     Json load_adapter_backup() const;
-    AdapterState take_pre_lab_backup(const QString& alias, const LabInputs& inputs);
-    void set_lab_address(const QString& alias, const LabInputs& inputs);
+    void take_pre_lab_backup(const QString& alias, const LabInputs& inputs,
+                             const std::function<void(const std::optional<AdapterState>&,
+                                                      const std::optional<LabError>&)>& then);
+    void set_lab_address(const QString& alias, const LabInputs& inputs, const Failed& then);
+    void save_marker(const LabMarker& marker);
+    void remove_marker();
+    void stop_other_lab_first(const QString& alias, bool restore_on_stop, const Then& then);
+    void apply_steps(const LabFormValues& form, const Step& next);
+    void start_steps(const LabFormValues& form, const Step& next);
+    void stop_steps(bool restore_on_stop, const Step& next);
+    void restore_steps(bool check_admin, const Step& next);
     void start_dhcp_backend(const LabInputs& inputs, const LabFormValues& form);
     void stop_dhcp_backend();
-    void report_lab_error(const QString& prefix, const std::exception& error);
+    void report_lab_error(const QString& prefix, const LabError& error);
 
     AppContext& context;
     JsonStore backup_store;
+    LabMarkerStore marker_store;
     LabState lab;
+    std::optional<LabAction> running_action;
+    // The selected adapter's state read in the running action, for its later steps.
+    std::optional<AdapterState> action_live_state;
+    // Each runtime-state change counts up, so a query that was overtaken is dropped.
+    quint64 runtime_generation = 0;
+    bool poll_in_flight = false;
+    bool closing = false;
 };
 
 } // namespace korvane

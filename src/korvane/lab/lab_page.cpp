@@ -77,10 +77,15 @@ const char* on_off(bool on) {
 
 } // namespace
 
-LabPage::LabPage(AppContext& app_context, QWidget* parent)
+LabPage::LabPage(AppContext& app_context, LabController& controller, QWidget* parent)
     : Page(app_context, parent)
-    , lab(app_context) {
+    , lab(controller) {
     connect(&lab, &LabController::lab_changed, this, &LabPage::refresh);
+    connect(&lab, &LabController::busy_changed, this, [this] {
+        if (is_built()) {
+            show_busy_state();
+        }
+    });
     connect(&lab, &LabController::adapters_changed, this, &LabPage::fill_adapter_selector);
     connect(&lab, &LabController::preflight_reported, this, [this](const QString& report) {
         if (is_built()) {
@@ -96,6 +101,10 @@ void LabPage::build_ui() {
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);
     layout->addLayout(build_status_cards());
+    // Under the cards, so that every Lab view shows what runs.
+    lbl_lab_busy = named(new QLabel(), "lbl_lab_busy");
+    lbl_lab_busy->setVisible(false);
+    layout->addWidget(lbl_lab_busy);
     auto* row = new QHBoxLayout();
     row->setSpacing(10);
     lab_cfg_wrap = named(new QWidget(), "lab_cfg_wrap");
@@ -115,6 +124,7 @@ void LabPage::build_ui() {
 
 void LabPage::redraw() {
     refresh_status_cards();
+    show_busy_state();
 }
 
 QGridLayout* LabPage::build_status_cards() {
@@ -396,9 +406,10 @@ void LabPage::on_restore_toggle(bool checked) {
 
 // ---- Actions ----
 
-bool LabPage::run_lab_preflight(bool show_dialog, bool confirm_warnings,
-                                const QString& action_label) {
-    return lab.run_lab_preflight(lab_form_values(), show_dialog, confirm_warnings, action_label);
+void LabPage::run_lab_preflight(bool show_dialog, bool confirm_warnings,
+                                const QString& action_label, ActionDone done) {
+    lab.run_lab_preflight(lab_form_values(), show_dialog, confirm_warnings, action_label,
+                          std::move(done));
 }
 
 void LabPage::apply_host_ip() {
@@ -432,15 +443,40 @@ void LabPage::refresh_status_cards() {
 }
 
 void LabPage::show_status(const LabStatus& status) {
+    if (cmb_adapter->currentData().toString() != status.adapter) {
+        // A selection the controller refused while busy: the selector shows the one in effect.
+        const QSignalBlocker blocker(cmb_adapter);
+        cmb_adapter->setCurrentIndex(std::max(0, cmb_adapter->findData(status.adapter)));
+    }
     card_admin->show_value(admin_text(status.admin), admin_card_state(status.admin));
     card_lab->show_value(lab_adapter_text(status.adapter), lab_adapter_card_state(status.adapter));
     card_link->show_value(status.link.label, status.link.state);
     card_dhcp->show_value(dhcp_text(status.dhcp), dhcp_card_state(status.dhcp));
     card_backend->show_value(backend_text(status.backend, status.backend_exe),
                              backend_card_state(status.backend, chk_dhcp->isChecked()));
-    btn_start->setEnabled(!status.lab_running);
-    btn_stop->setEnabled(status.lab_running);
+    show_busy_state();
     refresh_runtime_panel();
+}
+
+void LabPage::show_busy_state() {
+    const std::optional<LabAction> action = lab.current_action();
+    const bool idle = !action;
+    const bool running = lab.state().status.lab_running;
+    for (QWidget* control :
+         {static_cast<QWidget*>(cmb_adapter), static_cast<QWidget*>(btn_adapters),
+          static_cast<QWidget*>(btn_preflight), static_cast<QWidget*>(btn_apply),
+          static_cast<QWidget*>(btn_restore)}) {
+        control->setEnabled(idle);
+    }
+    btn_start->setEnabled(idle && !running);
+    btn_stop->setEnabled(idle && running);
+    lbl_lab_busy->setVisible(!idle);
+    if (action) {
+        lbl_lab_busy->setText(QStringLiteral("Folyamatban: %1…").arg(lab_action_label(*action)));
+        setCursor(Qt::WaitCursor);
+    } else {
+        unsetCursor();
+    }
 }
 
 void LabPage::refresh_runtime_panel() {

@@ -8,6 +8,7 @@
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -19,13 +20,14 @@ class LabViews;
 class StatusCard;
 
 // "Lab": the status cards, the configuration form with its quick presets, "Műveletek" and the
-// lab views. The page reads its form and hands the values to its controller, which holds the
-// lab's state; the page draws that state whenever it changes.
+// lab views. The page reads its form and hands the values to the window's lab controller, which
+// holds the lab's state; the page draws that state whenever it changes, and while an action
+// runs it shows which one and keeps the conflicting controls disabled.
 class LabPage : public Page {
     Q_OBJECT
 
 public:
-    explicit LabPage(AppContext& context, QWidget* parent = nullptr);
+    LabPage(AppContext& context, LabController& controller, QWidget* parent = nullptr);
 
     LabController& controller() { return lab; }
 
@@ -44,8 +46,9 @@ public:
     void refresh_adapters();
     // F5 on the Lab page lists the adapters again.
     void reload_data() override { refresh_adapters(); }
-    bool run_lab_preflight(bool show_dialog = true, bool confirm_warnings = false,
-                           const QString& action_label = QStringLiteral("Művelet"));
+    void run_lab_preflight(bool show_dialog = true, bool confirm_warnings = false,
+                           const QString& action_label = QStringLiteral("Művelet"),
+                           ActionDone done = {});
     void apply_host_ip();
     void start_lab();
     void stop_lab();
@@ -81,8 +84,11 @@ private:
     void sync_dhcp_option_fields();
     void on_dhcp_toggle(bool checked);
     void on_restore_toggle(bool checked);
+    // The action buttons and the adapter selector for the controller's status and busy state,
+    // the busy line and the page's cursor.
+    void show_busy_state();
 
-    LabController lab;
+    LabController& lab;
 
     StatusCard* card_admin = nullptr;
     StatusCard* card_lab = nullptr;
@@ -113,6 +119,7 @@ private:
     QPushButton* btn_start = nullptr;
     QPushButton* btn_stop = nullptr;
     QPushButton* btn_restore = nullptr;
+    QLabel* lbl_lab_busy = nullptr;
 };
 
 } // namespace korvane
