@@ -43,13 +43,17 @@ Json same_kind_or(const Json& document, const Json& fallback) {
     return same_kind ? document : fallback;
 }
 
-Json versioned_empty_document(const char* list_key) {
+QString document_version() {
     QString version = APP_VERSION;
     if (version.startsWith(QLatin1Char('v'))) {
         version.remove(0, 1);
     }
+    return version;
+}
+
+Json versioned_empty_document(const char* list_key) {
     Json document = Json::object();
-    document["version"] = ss(version);
+    document["version"] = ss(document_version());
     document[list_key] = Json::array();
     return document;
 }

@@ -20,7 +20,11 @@ Json catalog_or_default(const std::optional<QByteArray>& file_bytes);
 // `document` when it is of the same kind (map or list) as `fallback`, else `fallback`.
 Json same_kind_or(const Json& document, const Json& fallback);
 
-// {"version": APP_VERSION without its "v", "<list_key>": []}: the empty tool packs and lab
+// APP_VERSION without its leading "v": the version stamped into the tool packs and lab profiles
+// documents.
+QString document_version();
+
+// {"version": document_version(), "<list_key>": []}: the empty tool packs and lab
 // profiles documents.
 Json versioned_empty_document(const char* list_key);
 
