@@ -29,7 +29,8 @@ bool validation_is_final(const ToolValidation& validation);
 // Validation and file version answers per file (path, size, modification time), so that a
 // rebuild of the tool views runs PowerShell only for files that changed. Every call checks the
 // file on disk first, so the views always show the executables as they are. Safe to use from
-// several worker threads at once; the tool manager handed in is only read.
+// several worker threads at once; the tool manager handed in is only read, and must not change
+// while a call runs (a worker gets its own copy of the window's manager).
 class ToolStatusCache {
 public:
     // tools.validate(tool_id, def), reused while the resolved file, the saved path and the
