@@ -1,11 +1,12 @@
+#include "fakes/json_case.h"
 #include "model/tool_library.h"
 
 #include <QTest>
 
 using namespace korvane;
+using korvane::testing::JsonCase;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(korvane::Json)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
@@ -23,7 +24,7 @@ class TestToolLibrary : public QObject {
 
 private Q_SLOTS:
     void list_rows_data() {
-        QTest::addColumn<Json>("def");
+        QTest::addColumn<JsonCase>("def_case");
         QTest::addColumn<std::optional<QString>>("resolved");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("colour");
@@ -31,24 +32,25 @@ private Q_SLOTS:
 
         const std::optional<QString> exe = u"/app/tools/putty/putty.exe"_s;
         QTest::newRow("resolved, with category")
-            << Json{{"id", "putty"}, {"name", " PuTTY "}, {"category", " Távoli elérés "}} << exe
-            << u"✓  PuTTY    [Távoli elérés]"_s << u"#22c55e"_s
+            << JsonCase{Json{{"id", "putty"}, {"name", " PuTTY "}, {"category", " Távoli elérés "}}}
+            << exe << u"✓  PuTTY    [Távoli elérés]"_s << u"#22c55e"_s
             << u"Állapot: Elérhető\nÚtvonal: /app/tools/putty/putty.exe"_s;
         QTest::newRow("missing, no category")
-            << Json{{"id", "putty"}, {"name", "PuTTY"}, {"category", "  "}} << none()
+            << JsonCase{Json{{"id", "putty"}, {"name", "PuTTY"}, {"category", "  "}}} << none()
             << u"✗  PuTTY"_s << u"#ef4444"_s << u"Állapot: Hiányzik\nVárt hely: "_s + FOLDER;
         QTest::newRow("no name: the label")
-            << Json{{"id", "putty"}, {"label", "Label"}} << none() << u"✗  Label"_s << u"#ef4444"_s
-            << u"Állapot: Hiányzik\nVárt hely: "_s + FOLDER;
+            << JsonCase{Json{{"id", "putty"}, {"label", "Label"}}} << none() << u"✗  Label"_s
+            << u"#ef4444"_s << u"Állapot: Hiányzik\nVárt hely: "_s + FOLDER;
         QTest::newRow("no name nor label: the id")
-            << Json{{"id", " putty "}} << none() << u"✗  putty"_s << u"#ef4444"_s
+            << JsonCase{Json{{"id", " putty "}}} << none() << u"✗  putty"_s << u"#ef4444"_s
             << u"Állapot: Hiányzik\nVárt hely: "_s + FOLDER;
         QTest::newRow("no id: one tooltip line")
-            << Json{{"category", "X"}} << none() << u"✗  Eszköz    [X]"_s << u"#ef4444"_s
+            << JsonCase{Json{{"category", "X"}}} << none() << u"✗  Eszköz    [X]"_s << u"#ef4444"_s
             << u"Állapot: Hiányzik"_s;
     }
     void list_rows() {
-        QFETCH(Json, def);
+        QFETCH(JsonCase, def_case);
+        const Json& def = def_case.value;
         QFETCH(std::optional<QString>, resolved);
         QFETCH(QString, text);
         QFETCH(QString, colour);
@@ -58,44 +60,49 @@ private Q_SLOTS:
     }
 
     void level_label_data() {
-        QTest::addColumn<Json>("def");
+        QTest::addColumn<JsonCase>("def_case");
         QTest::addColumn<QString>("label");
-        QTest::newRow("absent") << Json::object() << u"Ajánlott"_s;
-        QTest::newRow("recommended") << Json{{"level", " recommended "}} << u"Ajánlott"_s;
-        QTest::newRow("advanced") << Json{{"level", "advanced"}} << u"Haladó"_s;
-        QTest::newRow("capital A stays") << Json{{"level", "Advanced"}} << u"Advanced"_s;
-        QTest::newRow("empty") << Json{{"level", " "}} << u"egyéb"_s;
-        QTest::newRow("other") << Json{{"level", "kísérleti"}} << u"kísérleti"_s;
+        QTest::newRow("absent") << JsonCase{Json::object()} << u"Ajánlott"_s;
+        QTest::newRow("recommended") << JsonCase{Json{{"level", " recommended "}}} << u"Ajánlott"_s;
+        QTest::newRow("advanced") << JsonCase{Json{{"level", "advanced"}}} << u"Haladó"_s;
+        QTest::newRow("capital A stays") << JsonCase{Json{{"level", "Advanced"}}} << u"Advanced"_s;
+        QTest::newRow("empty") << JsonCase{Json{{"level", " "}}} << u"egyéb"_s;
+        QTest::newRow("other") << JsonCase{Json{{"level", "kísérleti"}}} << u"kísérleti"_s;
     }
     void level_label() {
-        QFETCH(Json, def);
+        QFETCH(JsonCase, def_case);
+        const Json& def = def_case.value;
         QFETCH(QString, label);
         QCOMPARE(tool_level_label(def), label);
     }
 
     void description_data() {
-        QTest::addColumn<Json>("def");
+        QTest::addColumn<JsonCase>("def_case");
         QTest::addColumn<QString>("text");
-        QTest::newRow("none") << Json{{"id", "x"}} << QString();
+        QTest::newRow("none") << JsonCase{Json{{"id", "x"}}} << QString();
         QTest::newRow("list without heading: one line per item, no bullet")
-            << Json{{"description", {" első ", "", "második"}}} << u"első\nmásodik"_s;
+            << JsonCase{Json{{"description", {" első ", "", "második"}}}} << u"első\nmásodik"_s;
         QTest::newRow("list with heading: bullets")
-            << Json{{"purpose", {"SSH", " soros "}}} << u"Mire jó\n• SSH\n• soros"_s;
+            << JsonCase{Json{{"purpose", {"SSH", " soros "}}}} << u"Mire jó\n• SSH\n• soros"_s;
         QTest::newRow("headings get an empty line before them, not at the start")
-            << Json{{"safety_notes", "Óvatosan"}, {"notes", " Jegyzet "},
-                    {"purpose", "Cél"},           {"typical_use", {"a", "b"}},
-                    {"capabilities", ""},         {"prerequisites", Json::array({" "})}}
+            << JsonCase{Json{{"safety_notes", "Óvatosan"},
+                             {"notes", " Jegyzet "},
+                             {"purpose", "Cél"},
+                             {"typical_use", {"a", "b"}},
+                             {"capabilities", ""},
+                             {"prerequisites", Json::array({" "})}}}
             << u"Jegyzet\n\nMire jó\nCél\n\nTipikus használat\n• a\n• b\n\nFigyelmeztetés / tipp\n"
                u"Óvatosan"_s;
         QTest::newRow("heading first")
-            << Json{{"lab_workflow", "Lépés"}} << u"Mini lab példa\nLépés"_s;
+            << JsonCase{Json{{"lab_workflow", "Lépés"}}} << u"Mini lab példa\nLépés"_s;
         QTest::newRow("a description line that reads like a heading")
-            << Json{{"description", {"Bevezető", "Mit tud"}}} << u"Bevezető\n\nMit tud"_s;
+            << JsonCase{Json{{"description", {"Bevezető", "Mit tud"}}}} << u"Bevezető\n\nMit tud"_s;
         QTest::newRow("wrong types count as missing")
-            << Json{{"description", 5}, {"purpose", {1, "ok"}}} << u"Mire jó\n• ok"_s;
+            << JsonCase{Json{{"description", 5}, {"purpose", {1, "ok"}}}} << u"Mire jó\n• ok"_s;
     }
     void description() {
-        QFETCH(Json, def);
+        QFETCH(JsonCase, def_case);
+        const Json& def = def_case.value;
         QFETCH(QString, text);
         QCOMPARE(tool_desc_text(def), text);
     }
@@ -121,24 +128,27 @@ private Q_SLOTS:
     }
 
     void download_address_falls_back_to_home_page_data() {
-        QTest::addColumn<Json>("def");
+        QTest::addColumn<JsonCase>("def_case");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("opened");
         QTest::addColumn<QString>("home");
         QTest::newRow("download page")
-            << Json{{"download_page", "https://d.example/"}, {"homepage", "https://h.example/"}}
+            << JsonCase{Json{{"download_page", "https://d.example/"},
+                             {"homepage", "https://h.example/"}}}
             << u"https://d.example/"_s << u"https://d.example/"_s << u"https://h.example/"_s;
         QTest::newRow("empty download page: home page")
-            << Json{{"download_page", " "}, {"homepage", "https://h.example/"}}
+            << JsonCase{Json{{"download_page", " "}, {"homepage", "https://h.example/"}}}
             << u"https://h.example/"_s << u"https://h.example/"_s << u"https://h.example/"_s;
         QTest::newRow("download page not openable: opens the home page")
-            << Json{{"download_page", "file:///x.exe"}, {"homepage", "https://h.example/"}}
+            << JsonCase{Json{{"download_page", "file:///x.exe"},
+                             {"homepage", "https://h.example/"}}}
             << u"file:///x.exe"_s << u"https://h.example/"_s << u"https://h.example/"_s;
-        QTest::newRow("nothing openable") << Json{{"homepage", "ftp://h.example/"}}
+        QTest::newRow("nothing openable") << JsonCase{Json{{"homepage", "ftp://h.example/"}}}
                                           << u"ftp://h.example/"_s << QString() << QString();
     }
     void download_address_falls_back_to_home_page() {
-        QFETCH(Json, def);
+        QFETCH(JsonCase, def_case);
+        const Json& def = def_case.value;
         QFETCH(QString, shown);
         QFETCH(QString, opened);
         QFETCH(QString, home);

@@ -1,3 +1,4 @@
+#include "fakes/json_case.h"
 #include "fakes/test_environment.h"
 #include "model/tool_meta.h"
 #include "model/tool_wizard.h"
@@ -7,12 +8,11 @@
 #include <QTest>
 
 using namespace korvane;
+using korvane::testing::JsonCase;
 using namespace Qt::StringLiterals;
 using korvane::testing::read_bytes;
 using korvane::testing::TestEnvironment;
 using korvane::testing::write_bytes;
-
-Q_DECLARE_METATYPE(korvane::Json)
 
 namespace {
 
@@ -45,27 +45,30 @@ class TestToolMeta : public QObject {
 
 private Q_SLOTS:
     void readers_are_tolerant_data() {
-        QTest::addColumn<Json>("meta");
+        QTest::addColumn<JsonCase>("meta_case");
         QTest::addColumn<QString>("manual");
         QTest::addColumn<QString>("automatic");
         QTest::addColumn<QString>("test_state");
-        QTest::newRow("missing") << Json::object() << QString() << QString() << u"unknown"_s;
+        QTest::newRow("missing") << JsonCase{Json::object()} << QString() << QString()
+                                 << u"unknown"_s;
         QTest::newRow("not a map")
-            << Json{{"putty", "x"}} << QString() << QString() << u"unknown"_s;
-        QTest::newRow("document not a map") << Json(7) << QString() << QString() << u"unknown"_s;
-        QTest::newRow("trimmed, state lower-cased") << Json{{"putty",
-                                                             {{"manual_version", " 1.0 "},
-                                                              {"auto_version", " 0.81 "},
-                                                              {"test_state", " OK "}}}}
+            << JsonCase{Json{{"putty", "x"}}} << QString() << QString() << u"unknown"_s;
+        QTest::newRow("document not a map")
+            << JsonCase{Json(7)} << QString() << QString() << u"unknown"_s;
+        QTest::newRow("trimmed, state lower-cased") << JsonCase{Json{{"putty",
+                                                                      {{"manual_version", " 1.0 "},
+                                                                       {"auto_version", " 0.81 "},
+                                                                       {"test_state", " OK "}}}}}
                                                     << u"1.0"_s << u"0.81"_s << u"ok"_s;
-        QTest::newRow("empty state")
-            << Json{{"putty", {{"test_state", " "}}}} << QString() << QString() << u"unknown"_s;
+        QTest::newRow("empty state") << JsonCase{Json{{"putty", {{"test_state", " "}}}}}
+                                     << QString() << QString() << u"unknown"_s;
         QTest::newRow("unknown word shown as stored")
-            << Json{{"putty", {{"test_state", "Maybe"}, {"manual_version", 3}}}} << QString()
-            << QString() << u"maybe"_s;
+            << JsonCase{Json{{"putty", {{"test_state", "Maybe"}, {"manual_version", 3}}}}}
+            << QString() << QString() << u"maybe"_s;
     }
     void readers_are_tolerant() {
-        QFETCH(Json, meta);
+        QFETCH(JsonCase, meta_case);
+        const Json& meta = meta_case.value;
         QFETCH(QString, manual);
         QFETCH(QString, automatic);
         QFETCH(QString, test_state);

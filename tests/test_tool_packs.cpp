@@ -1,3 +1,4 @@
+#include "fakes/json_case.h"
 #include "fakes/test_environment.h"
 #include "model/missing_tools.h"
 #include "model/presets.h"
@@ -8,12 +9,11 @@
 #include <QTest>
 
 using namespace korvane;
+using korvane::testing::JsonCase;
 using namespace Qt::StringLiterals;
 using korvane::testing::read_bytes;
 using korvane::testing::TestEnvironment;
 using korvane::testing::write_bytes;
-
-Q_DECLARE_METATYPE(korvane::Json)
 
 namespace {
 
@@ -114,18 +114,21 @@ private Q_SLOTS:
     }
 
     void seeding_rule_data() {
-        QTest::addColumn<Json>("file");
+        QTest::addColumn<JsonCase>("file_case");
         QTest::addColumn<bool>("seed");
-        QTest::newRow("first start file") << packs_data(Json::array()) << true;
-        QTest::newRow("packs of the user") << packs_data(Json::array({named("Saját")})) << false;
-        QTest::newRow("only unnamed entries") << packs_data(Json::array({named("")})) << false;
-        QTest::newRow("no packs key") << Json{{"version", "1"}} << false;
-        QTest::newRow("packs not a list") << Json{{"packs", Json::object()}} << false;
-        QTest::newRow("a list document") << Json::array() << false;
-        QTest::newRow("did not parse") << Json() << false;
+        QTest::newRow("first start file") << JsonCase{packs_data(Json::array())} << true;
+        QTest::newRow("packs of the user")
+            << JsonCase{packs_data(Json::array({named("Saját")}))} << false;
+        QTest::newRow("only unnamed entries")
+            << JsonCase{packs_data(Json::array({named("")}))} << false;
+        QTest::newRow("no packs key") << JsonCase{Json{{"version", "1"}}} << false;
+        QTest::newRow("packs not a list") << JsonCase{Json{{"packs", Json::object()}}} << false;
+        QTest::newRow("a list document") << JsonCase{Json::array()} << false;
+        QTest::newRow("did not parse") << JsonCase{Json()} << false;
     }
     void seeding_rule() {
-        QFETCH(Json, file);
+        QFETCH(JsonCase, file_case);
+        const Json& file = file_case.value;
         QFETCH(bool, seed);
         QCOMPARE(tool_packs_need_seeding(file), seed);
     }
