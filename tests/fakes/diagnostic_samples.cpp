@@ -32,7 +32,7 @@ ToolLocator sample_tool_locator() {
                 }
                 return std::nullopt;
             },
-            [](const QString& id) {
+            [](const QString& id) -> QString {
                 return QStringLiteral("C:\\Korvane\\tools\\") + id;
             }};
 }
