@@ -61,7 +61,8 @@ AppContext::AppContext(Environment environment, LogFunction log_function)
     , net(*env.runner)
     , tools(env.paths->app_root, JsonStore(env.paths->tool_paths_path),
             ToolManagerSeams{env.platform, env.runner, env.launcher, env.desktop})
-    , log(std::move(log_function)) {
+    , log(std::move(log_function))
+    , async(env.runner) {
     QDir().mkpath(env.paths->log_dir);
     QDir().mkpath(env.paths->runtime_dir);
     tools.set_catalog(json_array(documents.catalog, "tools"));

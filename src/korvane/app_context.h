@@ -2,6 +2,7 @@
 
 #include "base/json.h"
 #include "environment.h"
+#include "services/async_runner.h"
 #include "services/json_store.h"
 #include "services/network_manager.h"
 #include "services/tool_manager.h"
@@ -57,6 +58,9 @@ struct AppContext {
     LogFunction log;
     // Records one user action in the audit log; empty until the audit log is built.
     AuditFunction audit;
+    // Outside commands of the pages, off the GUI thread. Last, so that it is destroyed first:
+    // the work it waits for uses the members above.
+    AsyncRunner async;
 };
 
 } // namespace korvane

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace korvane {
@@ -277,6 +278,8 @@ bool LabController::safe_lab_warn_if_public_ip(const QString& address,
 // ---- Lifecycle ----
 
 void LabController::apply_host_ip(const LabFormValues& form) {
+    bool applied = false;
+    const auto finished = qScopeGuard([&] { Q_EMIT host_ip_apply_finished(applied); });
     if (!require_win_admin()) {
         return;
     }
@@ -296,6 +299,7 @@ void LabController::apply_host_ip(const LabFormValues& form) {
         context.log(QStringLiteral("Host IP beállítva: %1 -> %2/%3")
                         .arg(alias, inputs.host)
                         .arg(inputs.prefix));
+        applied = true;
         publish();
     } catch (const std::exception& error) {
         report_lab_error(QStringLiteral("Host IP hiba"), error);
@@ -325,6 +329,8 @@ void LabController::restore_adapter() {
 }
 
 void LabController::start_lab(const LabFormValues& form) {
+    const auto finished =
+        qScopeGuard([this] { Q_EMIT lab_start_finished(lab.status.lab_running); });
     if (!require_win_admin()) {
         return;
     }

@@ -103,6 +103,10 @@ Q_SIGNALS:
     void preflight_reported(const QString& report);
     // The runtime poll should run (a lab started) or stop (a lab is stopping).
     void runtime_polling(bool active);
+    // apply_host_ip ended: `applied` is false when it was refused, cancelled or failed.
+    void host_ip_apply_finished(bool applied);
+    // start_lab ended; `running` says whether a lab runs now.
+    void lab_start_finished(bool running);
 
 private:
     const AdapterListEntry* adapter_entry(const QString& alias) const;

@@ -72,6 +72,10 @@ void LabViews::select_view(int view) {
     lab_state_tabs->setCurrentIndex(view);
 }
 
+QWidget* LabViews::view_tab(int view) const {
+    return lab_state_tabs->widget(view);
+}
+
 QString LabViews::current_view_title() const {
     return lab_state_tabs->tabText(lab_state_tabs->currentIndex());
 }

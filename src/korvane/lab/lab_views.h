@@ -18,6 +18,8 @@ public:
     void show_note(const QString& text);
     void show_runtime_text(const QString& text);
     void select_view(int view);
+    // The tab page of a sub-view (LAB_VIEW_…), for the views other folders build into it.
+    QWidget* view_tab(int view) const;
     QString current_view_title() const;
 
 private:
