@@ -4,11 +4,16 @@
 #include "log_page.h"
 #include "model/shell_navigation.h"
 #include "model/window_geometry.h"
+#include "sessions/lab_session_view.h"
+#include "sessions/lab_wizard_view.h"
+#include "sessions/session_target.h"
+#include "sessions/view_widgets.h"
 #include "static_pages/static_pages.h"
 #include "style.h"
 #include "tools/tool_library_page.h"
 #include "version.h"
 #include "widgets.h"
+#include "workflows/quick_actions.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -225,6 +230,17 @@ void MainWindow::create_pages() {
             }
         }
     }
+    // Quick actions and sessions: objects of the window; the session and wizard views live in
+    // the Lab page's sub-view tabs.
+    quick_actions = new QuickActions(ctx, *tab_lab, this);
+    quick_actions->setObjectName(QStringLiteral("quick_actions"));
+    session_target = new SessionTarget(ctx, *tab_lab, this);
+    session_target->setObjectName(QStringLiteral("session_target"));
+    lab_session_view = new LabSessionView(ctx, *tab_lab, *session_target);
+    place_in_view_tab(tab_lab->view_tab(LAB_VIEW_SESSION), lab_session_view);
+    lab_wizard_view = new LabWizardView(ctx, *tab_lab, *session_target);
+    place_in_view_tab(tab_lab->view_tab(LAB_VIEW_WIZARD), lab_wizard_view);
+    lab_session_view->refresh_lab_sessions_ui();
 }
 
 void MainWindow::create_timers() {
@@ -243,6 +259,40 @@ void MainWindow::wire_pages() {
     connect(timer, &QTimer::timeout, tab_lab, &LabPage::poll_runtime);
     // The runtime panel lists the main tools' paths.
     connect(tab_tools, &ToolLibraryPage::tool_paths_changed, tab_lab, &LabPage::refresh);
+
+    // Quick tool actions and workflow actions: the effective target, the preset's action labels
+    // and the quick-action buttons of the session and wizard views.
+    quick_actions->set_effective_target(
+        [this] { return session_target->effective_target_ip_for_wizard(); });
+    connect(tab_lab, &LabPage::preset_changed, quick_actions,
+            &QuickActions::update_workflow_action_buttons);
+    quick_actions->update_workflow_action_buttons();
+    connect(lab_session_view, &LabSessionView::wireshark_requested, quick_actions,
+            &QuickActions::quick_wireshark);
+    connect(lab_session_view, &LabSessionView::tftpd64_requested, quick_actions,
+            &QuickActions::quick_tftpd64);
+    connect(lab_session_view, &LabSessionView::tcpview_requested, quick_actions,
+            &QuickActions::quick_tcpview);
+    connect(lab_wizard_view, &LabWizardView::wireshark_requested, quick_actions,
+            &QuickActions::quick_wireshark);
+
+    // Sessions and the lab wizard: the wizard text follows everything it shows.
+    connect(lab_wizard_view, &LabWizardView::leases_page_requested, this,
+            [this] { goto_page(QStringLiteral("leases")); });
+    connect(&tab_lab->controller(), &LabController::lab_changed, lab_wizard_view,
+            &LabWizardView::update_lab_wizard_help);
+    connect(tab_lab, &LabPage::preset_changed, lab_wizard_view,
+            &LabWizardView::update_lab_wizard_help);
+    connect(tab_lab, &LabPage::dhcp_toggled, lab_wizard_view,
+            &LabWizardView::update_lab_wizard_help);
+    connect(session_target, &SessionTarget::changed, lab_wizard_view,
+            &LabWizardView::update_lab_wizard_help);
+    connect(lab_session_view, &LabSessionView::preview_shown, lab_wizard_view,
+            &LabWizardView::update_lab_wizard_help);
+    connect(lab_session_view, &LabSessionView::session_loaded, lab_wizard_view,
+            &LabWizardView::update_lab_wizard_help);
+    connect(tab_tools, &ToolLibraryPage::tool_paths_changed, lab_wizard_view,
+            &LabWizardView::update_lab_wizard_help);
 }
 
 void MainWindow::fill_sidebar() {

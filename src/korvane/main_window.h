@@ -19,8 +19,12 @@ namespace korvane {
 class AboutPage;
 class HelpPage;
 class LabPage;
+class LabSessionView;
+class LabWizardView;
 class LogPage;
 class Page;
+class QuickActions;
+class SessionTarget;
 class ToolLibraryPage;
 class VersionsPage;
 
@@ -84,6 +88,12 @@ private:
     AboutPage* tab_about = nullptr;
     VersionsPage* tab_versions = nullptr;
     HelpPage* tab_help = nullptr;
+
+    // Quick tool actions and workflow actions; the sessions and the wizard in the Lab's views.
+    QuickActions* quick_actions = nullptr;
+    SessionTarget* session_target = nullptr;
+    LabSessionView* lab_session_view = nullptr;
+    LabWizardView* lab_wizard_view = nullptr;
 };
 
 } // namespace korvane
