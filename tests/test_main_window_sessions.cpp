@@ -390,6 +390,46 @@ private Q_SLOTS:
         QVERIFY(rig.wizard_text().contains(u"• Lab fut: nem"_s));
     }
 
+    // An export read back by the import of another installation: every session arrives, the
+    // counts are shown, the list follows; a file that is not JSON changes nothing.
+    void export_then_import_elsewhere() {
+        SessionRig source;
+        source.write_sessions(
+            Json{{"Labor", lab_port_session(LAB)}, {"Régi", lab_port_session(u"USB LAN"_s)}});
+        source.build();
+        const QString export_path = source.fx.test_env.path(u"exports/sessions.json"_s);
+        source.prompts().file_answers.push_back(export_path);
+        source.click("btn_session_export");
+        QCOMPARE(source.prompts().texts(u"info"_s),
+                 QStringList{u"Lab session export kész.\n\n"_s + export_path});
+        QVERIFY(source.fx.log_messages().contains(u"Lab session export: "_s + export_path));
+
+        SessionRig target;
+        target.write_sessions(Json{{"Labor", lab_port_session(LAB)}});
+        target.build();
+        const QString garbage = target.fx.test_env.path(u"garbage.json"_s);
+        write_bytes(garbage, "{ nem json");
+        target.prompts().file_answers.push_back(garbage);
+        target.click("btn_session_import");
+        QCOMPARE(target.prompts().texts(u"warning"_s).size(), 1);
+        QVERIFY(target.prompts()
+                    .texts(u"warning"_s)
+                    .first()
+                    .startsWith(u"Import hiba (JSON olvasás)\n"_s));
+        QCOMPARE(target.list()->count(), 1);
+
+        target.prompts().file_answers.push_back(export_path);
+        target.click("btn_session_import");
+        QCOMPARE(target.prompts().texts(u"info"_s),
+                 QStringList{u"Import kész.\n\nÚj: 1\nFelülírt: 1\nKihagyott: 0"_s});
+        QVERIFY(target.fx.log_messages().contains(u"Lab session import: "_s + export_path +
+                                                  u" (új: 1, felülírt: 1, kihagyott: 0)"_s));
+        QCOMPARE(target.list()->count(), 2);
+        const Json stored = target.stored_sessions();
+        QCOMPARE(qs(stored.at("Régi").at("imported_from_file")), export_path);
+        QCOMPARE(qs(stored.at("Régi").at("adapter_alias")), u"USB LAN"_s);
+    }
+
     // The target row: the lease's address comes in only when one is selected.
     void session_target_from_selected_lease() {
         SessionRig rig;
