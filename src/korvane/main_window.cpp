@@ -9,11 +9,15 @@
 #include "model/window_geometry.h"
 #include "openvpn/openvpn_page.h"
 #include "services/file_write.h"
+#include "sessions/lab_session_view.h"
+#include "sessions/lab_wizard_view.h"
+#include "sessions/session_target.h"
 #include "static_pages/static_pages.h"
 #include "style.h"
 #include "tools/tool_library_page.h"
 #include "version.h"
 #include "widgets.h"
+#include "workflows/quick_actions.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -237,7 +241,18 @@ void MainWindow::create_pages() {
     tab_about = add_page(QStringLiteral("about"), new AboutPage(ctx));
     tab_versions = add_page(QStringLiteral("versions"), new VersionsPage(ctx));
     tab_help = add_page(QStringLiteral("help"), new HelpPage(ctx));
-    // Each page builds its widgets when show_page first shows it.
+    // Quick actions and sessions: objects of the window; the session and wizard views live in
+    // the Lab page's sub-view tabs.
+    quick_actions = new QuickActions(ctx, *tab_lab, this);
+    quick_actions->setObjectName(QStringLiteral("quick_actions"));
+    session_target = new SessionTarget(ctx, *tab_lab, this);
+    session_target->setObjectName(QStringLiteral("session_target"));
+    lab_session_view = new LabSessionView(ctx, *tab_lab, *session_target);
+    tab_lab->set_view_content(LAB_VIEW_SESSION, lab_session_view);
+    lab_wizard_view = new LabWizardView(ctx, *tab_lab, *session_target);
+    tab_lab->set_view_content(LAB_VIEW_WIZARD, lab_wizard_view);
+    lab_session_view->refresh_lab_sessions_ui();
+    // Every other page builds its widgets when show_page first shows it.
 }
 
 void MainWindow::create_timers() {
@@ -280,6 +295,85 @@ void MainWindow::wire_pages() {
     connect(tab_ovpn, &OpenVpnPage::tool_path_requested, tab_tools,
             &ToolLibraryPage::pick_tool_path_for_id);
     connect(tab_tools, &ToolLibraryPage::tool_paths_changed, tab_ovpn, &OpenVpnPage::refresh);
+    // Quick tool actions and workflow actions: the effective target, the preset's action labels
+    // and the quick-action buttons of the session and wizard views.
+    quick_actions->set_effective_target(
+        [this] { return session_target->effective_target_ip_for_wizard(); });
+    connect(tab_lab, &LabPage::preset_changed, quick_actions,
+            &QuickActions::update_workflow_action_buttons);
+    quick_actions->update_workflow_action_buttons();
+    connect(lab_session_view, &LabSessionView::wireshark_requested, quick_actions,
+            &QuickActions::quick_wireshark);
+    connect(lab_session_view, &LabSessionView::tftpd64_requested, quick_actions,
+            &QuickActions::quick_tftpd64);
+    connect(lab_session_view, &LabSessionView::tcpview_requested, quick_actions,
+            &QuickActions::quick_tcpview);
+    connect(lab_wizard_view, &LabWizardView::wireshark_requested, quick_actions,
+            &QuickActions::quick_wireshark);
+
+    // Sessions and the lab wizard: the wizard text follows everything it shows.
+    connect(lab_wizard_view, &LabWizardView::leases_page_requested, this,
+            [this] { goto_page(QStringLiteral("leases")); });
+    connect(&tab_lab->controller(), &LabController::lab_changed, lab_wizard_view,
+            &LabWizardView::update_lab_wizard_help);
+    connect(tab_lab, &LabPage::preset_changed, lab_wizard_view,
+            &LabWizardView::update_lab_wizard_help);
+    connect(tab_lab, &LabPage::dhcp_toggled, lab_wizard_view,
+            &LabWizardView::update_lab_wizard_help);
+    connect(session_target, &SessionTarget::changed, lab_wizard_view,
+            &LabWizardView::update_lab_wizard_help);
+    connect(lab_session_view, &LabSessionView::preview_shown, lab_wizard_view,
+            &LabWizardView::update_lab_wizard_help);
+    connect(lab_session_view, &LabSessionView::session_loaded, lab_wizard_view,
+            &LabWizardView::update_lab_wizard_help);
+    connect(tab_tools, &ToolLibraryPage::tool_paths_changed, lab_wizard_view,
+            &LabWizardView::update_lab_wizard_help);
+
+    // Leases and the target: the session target reads the leases and their auto-refresh; the
+    // Leases page's quick-action row runs against its selected row and hands over its target.
+    session_target->set_lease_access(
+        {.selected_ip =
+             [this] { return tab_leases->is_built() ? tab_leases->selected_ip() : QString(); },
+         .lease_count = [this] { return devices->current_leases_count(); },
+         .auto_refresh_enabled = [this] { return devices->auto_refresh_enabled(); },
+         .auto_refresh_seconds = [this] { return devices->auto_refresh_seconds(); },
+         .set_auto_refresh_seconds =
+             [this](int seconds) { devices->on_auto_refresh_interval_changed(seconds); },
+         .set_auto_refresh_enabled =
+             [this](bool on) {
+                 devices->on_auto_refresh_toggled(on);
+             }});
+    connect(devices, &DevicesController::leases_changed, lab_wizard_view,
+            &LabWizardView::update_lab_wizard_help);
+    connect(tab_leases, &LeasesPage::session_target_chosen, session_target,
+            &SessionTarget::set_field_text);
+    connect(tab_leases, &LeasesPage::quick_action_requested, quick_actions,
+            [this](QuickAction action) { run_quick_action(action); });
+}
+
+// One button of the Leases page's quick-action row; the target ones take its selected row.
+void MainWindow::run_quick_action(QuickAction action) {
+    const QString selected = tab_leases->selected_ip();
+    switch (action) {
+    case QuickAction::Ssh:
+        return quick_actions->quick_ssh(selected);
+    case QuickAction::Sftp:
+        return quick_actions->quick_sftp(selected);
+    case QuickAction::Ping:
+        return quick_actions->quick_ping(selected);
+    case QuickAction::Rdp:
+        return quick_actions->quick_rdp(selected);
+    case QuickAction::NmapPorts:
+        return quick_actions->quick_nmap_ports(selected);
+    case QuickAction::Wireshark:
+        return quick_actions->quick_wireshark();
+    case QuickAction::NmapSweep:
+        return quick_actions->quick_nmap_sweep();
+    case QuickAction::Tftpd64:
+        return quick_actions->quick_tftpd64();
+    case QuickAction::TcpView:
+        return quick_actions->quick_tcpview();
+    }
 }
 
 void MainWindow::fill_sidebar() {

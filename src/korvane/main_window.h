@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_context.h"
+#include "model/quick_action_row.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -24,9 +25,13 @@ class HelpPage;
 class LabController;
 class LabPage;
 class LeasesPage;
+class LabSessionView;
+class LabWizardView;
 class LogPage;
 class OpenVpnPage;
 class Page;
+class QuickActions;
+class SessionTarget;
 class ToolLibraryPage;
 class VersionsPage;
 
@@ -73,6 +78,7 @@ private:
     template <class P> P* add_page(const QString& key, P* page);
     void create_timers();
     void wire_pages();
+    void run_quick_action(QuickAction action);
     void fill_sidebar();
     void on_sidebar_item_clicked(QTreeWidgetItem* item);
     void create_shortcuts();
@@ -112,6 +118,12 @@ private:
     AboutPage* tab_about = nullptr;
     VersionsPage* tab_versions = nullptr;
     HelpPage* tab_help = nullptr;
+
+    // Quick tool actions and workflow actions; the sessions and the wizard in the Lab's views.
+    QuickActions* quick_actions = nullptr;
+    SessionTarget* session_target = nullptr;
+    LabSessionView* lab_session_view = nullptr;
+    LabWizardView* lab_wizard_view = nullptr;
 };
 
 } // namespace korvane

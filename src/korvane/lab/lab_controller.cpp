@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace korvane {
@@ -106,8 +107,22 @@ bool LabController::begin(LabAction action, ActionDone done,
         if (done) {
             done(ok);
         }
+        run_idle_waiters();
     });
     return true;
+}
+
+void LabController::when_idle(std::function<void()> then) {
+    idle_waiters.push_back(std::move(then));
+    run_idle_waiters();
+}
+
+void LabController::run_idle_waiters() {
+    while (!running_action && !closing && !idle_waiters.empty()) {
+        const std::function<void()> then = std::move(idle_waiters.front());
+        idle_waiters.erase(idle_waiters.begin());
+        then();
+    }
 }
 
 // Runs a synchronous service call on a worker; `done` gets its TaskResult on the GUI thread,

@@ -93,6 +93,9 @@ public:
     // Neither an action nor a poll's query runs.
     bool idle() const { return !running_action && !poll_in_flight; }
     std::optional<LabAction> current_action() const { return running_action; }
+    // Runs `then` now when no action runs, else once the running action (and any action its end
+    // started) has ended; dropped when the window closes first.
+    void when_idle(std::function<void()> then);
 
     // ---- Adapters ----
     bool refresh_adapters(ActionDone done = {});
@@ -167,6 +170,7 @@ private:
     void read_runtime_state(const Then& then);
     void set_runtime_state(AdapterRuntimeState value);
     void publish();
+    void run_idle_waiters();
     void finish_adapter_refresh();
     void preflight_step(const LabFormValues& form, bool show_dialog, bool confirm_warnings,
                         const QString& action_label, const Step& next);
@@ -194,6 +198,7 @@ private:
     LabMarkerStore marker_store;
     LabState lab;
     std::optional<LabAction> running_action;
+    std::vector<std::function<void()>> idle_waiters;
     // The selected adapter's state read in the running action, for its later steps.
     std::optional<AdapterState> action_live_state;
     // Each runtime-state change counts up, so a query that was overtaken is dropped.

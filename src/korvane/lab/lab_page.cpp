@@ -4,6 +4,7 @@
 #include "lab/lab_views.h"
 #include "model/adapter_view.h"
 #include "model/presets.h"
+#include "sessions/combo_select.h"
 #include "widgets.h"
 
 #include <QCheckBox>
@@ -311,6 +312,7 @@ void LabPage::apply_preset() {
     }
     update_preset_help();
     refresh_runtime_panel();
+    Q_EMIT preset_changed(name);
 }
 
 void LabPage::select_preset(const QString& name) {
@@ -378,6 +380,22 @@ LabInputs LabPage::validate_inputs() const {
     return LabController::validate_inputs(lab_form_values());
 }
 
+QString LabPage::preset_name() const {
+    return cmb_preset->currentText().trimmed();
+}
+
+QString LabPage::adapter_label() const {
+    return cmb_adapter->currentText().trimmed();
+}
+
+bool LabPage::select_adapter_by_alias(const QString& alias) {
+    return combo_set_by_data(cmb_adapter, alias);
+}
+
+bool LabPage::select_preset_by_name(const QString& name) {
+    return combo_set_by_text(cmb_preset, name);
+}
+
 void LabPage::sync_dhcp_option_fields() {
     const QString host = ed_host_ip->text();
     const std::pair<QCheckBox*, QLineEdit*> options[] = {
@@ -397,6 +415,7 @@ void LabPage::sync_dhcp_option_fields() {
 void LabPage::on_dhcp_toggle(bool checked) {
     refresh_status_cards();
     context.log(QStringLiteral("DHCP backend opció: %1").arg(QLatin1String(on_off(checked))));
+    Q_EMIT dhcp_toggled(checked);
 }
 
 void LabPage::on_restore_toggle(bool checked) {

@@ -36,6 +36,16 @@ public:
     void set_lab_form_values(const LabFormValues& form);
     void load_profile_ui();
     LabInputs validate_inputs() const;
+    // Enables each DHCP option field with its check box and fills an enabled empty one with
+    // the host address.
+    void sync_dhcp_option_fields();
+    // The preset combo's text and the adapter combo's shown text, trimmed.
+    QString preset_name() const;
+    QString adapter_label() const;
+    // Selects the adapter whose item data is the alias, or the preset of exactly this name
+    // (its change handler applies the preset); false when there is none.
+    bool select_adapter_by_alias(const QString& alias);
+    bool select_preset_by_name(const QString& name);
 
     // ---- Presets ----
     void apply_preset();
@@ -70,6 +80,11 @@ public:
     void set_view_content(int view, QWidget* content);
     QString current_view_title() const;
 
+Q_SIGNALS:
+    // A preset was applied to the form (also when the name is not a known preset).
+    void preset_changed(const QString& name);
+    void dhcp_toggled(bool enabled);
+
 protected:
     void build_ui() override;
     void redraw() override;
@@ -81,7 +96,6 @@ private:
     void fill_adapter_selector();
     // Host, prefix and pool only.
     void set_lab_network_fields(const LabFormValues& form);
-    void sync_dhcp_option_fields();
     void on_dhcp_toggle(bool checked);
     void on_restore_toggle(bool checked);
     // The action buttons and the adapter selector for the controller's status and busy state,

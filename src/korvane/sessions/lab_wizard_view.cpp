@@ -1,0 +1,136 @@
+#include "sessions/lab_wizard_view.h"
+
+#include "app_context.h"
+#include "lab/lab_page.h"
+#include "model/lab_wizard.h"
+#include "sessions/session_target.h"
+#include "sessions/view_widgets.h"
+#include "widgets.h"
+#include "workflows/launch_steps.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+using namespace Qt::StringLiterals;
+
+LabWizardView::LabWizardView(AppContext& app_context, LabPage& lab_page,
+                             SessionTarget& session_target, QWidget* parent)
+    : QWidget(parent)
+    , context(app_context)
+    , lab(lab_page)
+    , target(session_target) {
+    setObjectName(u"lab_wizard_view"_s);
+    build_ui();
+}
+
+void LabWizardView::build_ui() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto* steps = new Panel(u"Lab varázsló (lépésenként)"_s);
+    layout->addWidget(steps);
+
+    struct QuickPreset {
+        QString label;
+        QString preset;
+        const char* name;
+    };
+    const QuickPreset presets[] = {
+        {u"Raspberry"_s, u"Raspberry (SSH/SFTP)"_s, "btn_wizard_preset_raspberry"},
+        {u"ESP32"_s, u"ESP32 (Serial/Net)"_s, "btn_wizard_preset_esp32"},
+        {u"Router recovery"_s, u"Router recovery (DHCP/TFTP)"_s, "btn_wizard_preset_router"},
+        {u"Egyéni"_s, u"Egyéni"_s, "btn_wizard_preset_custom"},
+    };
+    auto* preset_row = widget_row({new QLabel(u"Gyors profil:"_s)});
+    for (const QuickPreset& quick : presets) {
+        QPushButton* button = role_button(quick.label, u"muted"_s, quick.name);
+        connect(button, &QPushButton::clicked, this,
+                [this, preset = quick.preset] { wizard_apply_preset(preset); });
+        preset_row->insertWidget(preset_row->count() - 1, button);
+    }
+    steps->body->addLayout(preset_row);
+
+    QPushButton* adapters =
+        role_button(u"1) Adapterek frissítése"_s, u"muted"_s, "btn_wizard_adapters");
+    QPushButton* apply = role_button(u"2) Host IP beállítás"_s, u"primary"_s, "btn_wizard_apply");
+    QPushButton* start = role_button(u"3) Lab indítása"_s, u"success"_s, "btn_wizard_start");
+    QPushButton* leases =
+        role_button(u"4) Kiosztások frissítése"_s, u"primary"_s, "btn_wizard_leases");
+    QPushButton* stop = role_button(u"5) Lab leállítás"_s, u"danger"_s, "btn_wizard_stop");
+    steps->body->addLayout(widget_row({adapters, apply, start, leases, stop}));
+
+    QPushButton* from_lease =
+        role_button(u"Cél IP <- kijelölt kiosztás"_s, u"muted"_s, "btn_wizard_target_from_lease");
+    QPushButton* ssh = role_button(u"PuTTY SSH cél IP-re"_s, u"success"_s, "btn_wizard_ssh");
+    QPushButton* wireshark =
+        role_button(u"Wireshark (lab adapter)"_s, u"muted"_s, "btn_wizard_wireshark");
+    QPushButton* go_leases =
+        role_button(u"Ugrás: Kiosztások fül"_s, u"muted"_s, "btn_wizard_go_leases");
+    steps->body->addLayout(widget_row({from_lease, ssh, wireshark, go_leases}));
+
+    auto* help = new Panel(u"Varázsló állapot / tippek"_s);
+    txt_lab_wizard = new QTextEdit();
+    txt_lab_wizard->setObjectName(u"txt_lab_wizard"_s);
+    txt_lab_wizard->setReadOnly(true);
+    txt_lab_wizard->setAcceptRichText(false);
+    txt_lab_wizard->setMinimumHeight(220);
+    help->body->addWidget(txt_lab_wizard, 1);
+    layout->addWidget(help, 1);
+
+    connect(adapters, &QPushButton::clicked, &lab, &LabPage::refresh_adapters);
+    connect(apply, &QPushButton::clicked, &lab, &LabPage::apply_host_ip);
+    connect(start, &QPushButton::clicked, &lab, &LabPage::start_lab);
+    connect(leases, &QPushButton::clicked, this, &LabWizardView::leases_refresh_requested);
+    connect(stop, &QPushButton::clicked, &lab, &LabPage::stop_lab);
+    connect(from_lease, &QPushButton::clicked, &target,
+            &SessionTarget::session_target_from_selected_lease);
+    connect(ssh, &QPushButton::clicked, this, &LabWizardView::wizard_quick_ssh);
+    connect(wireshark, &QPushButton::clicked, this, &LabWizardView::wireshark_requested);
+    connect(go_leases, &QPushButton::clicked, this, &LabWizardView::wizard_go_to_leases_tab);
+}
+
+void LabWizardView::update_lab_wizard_help() {
+    const LabController& controller = lab.controller();
+    const LabFormValues form = lab.lab_form_values();
+    LabWizardInput input;
+    input.preset = lab.preset_name();
+    input.adapter_alias = controller.selected_adapter_alias();
+    input.link_label = controller.selected_adapter_link_info().label;
+    input.host_ip = form.host_ip;
+    input.prefix = form.prefix;
+    input.pool_start = form.pool_start;
+    input.pool_end = form.pool_end;
+    input.dhcp_enabled = form.dhcp_enabled;
+    input.lab_running = controller.state().status.lab_running;
+    input.lease_count = target.leases().lease_count();
+    input.session_target = target.session_target_ip_text();
+    input.effective_target = target.effective_target_ip_for_wizard();
+    input.tftpd64_ok = context.tools.get(u"tftpd64"_s).has_value();
+    input.tcpview_ok = context.tools.get(u"tcpview"_s).has_value();
+    const QString text = lab_wizard_help_text(input);
+    // The runtime poll redraws every few seconds: an unchanged text keeps its scroll position.
+    if (txt_lab_wizard->toPlainText() != text) {
+        txt_lab_wizard->setPlainText(text);
+    }
+}
+
+void LabWizardView::wizard_apply_preset(const QString& name) {
+    lab.select_preset(name);
+    update_lab_wizard_help();
+}
+
+void LabWizardView::wizard_go_to_leases_tab() {
+    Q_EMIT leases_page_requested();
+    update_lab_wizard_help();
+}
+
+void LabWizardView::wizard_quick_ssh() {
+    const QString effective = target.effective_target_ip_for_wizard();
+    run_launch_step(context, [&] { return wizard_quick_ssh_plan(effective); });
+}
+
+} // namespace korvane

@@ -1,0 +1,215 @@
+#include "workflows/quick_actions.h"
+
+#include "app_context.h"
+#include "base/error.h"
+#include "lab/lab_page.h"
+#include "model/quick_actions.h"
+#include "model/target_ip.h"
+#include "workflows/launch_steps.h"
+
+#include <QFileInfo>
+
+namespace korvane {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The longest the "tshark -D" device list may take.
+constexpr int CAPTURE_LOOKUP_TIMEOUT_S = 8;
+
+} // namespace
+
+QuickActions::QuickActions(AppContext& app_context, LabPage& lab_page, QObject* parent)
+    : QObject(parent)
+    , context(app_context)
+    , lab(lab_page) {}
+
+bool QuickActions::windows() const {
+    return context.env.platform->is_windows();
+}
+
+std::optional<QString> QuickActions::tool_path(const QString& tool_id) const {
+    return context.tools.get(tool_id);
+}
+
+WorkflowProfile QuickActions::current_profile() const {
+    return preset_workflow_profile(lab.preset_name());
+}
+
+// ---- Against the selected lease ----
+
+void QuickActions::quick_ssh(const QString& target) {
+    run_launch_step(context, [&] { return quick_ssh_plan(target); });
+}
+
+void QuickActions::quick_sftp(const QString& target) {
+    run_launch_step(context, [&] { return quick_sftp_plan(target); });
+}
+
+void QuickActions::quick_ping(const QString& target) {
+    run_launch_step(context, [&] { return quick_ping_plan(target, windows()); });
+}
+
+void QuickActions::quick_rdp(const QString& target) {
+    run_launch_step(context, [&] { return quick_rdp_plan(target, windows()); });
+}
+
+void QuickActions::quick_nmap_ports(const QString& target) {
+    run_launch_step(context,
+                    [&] { return quick_nmap_ports_plan(target, tool_path(u"nmap"_s), windows()); });
+}
+
+// ---- Without a target ----
+
+void QuickActions::quick_nmap_sweep() {
+    const LabFormValues form = lab.lab_form_values();
+    run_launch_step(context, [&] {
+        return quick_nmap_sweep_plan(tool_path(u"nmap"_s), form.host_ip, form.prefix, windows());
+    });
+}
+
+void QuickActions::quick_tftpd64() {
+    run_launch_step(context, [] { return quick_tftpd64_plan(); });
+}
+
+void QuickActions::quick_tcpview() {
+    run_launch_step(context, [] { return quick_tcpview_plan(); });
+}
+
+void QuickActions::start_capture(const CaptureStart& build) {
+    if (lookup_running) {
+        return; // the capture asked for a moment ago starts when its lookup ends
+    }
+    const std::optional<QString> wireshark = tool_path(u"wireshark"_s);
+    const QString alias = lab.controller().selected_adapter_alias();
+    const std::optional<QString> tshark =
+        wireshark ? tshark_for_capture_lookup(*wireshark, alias, windows()) : std::nullopt;
+    if (!tshark || !QFileInfo(*tshark).isFile()) {
+        run_launch_step(context, [&] { return build(wireshark, std::nullopt, alias); });
+        return;
+    }
+    lookup_running = true;
+    context.async.run(RunRequest({*tshark, u"-D"_s}, CAPTURE_LOOKUP_TIMEOUT_S), this,
+                      [this, build, wireshark, alias](const RunOutcome& outcome) {
+                          lookup_running = false;
+                          // A failed or timed-out list only means no device.
+                          const std::optional<QString> device =
+                              outcome.finished() && outcome.result.exit_code == 0
+                                  ? capture_device_for_alias(outcome.result.out, alias)
+                                  : std::nullopt;
+                          run_launch_step(context, [&] { return build(wireshark, device, alias); });
+                      });
+}
+
+void QuickActions::quick_wireshark() {
+    start_capture([](const std::optional<QString>& wireshark, const std::optional<QString>& device,
+                     const QString& alias) -> LaunchStep {
+        return quick_wireshark_plan(wireshark, device, alias);
+    });
+}
+
+void QuickActions::quick_wireshark_target_filter() {
+    const QString target = effective_target();
+    if (target.trimmed().isEmpty()) {
+        quick_wireshark();
+        return;
+    }
+    try {
+        // Refused before the device lookup, not after it.
+        checked_target_ip(target);
+    } catch (const std::exception& error) {
+        context.env.prompts->warning(error_text(error));
+        return;
+    }
+    const QList<int> ports = current_profile().capture_ports;
+    start_capture([target, ports](const std::optional<QString>& wireshark,
+                                  const std::optional<QString>& device,
+                                  const QString& alias) -> LaunchStep {
+        return quick_wireshark_target_filter_plan(wireshark, device, alias, target, ports);
+    });
+}
+
+// ---- Workflow ----
+
+void QuickActions::run_workflow_action(const std::optional<WorkflowAction>& action,
+                                       const QString& source) {
+    if (!action) {
+        return;
+    }
+    const QString target = effective_target();
+    run_launch_step(context, [&] {
+        return workflow_action_plan(*action, source, target, windows(),
+                                    [this](const QString& id) { return tool_path(id); });
+    });
+}
+
+void QuickActions::workflow_run_main_action() {
+    run_workflow_action(current_profile().main_action);
+}
+
+void QuickActions::workflow_run_aux_action() {
+    run_workflow_action(current_profile().aux_action);
+}
+
+void QuickActions::workflow_quick_sftp() {
+    const QString target = effective_target();
+    run_launch_step(context, [&] { return workflow_quick_sftp_plan(target); });
+}
+
+void QuickActions::workflow_quick_nmap_ports() {
+    const QString target = effective_target();
+    const QString ports = current_profile().scan_ports;
+    run_launch_step(context, [&] {
+        return workflow_quick_nmap_ports_plan(target, ports, tool_path(u"nmap"_s), windows());
+    });
+}
+
+void QuickActions::update_workflow_action_buttons() {
+    buttons = workflow_action_buttons(current_profile());
+    Q_EMIT workflow_buttons_changed(buttons);
+}
+
+// ---- Profile start ----
+
+// The host address first, then the lab, each step going on when the lab controller reports its
+// end. A step the controller refuses (another lab action runs) ends the start.
+void QuickActions::workflow_start_profile() {
+    if (profile_starting) {
+        return;
+    }
+    profile_starting = true;
+    LabController& controller = lab.controller();
+    if (!controller.apply_host_ip(lab.lab_form_values(),
+                                  [this](bool applied) { on_profile_host_ip_applied(applied); })) {
+        finish_profile_start(controller.state().status.lab_running);
+    }
+}
+
+void QuickActions::on_profile_host_ip_applied(bool applied) {
+    // A refused, cancelled or failed apply has told the user why; the start would only ask again.
+    LabController& controller = lab.controller();
+    if (!applied || controller.state().status.lab_running) {
+        finish_profile_start(applied);
+        return;
+    }
+    const auto started = [this](bool) {
+        finish_profile_start(lab.controller().state().status.lab_running);
+    };
+    if (!controller.start_lab(lab.lab_form_values(), started)) {
+        finish_profile_start(false);
+    }
+}
+
+void QuickActions::finish_profile_start(bool lab_running) {
+    if (!profile_starting) {
+        return;
+    }
+    profile_starting = false;
+    if (lab_running) {
+        context.log(u"Workflow: profil indítás végrehajtva"_s);
+    }
+    Q_EMIT profile_start_finished(lab_running);
+}
+
+} // namespace korvane

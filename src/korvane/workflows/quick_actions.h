@@ -1,0 +1,93 @@
+#pragma once
+
+#include "model/workflow_profiles.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace korvane {
+
+struct AppContext;
+class LabPage;
+
+// The one-click tool starts against the target device, the lab adapter and the lab subnet, and
+// the preset's workflow actions. Every entry point is a slot the window connects to the pages'
+// buttons; targets arrive as the caller's text and pass the strict address check before any
+// tool sees them. Nothing here waits: the capture-device lookup runs on the async runner and
+// the profile start follows the lab's completion signals.
+class QuickActions : public QObject {
+    Q_OBJECT
+
+public:
+    QuickActions(AppContext& context, LabPage& lab, QObject* parent = nullptr);
+
+    // The effective target of the workflow actions and the filtered capture; empty until set.
+    void set_effective_target(std::function<QString()> provider) {
+        effective_target = std::move(provider);
+    }
+    // The labels and states update_workflow_action_buttons computed last.
+    const WorkflowActionButtons& workflow_buttons() const { return buttons; }
+    bool capture_lookup_running() const { return lookup_running; }
+    bool profile_start_running() const { return profile_starting; }
+
+    // One action of a preset's workflow, logged under `source` ("Workflow", "Mini/{preset}").
+    // No action: nothing happens.
+    void run_workflow_action(const std::optional<WorkflowAction>& action,
+                             const QString& source = QStringLiteral("Workflow"));
+
+public Q_SLOTS:
+    // ---- Against the selected lease (its address as the leases page shows it) ----
+    void quick_ssh(const QString& target);
+    void quick_sftp(const QString& target);
+    void quick_ping(const QString& target);
+    void quick_rdp(const QString& target);
+    void quick_nmap_ports(const QString& target);
+    // ---- Without a target ----
+    void quick_nmap_sweep();
+    void quick_tftpd64();
+    void quick_tcpview();
+    void quick_wireshark();
+    void quick_wireshark_target_filter();
+
+    // ---- The current preset's workflow ----
+    void workflow_run_main_action();
+    void workflow_run_aux_action();
+    void workflow_quick_sftp();
+    void workflow_quick_nmap_ports();
+    // The host address, then the lab unless one runs; the next step only after the previous
+    // one succeeded.
+    void workflow_start_profile();
+    void update_workflow_action_buttons();
+
+Q_SIGNALS:
+    // The workflow panel's two action buttons follow these.
+    void workflow_buttons_changed(const WorkflowActionButtons& buttons);
+    // A profile start ended, whether or not a lab runs now.
+    void profile_start_finished(bool lab_running);
+
+private:
+    using CaptureStart =
+        std::function<LaunchStep(const std::optional<QString>& wireshark,
+                                 const std::optional<QString>& device, const QString& alias)>;
+    // Looks up the lab adapter's capture device and builds and starts the capture with it.
+    void start_capture(const CaptureStart& build);
+    WorkflowProfile current_profile() const;
+    std::optional<QString> tool_path(const QString& tool_id) const;
+    bool windows() const;
+
+    void on_profile_host_ip_applied(bool applied);
+    void finish_profile_start(bool lab_running);
+
+    AppContext& context;
+    LabPage& lab;
+    std::function<QString()> effective_target = [] {
+        return QString();
+    };
+    WorkflowActionButtons buttons;
+    bool lookup_running = false;
+    bool profile_starting = false;
+};
+
+} // namespace korvane
