@@ -1,5 +1,7 @@
 #include "app_context.h"
 
+#include "base/error.h"
+#include "model/audit.h"
 #include "model/reservations.h"
 #include "model/window_documents.h"
 
@@ -52,7 +54,6 @@ Documents::Documents(const AppPaths& paths)
     , lab_profiles_store(paths.lab_profiles_path)
     , lab_profiles(load_of_kind(lab_profiles_store, versioned_empty_document("profiles")))
     , audit_store(paths.audit_log_path)
-    , audit_log(load_of_kind(audit_store, Json::array()))
     , safe_lab_mode(safe_lab_mode_default_of(lab_profiles)) {}
 
 AppContext::AppContext(Environment environment, LogFunction log_function)
@@ -61,7 +62,15 @@ AppContext::AppContext(Environment environment, LogFunction log_function)
     , net(*env.runner)
     , tools(env.paths->app_root, JsonStore(env.paths->tool_paths_path),
             ToolManagerSeams{env.platform, env.runner, env.launcher, env.desktop})
-    , log(std::move(log_function)) {
+    , log(std::move(log_function))
+    , audit_log(documents.audit_store, env.clock)
+    , audit([this](const AuditEvent& event) {
+        try {
+            audit_log.add(event);
+        } catch (const std::exception& error) {
+            log(audit_write_failure_line(error_text(error)));
+        }
+    }) {
     QDir().mkpath(env.paths->log_dir);
     QDir().mkpath(env.paths->runtime_dir);
     tools.set_catalog(json_array(documents.catalog, "tools"));
