@@ -4,6 +4,7 @@
 #include "log_page.h"
 #include "model/shell_navigation.h"
 #include "model/window_geometry.h"
+#include "records/audit_page.h"
 #include "static_pages/static_pages.h"
 #include "style.h"
 #include "tools/tool_library_page.h"
@@ -215,7 +216,7 @@ void MainWindow::create_pages() {
     tab_matrix = add_page(QStringLiteral("matrix"), new Page(ctx));
     tab_leases = add_page(QStringLiteral("leases"), new Page(ctx));
     tab_profiles = add_page(QStringLiteral("profiles"), new Page(ctx));
-    tab_audit = add_page(QStringLiteral("audit"), new Page(ctx));
+    tab_audit = add_page(QStringLiteral("audit"), new AuditPage(ctx));
     tab_log = add_page(QStringLiteral("log"), new LogPage(ctx));
     tab_about = add_page(QStringLiteral("about"), new AboutPage(ctx));
     tab_versions = add_page(QStringLiteral("versions"), new VersionsPage(ctx));

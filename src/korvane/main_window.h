@@ -17,6 +17,7 @@ class QTreeWidgetItem;
 namespace korvane {
 
 class AboutPage;
+class AuditPage;
 class HelpPage;
 class LabPage;
 class LogPage;
@@ -83,7 +84,7 @@ private:
     Page* tab_matrix = nullptr;
     Page* tab_leases = nullptr;
     Page* tab_profiles = nullptr;
-    Page* tab_audit = nullptr;
+    AuditPage* tab_audit = nullptr;
     LogPage* tab_log = nullptr;
     AboutPage* tab_about = nullptr;
     VersionsPage* tab_versions = nullptr;
