@@ -2,9 +2,11 @@
 
 #include "lab/lab_page.h"
 #include "log_page.h"
+#include "model/presets.h"
 #include "model/shell_navigation.h"
 #include "model/window_geometry.h"
 #include "records/audit_page.h"
+#include "sessions/profiles_page.h"
 #include "static_pages/static_pages.h"
 #include "style.h"
 #include "tools/tool_library_page.h"
@@ -215,7 +217,7 @@ void MainWindow::create_pages() {
     tab_tools = add_page(QStringLiteral("tools"), new ToolLibraryPage(ctx));
     tab_matrix = add_page(QStringLiteral("matrix"), new Page(ctx));
     tab_leases = add_page(QStringLiteral("leases"), new Page(ctx));
-    tab_profiles = add_page(QStringLiteral("profiles"), new Page(ctx));
+    tab_profiles = add_page(QStringLiteral("profiles"), new ProfilesPage(ctx));
     tab_audit = add_page(QStringLiteral("audit"), new AuditPage(ctx));
     tab_log = add_page(QStringLiteral("log"), new LogPage(ctx));
     tab_about = add_page(QStringLiteral("about"), new AboutPage(ctx));
@@ -247,6 +249,27 @@ void MainWindow::wire_pages() {
     connect(timer, &QTimer::timeout, tab_lab, &LabPage::poll_runtime);
     // The runtime panel lists the main tools' paths.
     connect(tab_tools, &ToolLibraryPage::tool_paths_changed, tab_lab, &LabPage::refresh);
+
+    // Lab profiles: a snapshot reads the Lab page, an activation sets it. Choosing the adapter,
+    // reading the preset name, the session target and the tool pack wait for their accessors.
+    LabController& lab = tab_lab->controller();
+    ProfileEnvironmentReaders profile_readers;
+    profile_readers.adapter_alias = [&lab] {
+        return lab.selected_adapter_alias();
+    };
+    tab_profiles->set_environment_readers(std::move(profile_readers));
+    connect(tab_profiles, &ProfilesPage::select_preset_requested, tab_lab,
+            [this](const QString& name) {
+                // An unknown name applies the preset shown before again.
+                if (PRESET_ORDER.contains(name)) {
+                    tab_lab->select_preset(name);
+                } else {
+                    tab_lab->apply_preset();
+                }
+            });
+    connect(tab_profiles, &ProfilesPage::preset_target_store_requested, &lab,
+            &LabController::set_preset_target);
+    connect(tab_profiles, &ProfilesPage::profile_applied, tab_lab, &LabPage::refresh_status_cards);
 }
 
 void MainWindow::fill_sidebar() {

@@ -22,6 +22,7 @@ class HelpPage;
 class LabPage;
 class LogPage;
 class Page;
+class ProfilesPage;
 class ToolLibraryPage;
 class VersionsPage;
 
@@ -83,7 +84,7 @@ private:
     ToolLibraryPage* tab_tools = nullptr;
     Page* tab_matrix = nullptr;
     Page* tab_leases = nullptr;
-    Page* tab_profiles = nullptr;
+    ProfilesPage* tab_profiles = nullptr;
     AuditPage* tab_audit = nullptr;
     LogPage* tab_log = nullptr;
     AboutPage* tab_about = nullptr;
