@@ -224,7 +224,7 @@ private Q_SLOTS:
 
         rig.fx.lab().stop_lab();
         QTRY_VERIFY(!rig.fx.state().status.lab_running);
-        QCOMPARE(rig.leases()->item(0, 0)->text(), LEASES_PLACEHOLDER);
+        QTRY_COMPARE(rig.leases()->item(0, 0)->text(), LEASES_PLACEHOLDER);
         QVERIFY(rig.page().selected_ip().isEmpty());
     }
 

@@ -483,6 +483,8 @@ private Q_SLOTS:
         QCOMPARE(profile_deleted_line(u"Pi"_s), u"Lab profil törölve: Pi"_s);
         QCOMPARE(profile_exported_line(u"C:/x/Pi.json"_s), u"Profil export: C:/x/Pi.json"_s);
         QCOMPARE(profile_imported_line(u"Pi"_s), u"Profil import: Pi"_s);
+        QCOMPARE(profile_write_failure_line(u"Nem írható: x (ok)"_s),
+                 u"Lab profilok: Nem írható: x (ok)"_s);
     }
 };
 

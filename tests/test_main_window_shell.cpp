@@ -361,7 +361,7 @@ private Q_SLOTS:
         QVERIFY(window.context().documents.tool_packs_data == empty_packs);
         const Json empty_profiles = Json::parse(R"({"version": "4.3.5", "profiles": []})");
         QVERIFY(window.context().documents.lab_profiles == empty_profiles);
-        QVERIFY(window.context().documents.audit_log == Json::array());
+        QVERIFY(window.context().audit_log.entries().empty());
         QVERIFY(window.context().documents.setup_wizard_state == Json::object());
         QVERIFY(window.context().documents.tool_meta == Json::object());
         QVERIFY(window.context().documents.preset_targets == Json::object());

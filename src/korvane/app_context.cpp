@@ -1,5 +1,7 @@
 #include "app_context.h"
 
+#include "base/error.h"
+#include "model/audit.h"
 #include "model/reservations.h"
 #include "model/window_documents.h"
 
@@ -52,7 +54,6 @@ Documents::Documents(const AppPaths& paths, const LogSink& log)
     , lab_profiles_store(paths.lab_profiles_path, log)
     , lab_profiles(load_of_kind(lab_profiles_store, versioned_empty_document("profiles")))
     , audit_store(paths.audit_log_path, log)
-    , audit_log(load_of_kind(audit_store, Json::array()))
     , safe_lab_mode(safe_lab_mode_default_of(lab_profiles)) {}
 
 AppContext::AppContext(Environment environment, LogFunction log_function)
@@ -66,6 +67,14 @@ AppContext::AppContext(Environment environment, LogFunction log_function)
                              .launcher = env.launcher,
                              .opener = env.desktop,
                              .log = log})
+    , audit_log(documents.audit_store, env.clock)
+    , audit([this](const AuditEvent& event) {
+        try {
+            audit_log.add(event);
+        } catch (const std::exception& error) {
+            log(audit_write_failure_line(error_text(error)));
+        }
+    })
     , async(env.runner) {
     QDir().mkpath(env.paths->log_dir);
     QDir().mkpath(env.paths->runtime_dir);

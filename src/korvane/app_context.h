@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "environment.h"
 #include "services/async_runner.h"
+#include "services/audit_log.h"
 #include "services/json_store.h"
 #include "services/network_manager.h"
 #include "services/tool_manager.h"
@@ -38,13 +39,13 @@ struct Documents {
     Json lab_sessions;
     JsonStore lab_profiles_store;
     Json lab_profiles;
+    // The audit log's file; AppContext::audit_log holds the entries.
     JsonStore audit_store;
-    Json audit_log;
     // The Safe Lab switch; it starts as the lab profiles document's default.
     bool safe_lab_mode = false;
 };
 
-using AuditFunction = std::function<void(const QString& action, const Json& details)>;
+using AuditFunction = std::function<void(const AuditEvent& event)>;
 
 // What every page is handed: the outside world, the documents, the shared services and the
 // application log. Pages reach each other only through signals the window connects.
@@ -59,10 +60,12 @@ struct AppContext {
     Documents documents;
     NetworkManager net;
     ToolManager tools;
+    AuditLog audit_log;
+    // Records one user action in the audit log. It never throws: a failed write is logged, and
+    // the entry stays in memory for the next write.
+    AuditFunction audit;
     // After the services its calls use, so that it is destroyed (waiting for them) first.
     AsyncRunner async;
-    // Records one user action in the audit log; empty until the audit log is built.
-    AuditFunction audit;
 };
 
 } // namespace korvane

@@ -5,12 +5,15 @@
 #include "lab/lab_controller.h"
 #include "lab/lab_page.h"
 #include "log_page.h"
+#include "model/presets.h"
 #include "model/shell_navigation.h"
 #include "model/window_geometry.h"
 #include "openvpn/openvpn_page.h"
+#include "records/audit_page.h"
 #include "services/file_write.h"
 #include "sessions/lab_session_view.h"
 #include "sessions/lab_wizard_view.h"
+#include "sessions/profiles_page.h"
 #include "sessions/session_target.h"
 #include "static_pages/static_pages.h"
 #include "style.h"
@@ -232,8 +235,8 @@ void MainWindow::create_pages() {
     tab_matrix = add_page(QStringLiteral("matrix"), new Page(ctx));
     devices = new DevicesController(ctx, this);
     tab_leases = add_page(QStringLiteral("leases"), new LeasesPage(ctx, *devices));
-    tab_profiles = add_page(QStringLiteral("profiles"), new Page(ctx));
-    tab_audit = add_page(QStringLiteral("audit"), new Page(ctx));
+    tab_profiles = add_page(QStringLiteral("profiles"), new ProfilesPage(ctx));
+    tab_audit = add_page(QStringLiteral("audit"), new AuditPage(ctx));
     tab_log = add_page(QStringLiteral("log"), new LogPage(ctx));
     for (const QString& line : std::exchange(early_log_lines, {})) {
         tab_log->append_line(line);
@@ -349,6 +352,37 @@ void MainWindow::wire_pages() {
             &SessionTarget::set_field_text);
     connect(tab_leases, &LeasesPage::quick_action_requested, quick_actions,
             [this](QuickAction action) { run_quick_action(action); });
+
+    // Lab profiles: a snapshot reads the Lab page and the session target, an activation sets
+    // them. The tool pack waits for the tool library's pack accessors.
+    LabController& lab = tab_lab->controller();
+    ProfileEnvironmentReaders profile_readers;
+    profile_readers.adapter_alias = [&lab] {
+        return lab.selected_adapter_alias();
+    };
+    profile_readers.preset_text = [this]() -> std::optional<QString> {
+        return tab_lab->preset_name();
+    };
+    profile_readers.session_target = [this] {
+        return session_target->session_target_ip_text();
+    };
+    tab_profiles->set_environment_readers(std::move(profile_readers));
+    connect(tab_profiles, &ProfilesPage::select_adapter_requested, tab_lab,
+            [this](const QString& alias) { tab_lab->select_adapter_by_alias(alias); });
+    connect(tab_profiles, &ProfilesPage::session_target_requested, session_target,
+            &SessionTarget::set_field_text);
+    connect(tab_profiles, &ProfilesPage::select_preset_requested, tab_lab,
+            [this](const QString& name) {
+                // An unknown name applies the preset shown before again.
+                if (PRESET_ORDER.contains(name)) {
+                    tab_lab->select_preset(name);
+                } else {
+                    tab_lab->apply_preset();
+                }
+            });
+    connect(tab_profiles, &ProfilesPage::preset_target_store_requested, &lab,
+            &LabController::set_preset_target);
+    connect(tab_profiles, &ProfilesPage::profile_applied, tab_lab, &LabPage::refresh_status_cards);
 }
 
 // One button of the Leases page's quick-action row; the target ones take its selected row.

@@ -21,6 +21,7 @@ namespace korvane {
 
 class AboutPage;
 class DevicesController;
+class AuditPage;
 class HelpPage;
 class LabController;
 class LabPage;
@@ -32,6 +33,7 @@ class OpenVpnPage;
 class Page;
 class QuickActions;
 class SessionTarget;
+class ProfilesPage;
 class ToolLibraryPage;
 class VersionsPage;
 
@@ -113,8 +115,8 @@ private:
     Page* tab_matrix = nullptr;
     DevicesController* devices = nullptr;
     LeasesPage* tab_leases = nullptr;
-    Page* tab_profiles = nullptr;
-    Page* tab_audit = nullptr;
+    ProfilesPage* tab_profiles = nullptr;
+    AuditPage* tab_audit = nullptr;
     AboutPage* tab_about = nullptr;
     VersionsPage* tab_versions = nullptr;
     HelpPage* tab_help = nullptr;

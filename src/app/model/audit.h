@@ -108,6 +108,11 @@ std::vector<AuditTableRow> audit_table_rows(const std::vector<AuditEntry>& entri
 // "\n". Independent of the page's filters.
 QString audit_markdown(const std::vector<AuditEntry>& entries);
 
+// The table's one row when nothing is shown: an empty log, or entries the filter hides.
+inline const QString AUDIT_EMPTY_PLACEHOLDER = QStringLiteral("— Nincs naplóbejegyzés —");
+inline const QString AUDIT_NO_MATCH_PLACEHOLDER =
+    QStringLiteral("— Nincs a szűrésnek megfelelő bejegyzés —");
+
 inline const QString AUDIT_COPIED_MESSAGE =
     QStringLiteral("A műveleti napló Markdown formátumban a vágólapra került.");
 inline const QString AUDIT_CLEAR_QUESTION = QStringLiteral("Biztosan törlöd a műveleti naplót?");

@@ -330,6 +330,10 @@ QString profile_imported_line(const QString& name) {
     return u"Profil import: "_s + name;
 }
 
+QString profile_write_failure_line(const QString& error) {
+    return u"Lab profilok: "_s + error;
+}
+
 AuditEvent safe_lab_mode_set_event(bool enabled) {
     return info_event(SAFE_LAB_MODE_SET, Json{{"enabled", enabled}});
 }

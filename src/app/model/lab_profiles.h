@@ -143,6 +143,8 @@ QString profile_applied_line(const QString& name);  // "Lab profil aktiválva: {
 QString profile_deleted_line(const QString& name);  // "Lab profil törölve: {name}"
 QString profile_exported_line(const QString& path); // "Profil export: {path}"
 QString profile_imported_line(const QString& name); // "Profil import: {name}"
+// The log line of a failed write of lab_profiles.json: "Lab profilok: {error}".
+QString profile_write_failure_line(const QString& error);
 
 // The audit entries of the page.
 AuditEvent safe_lab_mode_set_event(bool enabled);
