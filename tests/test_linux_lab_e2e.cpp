@@ -52,6 +52,7 @@ Command run(const QString& program, const QStringList& args) {
     return command;
 }
 
+#ifdef Q_OS_LINUX
 QString missing_program() {
     for (const QString& name : {u"ip"_s, u"udhcpc"_s, u"ping"_s}) {
         if (QStandardPaths::findExecutable(name).isEmpty() &&
@@ -63,6 +64,7 @@ QString missing_program() {
                ? u"dnsmasq"_s
                : QString();
 }
+#endif
 
 // The host-side helper, started inside the host namespace, talked to one JSON line at a time.
 class LabHost {
