@@ -19,6 +19,7 @@
 using namespace korvane;
 using namespace std::chrono_literals;
 using korvane::testing::EventLoopStallProbe;
+using korvane::testing::STALL_LIMIT;
 using korvane::testing::FakeRunner;
 using korvane::testing::FakeWindowsHost;
 using korvane::testing::PidFileGatedRunner;
@@ -283,7 +284,7 @@ private Q_SLOTS:
         QVERIFY2(elapsed.elapsed() >= 300, "the latency was not waited out");
         QCOMPARE(delivery.outcome.result.out, QStringLiteral("OK"));
         QVERIFY2(probe.ticks() >= 5, qPrintable(QString::number(probe.ticks())));
-        QVERIFY2(probe.longest_gap() < 100ms,
+        QVERIFY2(probe.longest_gap() < STALL_LIMIT,
                  qPrintable(
                      QStringLiteral("event loop stalled %1 ms").arg(probe.longest_gap().count())));
     }
