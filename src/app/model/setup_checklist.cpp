@@ -122,7 +122,7 @@ void count_setup_tool(SetupToolSummary& summary, const Json& def, bool available
 SetupChecklist setup_checklist(const SetupInput& input) {
     SetupChecklist list;
     const auto add = [&list](SetupCheckRow row, const QString& next_step) {
-        if (row.status != OK && !next_step.isEmpty()) {
+        if (row.state != CardState::Ok && !next_step.isEmpty()) {
             list.next_steps << next_step;
         }
         list.rows.push_back(std::move(row));
