@@ -154,6 +154,7 @@ void SetupPage::set_setup_table_item(int row, int column, const QString& text,
                                      const SetupCheckRow& check) {
     auto* item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setToolTip(text); // a long detail is elided in the narrow column
     const QString colour = setup_status_colour(check.state);
     if (column == 1 && !colour.isEmpty()) {
         item->setForeground(QColor(colour));
