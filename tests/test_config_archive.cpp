@@ -382,6 +382,26 @@ private Q_SLOTS:
             u"Beállítás import kihagyva (app/config/tool_meta.json): nagyobb, mint 20 MB"_s));
     }
 
+    // A write that fails part-way: what reached the disk is what memory holds afterwards.
+    void failure_part_way_leaves_memory_matching_the_disk() {
+        ArchiveRig rig;
+        rig.build();
+        QFile::remove(rig.te().paths->tool_meta_path);
+        QVERIFY(QDir().mkpath(rig.te().paths->tool_meta_path)); // a folder: its write fails
+        const QString archive = rig.te().path(u"part.zip"_s);
+        write_zip(archive, {{u"app/config/tool_paths.json"_s, "{\"putty\": \"/x/putty.exe\"}"},
+                            {u"app/config/tool_meta.json"_s, "{}"},
+                            {u"app/config/lab_sessions.json"_s, "{\"late\": {}}"}});
+        rig.import_file(archive);
+        QVERIFY(rig.prompts().texts(u"warning"_s).back().startsWith(u"Beállítás import hiba\n"_s));
+        AppContext& ctx = rig.fx.window->context();
+        QCOMPARE(qs(ctx.tools.paths.dump()), u"{\"putty\":\"/x/putty.exe\"}"_s);
+        QVERIFY(!ctx.documents.lab_sessions.contains("late"));
+        QVERIFY(!QFileInfo::exists(rig.te().paths->lab_sessions_path) ||
+                !read_bytes(rig.te().paths->lab_sessions_path).contains("late"));
+        QVERIFY(rig.audit().empty() || rig.audit().back().action != CONFIG_IMPORT);
+    }
+
     void backup_member_is_skipped_while_a_lab_runs() {
         ArchiveRig rig(true);
         rig.build(true);
