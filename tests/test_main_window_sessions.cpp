@@ -387,7 +387,9 @@ private Q_SLOTS:
 
         rig.click("btn_wizard_stop");
         QTRY_VERIFY(!rig.fx.state().status.lab_running);
-        QTRY_VERIFY(rig.wizard_text().contains(u"• Lab fut: nem"_s));
+        // The flag drops before the stop's last query; the views redraw when the stop ends.
+        QVERIFY(rig.fx.wait_idle());
+        QVERIFY(rig.wizard_text().contains(u"• Lab fut: nem"_s));
     }
 
     // An export read back by the import of another installation: every session arrives, the

@@ -1,4 +1,5 @@
 #include "base/error.h"
+#include "fakes/full_disk.h"
 #include "fakes/test_environment.h"
 #include "services/private_file.h"
 #include "services/zip_archive.h"
@@ -118,6 +119,43 @@ private Q_SLOTS:
         QVERIFY(
             error_of([&] { zip.close(); }).startsWith(QStringLiteral("ZIP írási hiba: ") + inside));
         QVERIFY(!QFileInfo::exists(inside));
+    }
+
+    // A full disk meets the archive's write only when it is closed: close() must say so and
+    // leave the earlier archive as it was, not a short one.
+    void full_disk_fails_the_close_and_keeps_the_old_file() {
+        korvane::testing::FullDisk disk;
+        if (!disk.ready()) {
+            QSKIP(qPrintable(disk.skip_reason()));
+        }
+        const QString path = disk.path(QStringLiteral("backup.zip"));
+        write_bytes(path, "old");
+        disk.fill();
+        ZipArchive zip(path, ZipArchive::Mode::Create);
+        zip.add(QStringLiteral("big.bin"), incompressible(64 * 1024));
+        QVERIFY(
+            error_of([&] { zip.close(); }).startsWith(QStringLiteral("ZIP írási hiba: ") + path));
+        QCOMPARE(read_bytes(path), QByteArray("old"));
+    }
+
+    // The bounded read stops at its limit whatever the member's header claims, and reads a
+    // smaller member whole.
+    void bounded_read_stops_at_the_limit() {
+        TestEnvironment te;
+        const QString path = te.path(QStringLiteral("a.zip"));
+        const QByteArray bomb(5 * 1024 * 1024, '\0');
+        {
+            ZipArchive zip(path, ZipArchive::Mode::Create);
+            zip.add(QStringLiteral("bomb"), bomb);
+            zip.add(QStringLiteral("small"), "tiny");
+            zip.close();
+        }
+        QVERIFY(QFileInfo(path).size() < 50000);
+        ZipArchive zip(path, ZipArchive::Mode::Read);
+        QCOMPARE(zip.read_at_most(QStringLiteral("bomb"), 100001).size(), 100001);
+        QCOMPARE(zip.read_at_most(QStringLiteral("small"), 100001), QByteArray("tiny"));
+        QCOMPARE(zip.read_at_most(QStringLiteral("bomb"), 6 * 1024 * 1024), bomb);
+        QVERIFY(error_of([&] { zip.read_at_most(QStringLiteral("nincs"), 10); }).contains(path));
     }
 
     void owner_only_target_keeps_the_archive_private() {

@@ -56,6 +56,19 @@ Documents::Documents(const AppPaths& paths, const LogSink& log)
     , audit_store(paths.audit_log_path, log)
     , safe_lab_mode(safe_lab_mode_default_of(lab_profiles)) {}
 
+void Documents::reload_configuration() {
+    dhcp_reservations =
+        reservations_to_json(normalize_reservations(reservations_store.load(Json::array())));
+    preset_targets = load_of_kind(preset_targets_store, Json::object());
+    tool_wizard_state = load_of_kind(tool_wizard_store, Json::object());
+    setup_wizard_state = load_of_kind(setup_wizard_store, Json::object());
+    tool_meta = load_of_kind(tool_meta_store, Json::object());
+    tool_packs_data = load_of_kind(tool_packs_store, versioned_empty_document("packs"));
+    lab_sessions = load_of_kind(lab_sessions_store, Json::object());
+    lab_profiles = load_of_kind(lab_profiles_store, versioned_empty_document("profiles"));
+    safe_lab_mode = safe_lab_mode_default_of(lab_profiles);
+}
+
 AppContext::AppContext(Environment environment, LogFunction log_function)
     : env(completed(std::move(environment)))
     , log(std::move(log_function))

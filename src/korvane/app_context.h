@@ -21,6 +21,11 @@ struct Documents {
     // `log` hears about unreadable files set aside while loading and later.
     Documents(const AppPaths& paths, const LogSink& log);
 
+    // Reads every configuration document again from its file (after the configuration import),
+    // each with its start default; the Safe Lab switch takes the profiles' default again. The
+    // lab profile and the catalog are not configuration and stay.
+    void reload_configuration();
+
     Json profile;
     Json catalog;
     JsonStore reservations_store;

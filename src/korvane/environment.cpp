@@ -1,5 +1,6 @@
 #include "environment.h"
 
+#include "tools/first_run_dialog.h"
 #include "version.h"
 
 #include <QApplication>
@@ -77,6 +78,10 @@ std::optional<QString> QtPrompts::item_choice(const QString& label, const QStrin
     const QString item =
         QInputDialog::getItem(parent_, APP_NAME, label, items, current, false, &ok);
     return ok ? std::optional<QString>(item) : std::nullopt;
+}
+
+FirstRunAnswer QtPrompts::first_run_dialog() {
+    return run_first_run_dialog(parent_);
 }
 
 Environment Environment::production() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/setup_checklist.h"
 #include "services/app_paths.h"
 #include "services/clock.h"
 #include "services/launcher.h"
@@ -46,6 +47,8 @@ public:
     virtual std::optional<QString> text_input(const QString& label, const QString& initial) = 0;
     virtual std::optional<QString> item_choice(const QString& label, const QStringList& items,
                                                int current) = 0;
+    // The modal first-run dialog with its three answers.
+    virtual FirstRunAnswer first_run_dialog() = 0;
 };
 
 class QtDesktop final : public Desktop {
@@ -71,6 +74,7 @@ public:
     std::optional<QString> text_input(const QString& label, const QString& initial) override;
     std::optional<QString> item_choice(const QString& label, const QStringList& items,
                                        int current) override;
+    FirstRunAnswer first_run_dialog() override;
 
 private:
     QWidget* parent_ = nullptr;

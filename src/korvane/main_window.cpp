@@ -10,6 +10,7 @@
 #include "model/window_geometry.h"
 #include "openvpn/openvpn_page.h"
 #include "records/audit_page.h"
+#include "records/config_archive.h"
 #include "services/file_write.h"
 #include "sessions/lab_session_view.h"
 #include "sessions/lab_wizard_view.h"
@@ -17,6 +18,7 @@
 #include "sessions/session_target.h"
 #include "static_pages/static_pages.h"
 #include "style.h"
+#include "tools/setup_page.h"
 #include "tools/tool_library_page.h"
 #include "version.h"
 #include "widgets.h"
@@ -104,6 +106,8 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
     tab_lab->load_profile_ui();
     tab_tools->refresh_tools();
     tab_lab->refresh_status_cards();
+    tab_setup->refresh_setup_wizard();
+    tab_setup->maybe_show_first_run_dialog();
     // Queries wait until the event loop runs, so the window is shown before any of them starts.
     QTimer::singleShot(0, this, &MainWindow::run_start_up_queries);
 }
@@ -230,7 +234,9 @@ void MainWindow::create_pages() {
     tab_ovpn = new OpenVpnPage(ctx);
     tab_lab->set_view_content(LAB_VIEW_OPENVPN, tab_ovpn);
     tab_ovpn->ensure_built();
-    tab_setup = add_page(QStringLiteral("setup"), new Page(ctx));
+    tab_setup = add_page(QStringLiteral("setup"), new SetupPage(ctx, *lab_controller));
+    config_archive = new ConfigArchive(ctx, *lab_controller, this);
+    config_archive->setObjectName(QStringLiteral("config_archive"));
     tab_tools = add_page(QStringLiteral("tools"), new ToolLibraryPage(ctx));
     tab_matrix = add_page(QStringLiteral("matrix"), new Page(ctx));
     devices = new DevicesController(ctx, this);
@@ -383,6 +389,48 @@ void MainWindow::wire_pages() {
     connect(tab_profiles, &ProfilesPage::preset_target_store_requested, &lab,
             &LabController::set_preset_target);
     connect(tab_profiles, &ProfilesPage::profile_applied, tab_lab, &LabPage::refresh_status_cards);
+
+    wire_setup_page();
+}
+
+// The setup page reads the Lab form, the preset and the session target and follows their
+// changes; its buttons reach the tool pages, the lab and the configuration archive, whose
+// import and reset redraw every view of the documents they replace.
+void MainWindow::wire_setup_page() {
+    tab_setup->set_readers(
+        {.form =
+             [this] { return tab_lab->is_built() ? tab_lab->lab_form_values() : LabFormValues{}; },
+         .preset = [this] { return tab_lab->is_built() ? tab_lab->preset_name() : QString(); },
+         .session_target_ip =
+             [this] {
+                 return session_target->session_target_ip_text();
+             }});
+    connect(tab_setup, &SetupPage::page_requested, this, &MainWindow::goto_page);
+    connect(tab_setup, &SetupPage::start_lab_requested, tab_lab, &LabPage::start_lab);
+    connect(tab_setup, &SetupPage::stop_lab_requested, tab_lab, &LabPage::stop_lab);
+    connect(tab_tools, &ToolLibraryPage::tool_paths_changed, tab_setup, &SetupPage::refresh);
+    connect(tab_lab, &LabPage::preset_changed, tab_setup, &SetupPage::refresh);
+    connect(tab_lab, &LabPage::dhcp_toggled, tab_setup, &SetupPage::refresh);
+    connect(session_target, &SessionTarget::changed, tab_setup, &SetupPage::refresh);
+
+    connect(tab_setup, &SetupPage::export_requested, config_archive,
+            &ConfigArchive::export_app_config_zip);
+    connect(tab_setup, &SetupPage::import_requested, config_archive,
+            &ConfigArchive::import_app_config_zip);
+    connect(tab_setup, &SetupPage::reset_requested, config_archive, &ConfigArchive::factory_reset);
+    config_archive->set_restore_on_stop_reader(
+        [this] { return !tab_lab->is_built() || tab_lab->lab_form_values().restore_on_stop; });
+    connect(config_archive, &ConfigArchive::configuration_replaced, this, [this](bool after_reset) {
+        tab_tools->refresh_tools();
+        lab_session_view->refresh_lab_sessions_ui();
+        tab_profiles->refresh();
+        devices->refresh_reservations_ui();
+        if (!after_reset) {
+            // The import returns the form to the default profile's values.
+            tab_lab->load_profile_ui();
+        }
+        tab_setup->refresh();
+    });
 }
 
 // One button of the Leases page's quick-action row; the target ones take its selected row.

@@ -20,6 +20,7 @@ class QTreeWidgetItem;
 namespace korvane {
 
 class AboutPage;
+class ConfigArchive;
 class DevicesController;
 class AuditPage;
 class HelpPage;
@@ -33,6 +34,7 @@ class OpenVpnPage;
 class Page;
 class QuickActions;
 class SessionTarget;
+class SetupPage;
 class ProfilesPage;
 class ToolLibraryPage;
 class VersionsPage;
@@ -80,6 +82,7 @@ private:
     template <class P> P* add_page(const QString& key, P* page);
     void create_timers();
     void wire_pages();
+    void wire_setup_page();
     void run_quick_action(QuickAction action);
     void fill_sidebar();
     void on_sidebar_item_clicked(QTreeWidgetItem* item);
@@ -110,7 +113,7 @@ private:
 
     LabPage* tab_lab = nullptr;
     OpenVpnPage* tab_ovpn = nullptr;
-    Page* tab_setup = nullptr;
+    SetupPage* tab_setup = nullptr;
     ToolLibraryPage* tab_tools = nullptr;
     Page* tab_matrix = nullptr;
     DevicesController* devices = nullptr;
@@ -126,6 +129,8 @@ private:
     SessionTarget* session_target = nullptr;
     LabSessionView* lab_session_view = nullptr;
     LabWizardView* lab_wizard_view = nullptr;
+    // Configuration export, import and factory reset (the setup page's buttons).
+    ConfigArchive* config_archive = nullptr;
 };
 
 } // namespace korvane

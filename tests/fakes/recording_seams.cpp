@@ -112,4 +112,14 @@ std::optional<QString> ScriptedPrompts::item_choice(const QString& label, const 
     return next_text();
 }
 
+FirstRunAnswer ScriptedPrompts::first_run_dialog() {
+    ++first_run_dialogs;
+    if (first_run_answers.empty()) {
+        return FirstRunAnswer::Closed;
+    }
+    const FirstRunAnswer answer = first_run_answers.front();
+    first_run_answers.pop_front();
+    return answer;
+}
+
 } // namespace korvane::testing

@@ -42,6 +42,9 @@ public:
     std::deque<bool> answers;
     std::deque<QString> file_answers;
     std::deque<std::optional<QString>> text_answers;
+    // The first-run dialog: answered from the front, Closed when none is left; not in `shown`.
+    std::deque<FirstRunAnswer> first_run_answers;
+    int first_run_dialogs = 0;
 
     QStringList texts(const QString& kind = {}) const;
 
@@ -57,6 +60,7 @@ public:
     std::optional<QString> text_input(const QString& label, const QString& initial) override;
     std::optional<QString> item_choice(const QString& label, const QStringList& items,
                                        int current) override;
+    FirstRunAnswer first_run_dialog() override;
 
 private:
     QString next_file();

@@ -127,8 +127,12 @@ QString system_environment_variable(const QString& name) {
 ToolManager::ToolManager(QString root, JsonStore paths_store, ToolManagerSeams tool_seams)
     : app_root(std::move(root))
     , store(std::move(paths_store))
-    , paths(store.load(Json::object()))
     , seams(std::move(tool_seams)) {
+    reload_paths();
+}
+
+void ToolManager::reload_paths() {
+    paths = store.load(Json::object());
     if (!paths.is_object()) {
         paths = Json::object();
     }

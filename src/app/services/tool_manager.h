@@ -48,6 +48,8 @@ public:
     std::map<QString, QString> catalog_exe_map;
 
     void save() const;
+    // Reads tool_paths.json again: its map, else an empty one.
+    void reload_paths();
     void set_catalog(const Json& tools);
 
     QString tools_root() const;

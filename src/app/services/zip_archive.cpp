@@ -3,6 +3,7 @@
 #include "base/error.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <zip.h>
@@ -124,6 +125,33 @@ QByteArray ZipArchive::read(const QString& name) const {
     if (got < 0 || static_cast<zip_uint64_t>(got) != info.size) {
         fail(name);
     }
+    return data;
+}
+
+QByteArray ZipArchive::read_at_most(const QString& name, qint64 max_bytes) const {
+    zip* archive = open_handle();
+    zip_file_t* member = zip_fopen(archive, name.toUtf8().constData(), 0);
+    if (!member) {
+        fail(name);
+    }
+    constexpr qint64 block = 64 * 1024;
+    QByteArray data;
+    while (data.size() < max_bytes) {
+        const qint64 want = std::min(block, max_bytes - data.size());
+        const qsizetype before = data.size();
+        data.resize(before + want);
+        const zip_int64_t got =
+            zip_fread(member, data.data() + before, static_cast<zip_uint64_t>(want));
+        if (got < 0) {
+            zip_fclose(member);
+            fail(name);
+        }
+        data.resize(before + got);
+        if (got == 0) {
+            break;
+        }
+    }
+    zip_fclose(member);
     return data;
 }
 

@@ -29,6 +29,9 @@ public:
     // Member names in archive order.
     QStringList names() const;
     QByteArray read(const QString& name) const;
+    // At most `max_bytes` of the member, read in blocks without trusting the size its header
+    // gives, so a forged or bombed member cannot take more memory than that.
+    QByteArray read_at_most(const QString& name, qint64 max_bytes) const;
     // Writes a created archive (nothing to write for a read one) and releases the file.
     void close();
 

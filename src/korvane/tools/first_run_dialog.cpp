@@ -1,0 +1,81 @@
+#include "tools/first_run_dialog.h"
+
+#include "widgets.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+namespace {
+
+QSize first_run_dialog_size() {
+    QSize size(560, 320);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize available = screen->availableGeometry().size();
+        size = size.boundedTo(QSize(available.width() - 60, available.height() - 80));
+    }
+    return size;
+}
+
+QLabel* wrapped_label(const QString& text, const QString& style) {
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setStyleSheet(style);
+    return label;
+}
+
+} // namespace
+
+FirstRunAnswer run_first_run_dialog(QWidget* parent) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("modalDialog"));
+    dialog.setStyleSheet((parent ? parent->window()->styleSheet() : QString()) +
+                         QStringLiteral("\nQDialog#modalDialog { background-color: #0b1730; }"
+                                        "\nQDialog#modalDialog QLabel { color: #e5e7eb; }"));
+    dialog.setWindowTitle(QStringLiteral("Első indítás – gyors üzembe helyezés"));
+    dialog.setModal(true);
+    dialog.resize(first_run_dialog_size());
+
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(10);
+    layout->addWidget(wrapped_label(
+        QStringLiteral("Üdv! Ez a program lab hálózat indításához készült (izolált RJ45 port)."),
+        QStringLiteral("font-weight: bold; color: #f8fafc;")));
+    layout->addWidget(wrapped_label(
+        QStringLiteral("Javasolt: nyisd meg az „Üzembe helyezés” fület, és futtasd az ellenőrző "
+                       "listát (adapter, Host IP, DHCP backend, toolok)."),
+        QStringLiteral("color: #cbd5e1;")));
+    layout->addWidget(wrapped_label(
+        QStringLiteral("Tipp: ha publikus IP-t adsz meg célként, Safe Lab mód figyelmeztetni fog."),
+        QStringLiteral("color: #94a3b8;")));
+    layout->addStretch(1);
+
+    FirstRunAnswer answer = FirstRunAnswer::Closed;
+    auto* row = new QHBoxLayout();
+    const auto add_button = [&](const QString& text, const QString& role, FirstRunAnswer choice) {
+        auto* button = new QPushButton(text);
+        tag_button(button, role);
+        QObject::connect(button, &QPushButton::clicked, &dialog, [&answer, &dialog, choice] {
+            answer = choice;
+            dialog.accept();
+        });
+        row->addWidget(button);
+    };
+    add_button(QStringLiteral("Ugrás az Üzembe helyezésre"), QStringLiteral("primary"),
+               FirstRunAnswer::GoToSetup);
+    add_button(QStringLiteral("Később"), QStringLiteral("secondary"), FirstRunAnswer::Later);
+    add_button(QStringLiteral("Ne mutasd többet"), QStringLiteral("muted"),
+               FirstRunAnswer::NeverAgain);
+    layout->addLayout(row);
+    dialog.exec();
+    return answer;
+}
+
+} // namespace korvane

@@ -1,0 +1,225 @@
+#include "tools/setup_page.h"
+
+#include "app_context.h"
+#include "base/error.h"
+#include "lab/lab_controller.h"
+#include "model/setup_checklist.h"
+#include "model/tool_catalog.h"
+#include "widgets.h"
+
+#include <QColor>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+namespace {
+
+const QString DHCP_TOOL_ID = QStringLiteral("opendhcpserver");
+
+QPushButton* action_button(const char* name, const QString& text, const QString& role) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(QLatin1String(name));
+    tag_button(button, role);
+    return button;
+}
+
+QLabel* bold_label(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    return label;
+}
+
+} // namespace
+
+SetupPage::SetupPage(AppContext& app_context, LabController& lab_controller, QWidget* parent)
+    : Page(app_context, parent)
+    , lab(lab_controller) {
+    // The lab buttons and the running row follow the lab wherever it is started or stopped.
+    connect(&lab, &LabController::lab_changed, this, &SetupPage::refresh);
+}
+
+void SetupPage::set_readers(SetupReaders setup_readers) {
+    readers = std::move(setup_readers);
+    refresh();
+}
+
+void SetupPage::build_ui() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(10);
+
+    auto* top = new Panel(QStringLiteral("Első indítás / üzembe helyezési segéd"));
+    top->lbl_title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 11pt;"));
+    lbl_setup_summary = new QLabel(QStringLiteral("Állapot ellenőrzése..."));
+    lbl_setup_summary->setObjectName(QStringLiteral("lbl_setup_summary"));
+    lbl_setup_summary->setWordWrap(true);
+    top->body->addWidget(lbl_setup_summary);
+    layout->addWidget(top);
+
+    auto* columns = new QHBoxLayout();
+    columns->setSpacing(10);
+    auto* checklist = new Panel(QStringLiteral("Ellenőrző lista"));
+    checklist->lbl_title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    tbl_setup = new QTableWidget(0, static_cast<int>(SETUP_TABLE_HEADERS.size()));
+    tbl_setup->setObjectName(QStringLiteral("tbl_setup"));
+    tbl_setup->setHorizontalHeaderLabels(SETUP_TABLE_HEADERS);
+    tbl_setup->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    tbl_setup->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    tbl_setup->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    tbl_setup->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tbl_setup->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tbl_setup->setAlternatingRowColors(true);
+    tbl_setup->verticalHeader()->setVisible(false);
+    tbl_setup->setStyleSheet(
+        QStringLiteral("QTableWidget { background-color: #0f172a; alternate-background-color: "
+                       "#111c33; color: #e5e7eb; gridline-color: #1e293b; }"));
+    checklist->body->addWidget(tbl_setup, 1);
+    columns->addWidget(checklist, 5);
+    columns->addWidget(build_actions(), 4);
+    layout->addLayout(columns, 1);
+}
+
+QWidget* SetupPage::build_actions() {
+    auto* panel = new Panel(QStringLiteral("Gyors műveletek"));
+    panel->lbl_title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    const QString secondary = QStringLiteral("secondary");
+    auto* row1 = new QHBoxLayout();
+    auto* tools = action_button("btn_setup_tools", QStringLiteral("Eszközkönyvtár"), secondary);
+    auto* matrix = action_button("btn_setup_matrix", QStringLiteral("Státusz mátrix"), secondary);
+    auto* refresh_button =
+        action_button("btn_setup_refresh", QStringLiteral("Frissítés"), secondary);
+    auto* folder =
+        action_button("btn_setup_tools_folder", QStringLiteral("Tools mappa"), secondary);
+    connect(tools, &QPushButton::clicked, this,
+            [this] { Q_EMIT page_requested(QStringLiteral("tools")); });
+    connect(matrix, &QPushButton::clicked, this,
+            [this] { Q_EMIT page_requested(QStringLiteral("matrix")); });
+    connect(refresh_button, &QPushButton::clicked, this, &SetupPage::refresh);
+    connect(folder, &QPushButton::clicked, this, &SetupPage::open_tools_root);
+    for (QPushButton* button : {tools, matrix, refresh_button, folder}) {
+        row1->addWidget(button);
+    }
+    auto* row2 = new QHBoxLayout();
+    const QString muted = QStringLiteral("muted");
+    auto* export_button =
+        action_button("btn_setup_export", QStringLiteral("Beállítás export (ZIP)"), muted);
+    auto* import_button =
+        action_button("btn_setup_import", QStringLiteral("Beállítás import (ZIP)"), muted);
+    auto* reset_button = action_button(
+        "btn_setup_factory_reset", QStringLiteral("Gyári visszaállítás"), QStringLiteral("danger"));
+    connect(export_button, &QPushButton::clicked, this, &SetupPage::export_requested);
+    connect(import_button, &QPushButton::clicked, this, &SetupPage::import_requested);
+    connect(reset_button, &QPushButton::clicked, this, &SetupPage::reset_requested);
+    for (QPushButton* button : {export_button, import_button, reset_button}) {
+        row2->addWidget(button);
+    }
+    auto* row3 = new QHBoxLayout();
+    btn_setup_start =
+        action_button("btn_setup_start", QStringLiteral("Lab indítása"), QStringLiteral("primary"));
+    btn_setup_stop =
+        action_button("btn_setup_stop", QStringLiteral("Lab leállítása"), QStringLiteral("danger"));
+    connect(btn_setup_start, &QPushButton::clicked, this, &SetupPage::start_lab_requested);
+    connect(btn_setup_stop, &QPushButton::clicked, this, &SetupPage::stop_lab_requested);
+    row3->addWidget(btn_setup_start);
+    row3->addWidget(btn_setup_stop);
+    for (QHBoxLayout* row : {row1, row2, row3}) {
+        row->addStretch(1);
+        panel->body->addLayout(row);
+    }
+    panel->body->addWidget(bold_label(QStringLiteral("Következő javasolt lépés")));
+    txt_setup_help = new QTextEdit();
+    txt_setup_help->setObjectName(QStringLiteral("txt_setup_help"));
+    txt_setup_help->setReadOnly(true);
+    txt_setup_help->setMinimumHeight(240);
+    panel->body->addWidget(txt_setup_help, 1);
+    return panel;
+}
+
+void SetupPage::open_tools_root() {
+    try {
+        context.tools.open_folder(context.tools.tools_root());
+    } catch (const std::exception& error) {
+        context.log(QStringLiteral("Tools mappa megnyitási hiba: ") + error_text(error));
+    }
+}
+
+void SetupPage::set_setup_table_item(int row, int column, const QString& text,
+                                     const SetupCheckRow& check) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setToolTip(text); // a long detail is elided in the narrow column
+    const QString colour = setup_status_colour(check.state);
+    if (column == 1 && !colour.isEmpty()) {
+        item->setForeground(QColor(colour));
+    }
+    tbl_setup->setItem(row, column, item);
+}
+
+void SetupPage::redraw() {
+    const LabStatus& status = lab.state().status;
+    const LabFormValues form = readers.form();
+    SetupInput input{.admin = status.admin,
+                     .adapter_alias = status.adapter,
+                     .host_ip = form.host_ip,
+                     .pool_start = form.pool_start,
+                     .pool_end = form.pool_end,
+                     .dhcp_enabled = form.dhcp_enabled,
+                     .dhcp_server_path = context.tools.get(DHCP_TOOL_ID),
+                     .tools = {},
+                     .lab_running = status.lab_running,
+                     .session_target_ip = readers.session_target_ip(),
+                     .preset = readers.preset()};
+    for (const ToolDef& def : json_array(context.documents.catalog, "tools")) {
+        count_setup_tool(input.tools, def, context.tools.get(tool_text(def, "id")).has_value());
+    }
+    const SetupChecklist checklist = setup_checklist(input);
+    tbl_setup->setRowCount(static_cast<int>(checklist.rows.size()));
+    for (int row = 0; row < static_cast<int>(checklist.rows.size()); ++row) {
+        const SetupCheckRow& check = checklist.rows[static_cast<std::size_t>(row)];
+        set_setup_table_item(row, 0, check.label, check);
+        set_setup_table_item(row, 1, check.status, check);
+        set_setup_table_item(row, 2, check.detail, check);
+    }
+    lbl_setup_summary->setText(setup_summary_text(checklist, input.preset));
+    txt_setup_help->setPlainText(setup_help_text(checklist, status.lab_running));
+    btn_setup_start->setEnabled(!status.lab_running);
+    btn_setup_stop->setEnabled(status.lab_running);
+}
+
+void SetupPage::maybe_show_first_run_dialog() {
+    if (first_run_dialog_due(context.documents.setup_wizard_state)) {
+        QTimer::singleShot(350, this, &SetupPage::show_first_run_dialog);
+    }
+}
+
+void SetupPage::show_first_run_dialog() {
+    if (json_truthy(context.documents.setup_wizard_state, "completed", false)) {
+        return;
+    }
+    const FirstRunAnswer answer = context.env.prompts->first_run_dialog();
+    if (answer == FirstRunAnswer::GoToSetup) {
+        Q_EMIT page_requested(QStringLiteral("setup"));
+        refresh();
+        return;
+    }
+    const std::optional<Json> next =
+        first_run_state_after(context.documents.setup_wizard_state, answer);
+    if (!next) {
+        return;
+    }
+    context.documents.setup_wizard_state = *next;
+    try {
+        context.documents.setup_wizard_store.save(*next);
+    } catch (const std::exception& error) {
+        context.log(QStringLiteral("Üzembe helyezés állapot mentési hiba: ") + error_text(error));
+    }
+}
+
+} // namespace korvane

@@ -1,0 +1,226 @@
+#include "tools/tool_install_wizard.h"
+
+#include "app_context.h"
+#include "base/error.h"
+#include "model/tool_catalog.h"
+#include "model/tool_wizard.h"
+#include "services/tool_documents.h"
+#include "widgets.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+namespace {
+
+constexpr std::array<const char*, 5> STEP_BOX_NAMES{
+    "chk_wiz_download", "chk_wiz_folder", "chk_wiz_copied", "chk_wiz_checked", "chk_wiz_launch"};
+const QString COPIED_FILES = QStringLiteral("copied_files");
+
+QTextEdit* read_only_text(const char* name, int minimum_height) {
+    auto* text = new QTextEdit();
+    text->setObjectName(QLatin1String(name));
+    text->setReadOnly(true);
+    text->setMinimumHeight(minimum_height);
+    return text;
+}
+
+// The catalog value unchanged; absent when the entry has no exe_name key.
+std::optional<QString> catalog_exe_name(const ToolDef& def) {
+    const Json* value = json_member(def, "exe_name");
+    if (!value) {
+        return std::nullopt;
+    }
+    return value->is_string() ? qs(value->get<std::string>()) : qs(value->dump());
+}
+
+} // namespace
+
+ToolInstallWizard::ToolInstallWizard(AppContext& app_context, QWidget* parent)
+    : QWidget(parent)
+    , context(app_context) {
+    setObjectName(QStringLiteral("tool_install_wizard"));
+    build_ui();
+    refresh_tool_wizard_ui();
+}
+
+void ToolInstallWizard::build_ui() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto* steps = new Panel(QStringLiteral("Tool telepítő varázsló – lépésenként"));
+    lbl_wiz_progress = new QLabel(WIZARD_NO_TOOL_PROGRESS);
+    lbl_wiz_progress->setObjectName(QStringLiteral("lbl_wiz_progress"));
+    lbl_wiz_progress->setWordWrap(true);
+    lbl_wiz_progress->setStyleSheet(QStringLiteral("color: #dbeafe; font-weight: bold;"));
+    steps->body->addWidget(lbl_wiz_progress);
+    for (std::size_t i = 0; i < step_boxes.size(); ++i) {
+        const WizardStep& step = wizard_steps()[i];
+        auto* box = new QCheckBox(QStringLiteral("%1) %2").arg(i + 1).arg(step.label));
+        box->setObjectName(QLatin1String(STEP_BOX_NAMES[i]));
+        connect(box, &QCheckBox::toggled, this,
+                [this, key = step.key](bool checked) { wizard_set_current_step(key, checked); });
+        steps->body->addWidget(box);
+        step_boxes[i] = box;
+    }
+    auto* row = new QHBoxLayout();
+    const auto add_button = [&](const char* name, const QString& text, const QString& role,
+                                auto signal) {
+        auto* button = new QPushButton(text);
+        button->setObjectName(QLatin1String(name));
+        tag_button(button, role);
+        connect(button, &QPushButton::clicked, this, signal);
+        row->addWidget(button);
+    };
+    add_button("btn_wiz_download", QStringLiteral("1. Letöltési oldal"), QStringLiteral("primary"),
+               &ToolInstallWizard::download_requested);
+    add_button("btn_wiz_folder", QStringLiteral("2. Tool mappa"), QStringLiteral("muted"),
+               &ToolInstallWizard::folder_requested);
+    add_button("btn_wiz_check", QStringLiteral("4. Tool ellenőrzés"), QStringLiteral("primary"),
+               &ToolInstallWizard::check_requested);
+    add_button("btn_wiz_pick", QStringLiteral("EXE útvonal"), QStringLiteral("muted"),
+               &ToolInstallWizard::pick_requested);
+    add_button("btn_wiz_launch", QStringLiteral("5. Indítás teszt"), QStringLiteral("success"),
+               &ToolInstallWizard::launch_requested);
+    add_button("btn_wiz_reset", QStringLiteral("Reset lépések"), QStringLiteral("danger"),
+               &ToolInstallWizard::wizard_reset_current);
+    row->addStretch(1);
+    steps->body->addLayout(row);
+    layout->addWidget(steps);
+
+    auto* note = new Panel(QStringLiteral("Varázsló állapot / tanács"));
+    txt_wiz_note = read_only_text("txt_wiz_note", 180);
+    note->body->addWidget(txt_wiz_note);
+    layout->addWidget(note, 1);
+}
+
+Json ToolInstallWizard::wizard_state_for(const QString& tool_id) const {
+    return korvane::wizard_state_for(context.documents.tool_wizard_state, tool_id);
+}
+
+void ToolInstallWizard::save_wizard_state() {
+    try {
+        korvane::save_wizard_state(context.documents.tool_wizard_store,
+                                   context.documents.tool_wizard_state);
+    } catch (const std::exception& error) {
+        context.log(QStringLiteral("Telepítő varázsló mentési hiba: ") + error_text(error));
+    }
+}
+
+void ToolInstallWizard::set_current_tool(const QString& tool_id) {
+    current_id = tool_id.trimmed();
+    refresh_tool_wizard_ui();
+}
+
+bool ToolInstallWizard::set_step(const QString& tool_id, const QString& step_key, bool done) {
+    if (!korvane::wizard_mark_step(context.documents.tool_wizard_state, tool_id, step_key,
+                                   context.env.clock->now_str(), done)) {
+        return false;
+    }
+    save_wizard_state();
+    return true;
+}
+
+void ToolInstallWizard::wizard_mark_step(const QString& tool_id, const QString& step_key) {
+    if (set_step(tool_id.trimmed(), step_key, true) && tool_id.trimmed() == current_id) {
+        refresh_tool_wizard_ui();
+    }
+}
+
+void ToolInstallWizard::wizard_set_current_step(const QString& step_key, bool done) {
+    if (wizard_ui_updating || current_id.isEmpty()) {
+        return;
+    }
+    set_step(current_id, step_key, done);
+    refresh_tool_wizard_ui();
+}
+
+void ToolInstallWizard::wizard_reset_current() {
+    if (current_id.isEmpty()) {
+        return;
+    }
+    Json& state = context.documents.tool_wizard_state;
+    if (!state.is_object()) {
+        state = Json::object();
+    }
+    state[ss(current_id)] = Json::object();
+    save_wizard_state();
+    const ToolDef def = find_tool(json_array(context.documents.catalog, "tools"), current_id);
+    context.log(wizard_reset_log_line(wizard_tool_name(def, current_id)));
+    refresh_tool_wizard_ui();
+}
+
+void ToolInstallWizard::show_record(const Json& record) {
+    wizard_ui_updating = true;
+    for (std::size_t i = 0; i < step_boxes.size(); ++i) {
+        const QSignalBlocker blocker(step_boxes[i]);
+        step_boxes[i]->setChecked(json_truthy(record, ss(wizard_steps()[i].key).c_str(), false));
+    }
+    wizard_ui_updating = false;
+}
+
+void ToolInstallWizard::refresh_tool_wizard_ui() {
+    if (current_id.isEmpty()) {
+        show_record(Json::object());
+        lbl_wiz_progress->setText(WIZARD_NO_TOOL_PROGRESS);
+        txt_wiz_note->setPlainText(WIZARD_NO_TOOL_NOTE);
+        return;
+    }
+    const ToolDef def = find_tool(json_array(context.documents.catalog, "tools"), current_id);
+    const QString name = wizard_tool_name(def, current_id);
+    const std::optional<QString> resolved = context.tools.get(current_id);
+    if (resolved) {
+        // A tool that resolves has its files in place, whatever the box said.
+        if (!json_truthy(wizard_state_for(current_id), ss(COPIED_FILES).c_str(), false)) {
+            korvane::wizard_mark_step(context.documents.tool_wizard_state, current_id, COPIED_FILES,
+                                      context.env.clock->now_str());
+        }
+        save_wizard_state();
+    }
+    const Json record = wizard_state_for(current_id);
+    show_record(record);
+    lbl_wiz_progress->setText(wizard_progress_text(name, record));
+    txt_wiz_note->setPlainText(
+        wizard_note_text({.name = name,
+                          .tool_id = current_id,
+                          .exe_name = catalog_exe_name(def),
+                          .tool_folder = context.tools.default_tool_dir(current_id),
+                          .resolved = resolved},
+                         record));
+}
+
+ToolInstallOverview::ToolInstallOverview(AppContext& app_context, QWidget* parent)
+    : QWidget(parent)
+    , context(app_context) {
+    setObjectName(QStringLiteral("tool_install_overview"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new Panel(QStringLiteral("Telepítő segéd – összkép"));
+    txt_tool_install_overview = read_only_text("txt_tool_install_overview", 160);
+    panel->body->addWidget(txt_tool_install_overview);
+    layout->addWidget(panel, 1);
+    refresh_tool_install_overview();
+}
+
+void ToolInstallOverview::refresh_tool_install_overview() {
+    std::vector<OverviewTool> tools;
+    for (const ToolDef& def : json_array(context.documents.catalog, "tools")) {
+        const QString id = tool_text(def, "id");
+        if (id.isEmpty()) {
+            continue;
+        }
+        tools.push_back({.display_name = tool_display_name(def),
+                         .level = tool_text(def, "level"),
+                         .tool_folder = context.tools.default_tool_dir(id),
+                         .resolved = context.tools.get(id)});
+    }
+    txt_tool_install_overview->setPlainText(install_overview_text(tools));
+}
+
+} // namespace korvane
