@@ -29,6 +29,7 @@ class LeasesPage;
 class LabSessionView;
 class LabWizardView;
 class LogPage;
+class OneClickView;
 class OpenVpnPage;
 class Page;
 class QuickActions;
@@ -36,6 +37,7 @@ class SessionTarget;
 class ProfilesPage;
 class ToolLibraryPage;
 class VersionsPage;
+class WorkflowPanel;
 
 // The one top-level window: header, sidebar, the page stack and the timers. It owns the
 // context every page is handed and the pages; wire_pages makes every connection between pages.
@@ -126,6 +128,9 @@ private:
     SessionTarget* session_target = nullptr;
     LabSessionView* lab_session_view = nullptr;
     LabWizardView* lab_wizard_view = nullptr;
+    // The Lab's "Lab workflow" and "One-Click (4.0)" views.
+    WorkflowPanel* workflow_panel = nullptr;
+    OneClickView* one_click_view = nullptr;
 };
 
 } // namespace korvane
