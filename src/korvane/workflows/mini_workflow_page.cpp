@@ -69,9 +69,10 @@ void MiniWorkflowPage::build_ui() {
         button(u"IP <- felderítés"_s, u"muted"_s, "btn_mini_from_discovery");
     QPushButton* save = button(u"Mentés"_s, u"success"_s, "btn_mini_save");
     QPushButton* clear = button(u"Törlés"_s, u"danger"_s, "btn_mini_clear");
-    layout->addLayout(widget_row({new QLabel(u"Cél IP:"_s), ed_target, new QLabel(u"Port:"_s),
-                                  spin_port, from_lease, from_discovery, save, clear},
-                                 1));
+    // The target row over two lines, so that it fits the column.
+    layout->addLayout(
+        widget_row({new QLabel(u"Cél IP:"_s), ed_target, new QLabel(u"Port:"_s), spin_port}, 1));
+    layout->addLayout(widget_row({from_lease, from_discovery, save, clear}));
 
     QPushButton* main_action =
         button(mini_main_action_text(profile), u"primary"_s, "btn_mini_main_action");

@@ -12,6 +12,7 @@
 #include "workflows/quick_actions.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -22,6 +23,27 @@
 namespace korvane {
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// One row of buttons laid out over lines of at most `columns`, so that a long row wraps inside
+// the column instead of widening the page.
+QGridLayout* button_rows(std::initializer_list<QPushButton*> buttons, int columns = 3) {
+    auto* grid = new QGridLayout();
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(6);
+    int index = 0;
+    for (QPushButton* button : buttons) {
+        grid->addWidget(button, index / columns, index % columns);
+        ++index;
+    }
+    for (int column = 0; column < columns; ++column) {
+        grid->setColumnStretch(column, 1);
+    }
+    return grid;
+}
+
+} // namespace
 
 WorkflowPanel::WorkflowPanel(AppContext& app_context, LabPage& lab_page,
                              SessionTarget& session_target, QuickActions& quick_actions,
@@ -88,7 +110,7 @@ void WorkflowPanel::build_workflow_rows(QVBoxLayout* body) {
         role_button(u"Cél IP <- kiosztás"_s, u"muted"_s, "btn_flow_target_from_lease");
     QPushButton* from_discovery =
         role_button(u"Cél IP <- felderítés"_s, u"muted"_s, "btn_flow_target_from_discovery");
-    body->addLayout(widget_row({profile, discovery, leases, from_lease, from_discovery}));
+    body->addLayout(button_rows({profile, discovery, leases, from_lease, from_discovery}));
 
     QPushButton* ssh = role_button(u"PuTTY SSH cél IP"_s, u"success"_s, "btn_flow_ssh");
     QPushButton* sftp = role_button(u"WinSCP cél IP"_s, u"muted"_s, "btn_flow_sftp");
@@ -97,17 +119,17 @@ void WorkflowPanel::build_workflow_rows(QVBoxLayout* body) {
     QPushButton* nmap = role_button(u"Nmap portscan cél IP"_s, u"muted"_s, "btn_flow_nmap");
     QPushButton* tftpd64 = role_button(u"Tftpd64"_s, u"muted"_s, "btn_flow_tftpd64");
     QPushButton* tcpview = role_button(u"TCPView"_s, u"muted"_s, "btn_flow_tcpview");
-    body->addLayout(widget_row({ssh, sftp, wireshark, nmap, tftpd64, tcpview}));
+    body->addLayout(button_rows({ssh, sftp, wireshark, nmap, tftpd64, tcpview}));
 
     btn_flow_main_action =
         role_button(u"Preset fő művelet"_s, u"primary"_s, "btn_flow_main_action");
     btn_flow_aux_action = role_button(u"Preset extra művelet"_s, u"muted"_s, "btn_flow_aux_action");
-    body->addLayout(widget_row({btn_flow_main_action, btn_flow_aux_action}));
+    body->addLayout(button_rows({btn_flow_main_action, btn_flow_aux_action}, 2));
 
     QPushButton* snapshot =
         role_button(u"Lab pillanatkép export (JSON)"_s, u"muted"_s, "btn_flow_snapshot");
     QPushButton* report = role_button(u"Lab diagnosztikai riport"_s, u"muted"_s, "btn_flow_report");
-    body->addLayout(widget_row({snapshot, report}));
+    body->addLayout(button_rows({snapshot, report}, 2));
 
     connect(next, &QPushButton::clicked, this, &WorkflowPanel::workflow_show_next_step);
     connect(profile, &QPushButton::clicked, &quick, &QuickActions::workflow_start_profile);
