@@ -22,7 +22,9 @@
 #include "tools/tool_library_page.h"
 #include "version.h"
 #include "widgets.h"
+#include "workflows/one_click_view.h"
 #include "workflows/quick_actions.h"
+#include "workflows/workflow_panel.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -261,6 +263,10 @@ void MainWindow::create_pages() {
     lab_wizard_view = new LabWizardView(ctx, *tab_lab, *session_target);
     tab_lab->set_view_content(LAB_VIEW_WIZARD, lab_wizard_view);
     lab_session_view->refresh_lab_sessions_ui();
+    workflow_panel = new WorkflowPanel(ctx, *tab_lab, *session_target, *quick_actions);
+    tab_lab->set_view_content(LAB_VIEW_WORKFLOW, workflow_panel);
+    one_click_view = new OneClickView(ctx, *tab_lab, *quick_actions, *workflow_panel);
+    tab_lab->set_view_content(LAB_VIEW_ONE_CLICK, one_click_view);
     // Every other page builds its widgets when show_page first shows it.
 }
 
@@ -390,6 +396,38 @@ void MainWindow::wire_pages() {
             &LabController::set_preset_target);
     connect(tab_profiles, &ProfilesPage::profile_applied, tab_lab, &LabPage::refresh_status_cards);
 
+    // Workflow panel and one-click: the status text follows the wizard help (which follows the
+    // lab, the leases, the preset and the target), the discovery, the profile start, a profile's
+    // activation and the Safe Lab switch. The panel's steps on the leases page go there.
+    workflow_panel->set_readings({.discovery_count = [this] { return devices->discovery_count(); },
+                                  .selected_discovery_ip =
+                                      [this] {
+                                          return tab_leases->is_built()
+                                                     ? tab_leases->selected_discovery_ip()
+                                                     : QString();
+                                      }});
+    connect(lab_wizard_view, &LabWizardView::help_updated, workflow_panel,
+            &WorkflowPanel::update_workflow_panel);
+    connect(devices, &DevicesController::discovery_changed, workflow_panel,
+            &WorkflowPanel::update_workflow_panel);
+    connect(quick_actions, &QuickActions::profile_start_finished, workflow_panel,
+            &WorkflowPanel::update_workflow_panel);
+    connect(tab_profiles, &ProfilesPage::profile_applied, workflow_panel,
+            &WorkflowPanel::update_workflow_panel);
+    connect(tab_profiles, &ProfilesPage::safe_lab_mode_changed, workflow_panel,
+            &WorkflowPanel::update_workflow_panel);
+    connect(quick_actions, &QuickActions::workflow_buttons_changed, workflow_panel,
+            &WorkflowPanel::show_workflow_action_buttons);
+    workflow_panel->show_workflow_action_buttons(quick_actions->workflow_buttons());
+    connect(workflow_panel, &WorkflowPanel::discovery_requested, devices,
+            [this] { devices->refresh_discovery_arp(true); });
+    connect(workflow_panel, &WorkflowPanel::leases_refresh_requested, devices,
+            [this] { devices->refresh_leases(false); });
+    connect(workflow_panel, &WorkflowPanel::target_from_discovery_requested, tab_leases,
+            &LeasesPage::session_target_from_selected_discovery);
+    connect(workflow_panel, &WorkflowPanel::ssh_requested, lab_wizard_view,
+            &LabWizardView::wizard_quick_ssh);
+    workflow_panel->update_workflow_panel();
     wire_setup_page();
 }
 
@@ -430,6 +468,7 @@ void MainWindow::wire_setup_page() {
             tab_lab->load_profile_ui();
         }
         tab_setup->refresh();
+        workflow_panel->update_workflow_panel();
     });
 }
 

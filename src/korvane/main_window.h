@@ -30,6 +30,7 @@ class LeasesPage;
 class LabSessionView;
 class LabWizardView;
 class LogPage;
+class OneClickView;
 class OpenVpnPage;
 class Page;
 class QuickActions;
@@ -38,6 +39,7 @@ class SetupPage;
 class ProfilesPage;
 class ToolLibraryPage;
 class VersionsPage;
+class WorkflowPanel;
 
 // The one top-level window: header, sidebar, the page stack and the timers. It owns the
 // context every page is handed and the pages; wire_pages makes every connection between pages.
@@ -131,6 +133,9 @@ private:
     LabWizardView* lab_wizard_view = nullptr;
     // Configuration export, import and factory reset (the setup page's buttons).
     ConfigArchive* config_archive = nullptr;
+    // The Lab's "Lab workflow" and "One-Click (4.0)" views.
+    WorkflowPanel* workflow_panel = nullptr;
+    OneClickView* one_click_view = nullptr;
 };
 
 } // namespace korvane

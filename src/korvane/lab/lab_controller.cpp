@@ -886,7 +886,8 @@ PresetTarget LabController::get_preset_target(const QString& name) const {
     return korvane::get_preset_target(context.documents.preset_targets, name);
 }
 
-void LabController::set_preset_target(const QString& name, const QString& address, int port) {
+std::optional<QString> LabController::set_preset_target(const QString& name, const QString& address,
+                                                        int port) {
     Documents& documents = context.documents;
     if (korvane::set_preset_target(documents.preset_targets, name, address, port,
                                    context.env.clock->now_str())) {
@@ -896,8 +897,10 @@ void LabController::set_preset_target(const QString& name, const QString& addres
             // The targets stay in memory; the next change saves them again.
             context.log(QStringLiteral("Preset cél mentési hiba: %1 (%2)")
                             .arg(documents.preset_targets_store.path(), error_text(error)));
+            return error_text(error);
         }
     }
+    return std::nullopt;
 }
 
 // ---- State view ----

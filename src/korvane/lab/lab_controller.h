@@ -134,7 +134,9 @@ public:
 
     // ---- Preset targets ----
     PresetTarget get_preset_target(const QString& name) const;
-    void set_preset_target(const QString& name, const QString& address, int port = 0);
+    // The store's error text when the write failed (logged too; the targets stay in memory).
+    std::optional<QString> set_preset_target(const QString& name, const QString& address,
+                                             int port = 0);
 
     // What the "Lab állapot" view shows for this form.
     RuntimePanelInput runtime_panel_input(const LabFormValues& form) const;

@@ -31,6 +31,8 @@ Q_SIGNALS:
     void leases_refresh_requested();
     void leases_page_requested();
     void wireshark_requested();
+    // The help text was rebuilt; the workflow panel follows it.
+    void help_updated();
 
 private:
     void build_ui();

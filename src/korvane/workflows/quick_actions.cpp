@@ -5,6 +5,7 @@
 #include "lab/lab_page.h"
 #include "model/quick_actions.h"
 #include "model/target_ip.h"
+#include "workflows/lab_start_sequence.h"
 #include "workflows/launch_steps.h"
 
 #include <QFileInfo>
@@ -173,32 +174,15 @@ void QuickActions::update_workflow_action_buttons() {
 // ---- Profile start ----
 
 // The host address first, then the lab, each step going on when the lab controller reports its
-// end. A step the controller refuses (another lab action runs) ends the start.
+// end.
 void QuickActions::workflow_start_profile() {
     if (profile_starting) {
         return;
     }
     profile_starting = true;
-    LabController& controller = lab.controller();
-    if (!controller.apply_host_ip(lab.lab_form_values(),
-                                  [this](bool applied) { on_profile_host_ip_applied(applied); })) {
-        finish_profile_start(controller.state().status.lab_running);
-    }
-}
-
-void QuickActions::on_profile_host_ip_applied(bool applied) {
-    // A refused, cancelled or failed apply has told the user why; the start would only ask again.
-    LabController& controller = lab.controller();
-    if (!applied || controller.state().status.lab_running) {
-        finish_profile_start(applied);
-        return;
-    }
-    const auto started = [this](bool) {
-        finish_profile_start(lab.controller().state().status.lab_running);
-    };
-    if (!controller.start_lab(lab.lab_form_values(), started)) {
-        finish_profile_start(false);
-    }
+    apply_host_ip_then_start_lab(lab, [this](bool ok) {
+        finish_profile_start(ok && lab.controller().state().status.lab_running);
+    });
 }
 
 void QuickActions::finish_profile_start(bool lab_running) {

@@ -56,8 +56,7 @@ public Q_SLOTS:
     void workflow_run_aux_action();
     void workflow_quick_sftp();
     void workflow_quick_nmap_ports();
-    // The host address, then the lab unless one runs; the next step only after the previous
-    // one succeeded.
+    // The host address, then the lab unless one runs (apply_host_ip_then_start_lab).
     void workflow_start_profile();
     void update_workflow_action_buttons();
 
@@ -77,7 +76,6 @@ private:
     std::optional<QString> tool_path(const QString& tool_id) const;
     bool windows() const;
 
-    void on_profile_host_ip_applied(bool applied);
     void finish_profile_start(bool lab_running);
 
     AppContext& context;

@@ -1,0 +1,251 @@
+#include "workflows/workflow_panel.h"
+
+#include "app_context.h"
+#include "lab/lab_page.h"
+#include "model/missing_tools.h"
+#include "model/presets.h"
+#include "model/workflow_panel.h"
+#include "sessions/session_target.h"
+#include "sessions/view_widgets.h"
+#include "widgets.h"
+#include "workflows/mini_workflow_page.h"
+#include "workflows/quick_actions.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One row of buttons laid out over lines of at most `columns`, so that a long row wraps inside
+// the column instead of widening the page.
+QGridLayout* button_rows(std::initializer_list<QPushButton*> buttons, int columns = 3) {
+    auto* grid = new QGridLayout();
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(6);
+    int index = 0;
+    for (QPushButton* button : buttons) {
+        grid->addWidget(button, index / columns, index % columns);
+        ++index;
+    }
+    for (int column = 0; column < columns; ++column) {
+        grid->setColumnStretch(column, 1);
+    }
+    return grid;
+}
+
+} // namespace
+
+WorkflowPanel::WorkflowPanel(AppContext& app_context, LabPage& lab_page,
+                             SessionTarget& session_target, QuickActions& quick_actions,
+                             QWidget* parent)
+    : QWidget(parent)
+    , context(app_context)
+    , lab(lab_page)
+    , target(session_target)
+    , quick(quick_actions) {
+    setObjectName(u"workflow_panel"_s);
+    build_ui();
+    update_workflow_panel();
+}
+
+void WorkflowPanel::build_ui() {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+
+    auto* left = new QVBoxLayout();
+    left->setSpacing(10);
+    auto* flow = new Panel(u"Lab workflow (preset-specifikus)"_s);
+    build_workflow_rows(flow->body);
+    left->addWidget(flow);
+    auto* mini = new Panel(u"Mini-workflow lapok (presetenként)"_s);
+    flow_mini_tabs = new QTabWidget();
+    flow_mini_tabs->setObjectName(u"flow_mini_tabs"_s);
+    mini->body->addWidget(flow_mini_tabs);
+    left->addWidget(mini, 1);
+    layout->addLayout(left, 3);
+
+    auto* status = new Panel(u"Workflow állapot / ajánlott következő lépés"_s);
+    txt_workflow = new QTextEdit();
+    txt_workflow->setObjectName(u"txt_workflow"_s);
+    txt_workflow->setReadOnly(true);
+    txt_workflow->setAcceptRichText(false);
+    txt_workflow->setMinimumHeight(230);
+    status->body->addWidget(txt_workflow, 1);
+    layout->addWidget(status, 2);
+
+    init_flow_mini_tabs();
+}
+
+void WorkflowPanel::build_workflow_rows(QVBoxLayout* body) {
+    auto* intro = new QLabel(
+        u"Gyors munkafolyamat panel: a kiválasztott presethez igazodó tippekkel és cél IP alapú "
+        u"indítókkal. A cél IP prioritás ugyanaz, mint a varázslónál (Session cél IP -> kijelölt "
+        u"kiosztás -> pool eleje)."_s);
+    intro->setWordWrap(true);
+    body->addWidget(intro);
+
+    QPushButton* next =
+        role_button(u"Következő ajánlott lépés"_s, u"primary"_s, "btn_flow_next_step");
+    cmb_flow_report_template = new QComboBox();
+    cmb_flow_report_template->setObjectName(u"cmb_flow_report_template"_s);
+    cmb_flow_report_template->addItems(REPORT_TEMPLATE_TEXTS);
+    body->addLayout(widget_row({next, new QLabel(u"Riport sablon:"_s), cmb_flow_report_template}));
+
+    QPushButton* profile = role_button(u"Profil indítása"_s, u"success"_s, "btn_flow_profile");
+    QPushButton* discovery =
+        role_button(u"Felderítés (Ping+ARP)"_s, u"primary"_s, "btn_flow_discovery");
+    QPushButton* leases = role_button(u"Kiosztások frissítése"_s, u"primary"_s, "btn_flow_leases");
+    QPushButton* from_lease =
+        role_button(u"Cél IP <- kiosztás"_s, u"muted"_s, "btn_flow_target_from_lease");
+    QPushButton* from_discovery =
+        role_button(u"Cél IP <- felderítés"_s, u"muted"_s, "btn_flow_target_from_discovery");
+    body->addLayout(button_rows({profile, discovery, leases, from_lease, from_discovery}));
+
+    QPushButton* ssh = role_button(u"PuTTY SSH cél IP"_s, u"success"_s, "btn_flow_ssh");
+    QPushButton* sftp = role_button(u"WinSCP cél IP"_s, u"muted"_s, "btn_flow_sftp");
+    QPushButton* wireshark =
+        role_button(u"Wireshark (cél IP szűrő)"_s, u"muted"_s, "btn_flow_wireshark");
+    QPushButton* nmap = role_button(u"Nmap portscan cél IP"_s, u"muted"_s, "btn_flow_nmap");
+    QPushButton* tftpd64 = role_button(u"Tftpd64"_s, u"muted"_s, "btn_flow_tftpd64");
+    QPushButton* tcpview = role_button(u"TCPView"_s, u"muted"_s, "btn_flow_tcpview");
+    body->addLayout(button_rows({ssh, sftp, wireshark, nmap, tftpd64, tcpview}));
+
+    btn_flow_main_action =
+        role_button(u"Preset fő művelet"_s, u"primary"_s, "btn_flow_main_action");
+    btn_flow_aux_action = role_button(u"Preset extra művelet"_s, u"muted"_s, "btn_flow_aux_action");
+    body->addLayout(button_rows({btn_flow_main_action, btn_flow_aux_action}, 2));
+
+    QPushButton* snapshot =
+        role_button(u"Lab pillanatkép export (JSON)"_s, u"muted"_s, "btn_flow_snapshot");
+    QPushButton* report = role_button(u"Lab diagnosztikai riport"_s, u"muted"_s, "btn_flow_report");
+    body->addLayout(button_rows({snapshot, report}, 2));
+
+    connect(next, &QPushButton::clicked, this, &WorkflowPanel::workflow_show_next_step);
+    connect(profile, &QPushButton::clicked, &quick, &QuickActions::workflow_start_profile);
+    connect(discovery, &QPushButton::clicked, this, &WorkflowPanel::discovery_requested);
+    connect(leases, &QPushButton::clicked, this, &WorkflowPanel::leases_refresh_requested);
+    connect(from_lease, &QPushButton::clicked, &target,
+            &SessionTarget::session_target_from_selected_lease);
+    connect(from_discovery, &QPushButton::clicked, this,
+            &WorkflowPanel::target_from_discovery_requested);
+    connect(ssh, &QPushButton::clicked, this, &WorkflowPanel::ssh_requested);
+    connect(sftp, &QPushButton::clicked, &quick, &QuickActions::workflow_quick_sftp);
+    connect(wireshark, &QPushButton::clicked, &quick, &QuickActions::quick_wireshark_target_filter);
+    connect(nmap, &QPushButton::clicked, &quick, &QuickActions::workflow_quick_nmap_ports);
+    connect(tftpd64, &QPushButton::clicked, &quick, &QuickActions::quick_tftpd64);
+    connect(tcpview, &QPushButton::clicked, &quick, &QuickActions::quick_tcpview);
+    connect(btn_flow_main_action, &QPushButton::clicked, &quick,
+            &QuickActions::workflow_run_main_action);
+    connect(btn_flow_aux_action, &QPushButton::clicked, &quick,
+            &QuickActions::workflow_run_aux_action);
+    connect(snapshot, &QPushButton::clicked, this, &WorkflowPanel::snapshot_export_requested);
+    connect(report, &QPushButton::clicked, this,
+            [this] { Q_EMIT report_export_requested(current_report_template_id()); });
+}
+
+// Once, when the panel is built. A tab that fails to build ends the building quietly; the tabs
+// finished so far stay.
+void WorkflowPanel::init_flow_mini_tabs() {
+    try {
+        for (const MiniWorkflowTab& tab : mini_workflow_tabs()) {
+            auto* page = new MiniWorkflowPage(context, lab, target, quick, tab,
+                                              [this] { return readings.selected_discovery_ip(); });
+            connect(page, &MiniWorkflowPage::next_step_requested, this,
+                    &WorkflowPanel::show_next_step);
+            connect(page, &MiniWorkflowPage::report_export_requested, this,
+                    &WorkflowPanel::report_export_requested);
+            connect(page, &MiniWorkflowPage::target_changed, this,
+                    &WorkflowPanel::update_workflow_panel);
+            flow_mini_tabs->addTab(page, tab.title);
+        }
+    } catch (const std::exception&) {
+        // Nothing to tell: the tabs built so far work on their own.
+    }
+}
+
+QString WorkflowPanel::current_preset() const {
+    const QString name = lab.preset_name();
+    return name.isEmpty() ? CUSTOM_PRESET_NAME : name;
+}
+
+void WorkflowPanel::update_workflow_panel() {
+    const LabController& controller = lab.controller();
+    const LabFormValues form = lab.lab_form_values();
+    WorkflowPanelInput input;
+    input.preset = current_preset();
+    input.adapter_alias = controller.selected_adapter_alias();
+    input.link_label = controller.selected_adapter_link_info().label;
+    input.host_ip = form.host_ip.trimmed();
+    input.prefix = form.prefix;
+    input.lab_running = controller.state().status.lab_running;
+    input.lease_count = target.leases().lease_count();
+    input.discovery_count = readings.discovery_count();
+    input.session_target = target.session_target_ip_text();
+    input.preset_target = controller.get_preset_target(input.preset);
+    input.effective_target = target.effective_target_ip_for_wizard();
+    input.profile = preset_workflow_profile(input.preset);
+    const QString text = korvane::workflow_panel_text(input);
+    // Redrawn on every poll tick: an unchanged text keeps its scroll position.
+    if (txt_workflow->toPlainText() != text) {
+        txt_workflow->setPlainText(text);
+    }
+}
+
+QString WorkflowPanel::workflow_panel_text() const {
+    return txt_workflow->toPlainText();
+}
+
+QString WorkflowPanel::next_step_for_preset(const QString& preset) const {
+    const QString name = preset.isEmpty() ? current_preset() : preset;
+    const std::optional<WorkflowAction> main_action = preset_workflow_profile(name).main_action;
+    NextStepInput input;
+    input.required_tools = required_tools_for_preset(context.documents.tool_packs_data, name);
+    input.resolve = [this](const QString& id) {
+        return context.tools.get(id);
+    };
+    input.catalog_tools = json_array(context.documents.catalog, "tools");
+    input.lab_running = lab.controller().state().status.lab_running;
+    input.session_target = target.session_target_ip_text();
+    input.preset_target = lab.controller().get_preset_target(name).ip;
+    input.selected_lease = target.selected_lease_ip();
+    input.main_action_label = main_action ? main_action->label : QString();
+    return next_step_message(input);
+}
+
+void WorkflowPanel::workflow_show_next_step() {
+    show_next_step(QString());
+}
+
+void WorkflowPanel::show_next_step(const QString& preset) {
+    const QString message = next_step_for_preset(preset);
+    try {
+        context.env.desktop->set_clipboard_text(message);
+    } catch (...) {
+        // The box still shows the message.
+    }
+    context.env.prompts->info(next_step_box_text(message));
+}
+
+QString WorkflowPanel::current_report_template_id() const {
+    return template_id_from_text(cmb_flow_report_template->currentText());
+}
+
+void WorkflowPanel::show_workflow_action_buttons(const WorkflowActionButtons& buttons) {
+    btn_flow_main_action->setText(buttons.main.text);
+    btn_flow_main_action->setEnabled(buttons.main.enabled);
+    btn_flow_aux_action->setText(buttons.aux.text);
+    btn_flow_aux_action->setEnabled(buttons.aux.enabled);
+}
+
+} // namespace korvane

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "model/workflow_profiles.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QPushButton;
+class QTabWidget;
+class QTextEdit;
+class QVBoxLayout;
+
+namespace korvane {
+
+struct AppContext;
+class LabPage;
+class QuickActions;
+class SessionTarget;
+
+// What the workflow panel reads of the discovery; the window sets it. Until then nothing was
+// found and nothing is selected.
+struct WorkflowReadings {
+    std::function<int()> discovery_count = [] {
+        return 0;
+    };
+    std::function<QString()> selected_discovery_ip = [] {
+        return QString();
+    };
+};
+
+// "Lab workflow": the preset's whole service job in one place — the button rows, the status text
+// with the recommended steps, the next-step message, the report template, and the mini tabs of
+// four popular presets. The status text is drawn from scratch on every update_workflow_panel;
+// the steps it cannot run itself (leases, discovery, exports, wizard SSH) leave as signals.
+class WorkflowPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    WorkflowPanel(AppContext& context, LabPage& lab, SessionTarget& target, QuickActions& quick,
+                  QWidget* parent = nullptr);
+
+    void set_readings(WorkflowReadings value) { readings = std::move(value); }
+
+    void update_workflow_panel();
+    // The status text as shown.
+    QString workflow_panel_text() const;
+    // For `preset`; empty means the current preset ("Egyéni" when there is none).
+    QString next_step_for_preset(const QString& preset = {}) const;
+    // The message to the clipboard (a failure there is ignored), then into an information box.
+    void workflow_show_next_step();
+    void show_next_step(const QString& preset);
+    QString current_report_template_id() const;
+    // The preset's two action buttons.
+    void show_workflow_action_buttons(const WorkflowActionButtons& buttons);
+
+Q_SIGNALS:
+    void discovery_requested();
+    // Not silent: the user asked.
+    void leases_refresh_requested();
+    void target_from_discovery_requested();
+    void ssh_requested();
+    void snapshot_export_requested();
+    void report_export_requested(const QString& template_id);
+
+private:
+    void build_ui();
+    void build_workflow_rows(QVBoxLayout* body);
+    void init_flow_mini_tabs();
+    QString current_preset() const;
+
+    AppContext& context;
+    LabPage& lab;
+    SessionTarget& target;
+    QuickActions& quick;
+    WorkflowReadings readings;
+
+    QComboBox* cmb_flow_report_template = nullptr;
+    QPushButton* btn_flow_main_action = nullptr;
+    QPushButton* btn_flow_aux_action = nullptr;
+    QTabWidget* flow_mini_tabs = nullptr;
+    QTextEdit* txt_workflow = nullptr;
+};
+
+} // namespace korvane
