@@ -1,4 +1,5 @@
 #include "environment.h"
+#include "services/platform_services.h"
 
 #include "version.h"
 
@@ -107,6 +108,9 @@ void Environment::complete_with_defaults() {
     }
     if (!clock) {
         clock = std::make_shared<Clock>();
+    }
+    if (!adapters) {
+        adapters = make_network_manager(*platform, *runner);
     }
 }
 

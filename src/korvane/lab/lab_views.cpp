@@ -50,18 +50,11 @@ LabViews::LabViews(QWidget* parent)
     }
     body->addWidget(lab_state_tabs);
 
-    txt_hint = read_only_text(QStringLiteral("txt_hint"));
-    view_panel(tabs.at(LAB_VIEW_NOTE), QStringLiteral("Működési jegyzet"))
-        ->body->addWidget(txt_hint);
     txt_runtime = read_only_text(QStringLiteral("txt_runtime"));
     txt_runtime->setMinimumHeight(220);
     view_panel(tabs.at(LAB_VIEW_STATE), QStringLiteral("Lab állapot"))
         ->body->addWidget(txt_runtime);
     lab_state_tabs->tabBar()->hide();
-}
-
-void LabViews::show_note(const QString& text) {
-    txt_hint->setPlainText(text);
 }
 
 void LabViews::show_runtime_text(const QString& text) {
