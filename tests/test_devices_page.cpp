@@ -329,6 +329,15 @@ private Q_SLOTS:
         QVERIFY(rig.widget<QPushButton>("btn_disc_arp")->isEnabled());
     }
 
+    void f5_reads_the_leases_again() {
+        DevicesRig rig;
+        rig.build();
+        QVERIFY(QTest::qWaitForWindowActive(rig.window));
+        const qsizetype before = rig.log().filter(u"Kiosztások frissítve: 0 db"_s).size();
+        QTest::keyClick(rig.window, Qt::Key_F5);
+        QTRY_COMPARE(rig.log().filter(u"Kiosztások frissítve: 0 db"_s).size(), before + 1);
+    }
+
     // Off Windows the sweep pings with Linux's options and the lab adapter's neighbours come from
     // iproute2; every interface's while none is chosen.
     void discovery_on_linux_reads_the_neighbour_table() {
