@@ -8,9 +8,11 @@
 #include "widgets.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -253,6 +255,12 @@ private Q_SLOTS:
         const int bottom = runtime->mapTo(&window, QPoint(0, runtime->height())).y();
         QVERIFY2(window.height() - bottom < 60, qPrintable(QString::number(bottom)));
         QVERIFY(fully_shown(runtime));
+        // The page itself never scrolls: the views that are not shown ask for no room.
+        auto* page_scroll = qobject_cast<QScrollArea*>(
+            widget<QWidget>(window, "tab_lab")->parentWidget()->parentWidget());
+        QVERIFY(page_scroll);
+        QVERIFY(!page_scroll->verticalScrollBar()->isVisible());
+        QVERIFY(!page_scroll->horizontalScrollBar()->isVisible());
     }
 
     void lab_children_switch_between_form_and_views() {

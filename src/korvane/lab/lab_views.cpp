@@ -67,8 +67,18 @@ void LabViews::set_view_content(int view, QWidget* content) {
     layout->addWidget(content);
 }
 
+// Only the shown sub-view asks for room: a tab widget is otherwise as large as its largest page,
+// and the sub-views the sidebar does not show would push "Lab állapot" below the window's edge.
+// The tab bar is never shown, so hiding the other tabs changes nothing else.
 void LabViews::select_view(int view) {
+    lab_state_tabs->setTabVisible(view, true);
     lab_state_tabs->setCurrentIndex(view);
+    for (int index = 0; index < lab_state_tabs->count(); ++index) {
+        const bool shown = index == view;
+        const QSizePolicy::Policy policy = shown ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        lab_state_tabs->widget(index)->setSizePolicy(policy, policy);
+        lab_state_tabs->setTabVisible(index, shown);
+    }
 }
 
 QString LabViews::current_view_title() const {
