@@ -602,6 +602,11 @@ private Q_SLOTS:
                      [&fixture](ActionDone done) { fixture.controller().require_win_admin(done); }),
                  std::optional(answer));
         QCOMPARE(fixture.test_env.prompts->texts(QStringLiteral("warning")), warnings);
+        // A refusal is logged with the box's text, so the log tells what happened.
+        const QStringList messages = fixture.log_messages();
+        for (const QString& warning : warnings) {
+            QCOMPARE(messages.count(warning), 1);
+        }
         QCOMPARE(fixture.ui().card_admin->state(), card);
         const QStringList errors =
             fixture.log_messages().filter(QStringLiteral("Admin ellenőrzés hiba"));
