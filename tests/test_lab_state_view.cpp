@@ -199,6 +199,11 @@ private Q_SLOTS:
     }
 
     void dhcp_texts_of_each_system() {
+        QCOMPARE(dhcp_checkbox_text(u"Open DHCP Server"_s), u"DHCP backend (Open DHCP Server)"_s);
+        QCOMPARE(dhcp_checkbox_tooltip(true, u"Open DHCP Server"_s),
+                 u"Lab indításakor elindítja az Open DHCP Server backendet (dhcpsrv.exe)."_s);
+        QCOMPARE(dhcp_checkbox_tooltip(false, u"dnsmasq"_s),
+                 u"Lab indításakor elindítja a(z) dnsmasq DHCP szervert."_s);
         QCOMPARE(dhcp_program_label(true, u"Open DHCP Server"_s), u"dhcpsrv.exe"_s);
         QCOMPARE(dhcp_program_label(false, u"dnsmasq"_s), u"dnsmasq"_s);
         QVERIFY(dhcp_server_missing_text(true, u"Open DHCP Server"_s)

@@ -387,7 +387,7 @@ private Q_SLOTS:
 
         rig.click("btn_wizard_stop");
         QTRY_VERIFY(!rig.fx.state().status.lab_running);
-        QVERIFY(rig.wizard_text().contains(u"• Lab fut: nem"_s));
+        QTRY_VERIFY(rig.wizard_text().contains(u"• Lab fut: nem"_s));
     }
 
     // An export read back by the import of another installation: every session arrives, the

@@ -132,6 +132,17 @@ QString dhcp_server_missing_text(bool windows, const QString& server_name) {
         .arg(server_name);
 }
 
+QString dhcp_checkbox_text(const QString& server_name) {
+    return QStringLiteral("DHCP backend (%1)").arg(server_name);
+}
+
+QString dhcp_checkbox_tooltip(bool windows, const QString& server_name) {
+    return windows ? QStringLiteral("Lab indításakor elindítja az Open DHCP Server backendet "
+                                    "(dhcpsrv.exe).")
+                   : QStringLiteral("Lab indításakor elindítja a(z) %1 DHCP szervert.")
+                         .arg(server_name);
+}
+
 QString adapter_ip_verdict(const QString& alias, const AdapterCacheView& cache,
                            const QString& expected_host) {
     if (cache.present && !cache.error.isEmpty()) {

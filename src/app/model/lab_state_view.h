@@ -107,6 +107,9 @@ const std::vector<MainTool>& runtime_panel_tools();
 // and the warning when its program is missing after the host address was set.
 QString dhcp_program_label(bool windows, const QString& server_name);
 QString dhcp_server_missing_text(bool windows, const QString& server_name);
+// The DHCP check box of the form and its tool tip.
+QString dhcp_checkbox_text(const QString& server_name);
+QString dhcp_checkbox_tooltip(bool windows, const QString& server_name);
 
 QString adapter_ip_verdict(const QString& alias, const AdapterCacheView& cache,
                            const QString& expected_host);

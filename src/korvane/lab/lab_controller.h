@@ -109,6 +109,8 @@ public:
     // The DHCP server's executable: on Windows the tool library's Open DHCP Server (found and
     // remembered when not set), elsewhere dnsmasq from the system folders.
     std::optional<QString> resolve_dhcp_exe();
+    // The name of the DHCP server this system runs ("Open DHCP Server", "dnsmasq").
+    QString dhcp_server_name() const { return idle_dhcp->display_name(); }
 
     // ---- Checks before a changing action ----
     // Throws Error with the message of the first broken rule.

@@ -229,9 +229,9 @@ void LabPage::build_config(QVBoxLayout* column) {
     grid->addWidget(form_label(QStringLiteral("DNS IP:")), 6, 1);
     grid->addWidget(ed_dhcp_dns, 6, 2);
 
-    chk_dhcp = check_box(
-        "chk_dhcp", QStringLiteral("DHCP backend (Open DHCP Server)"), true,
-        QStringLiteral("Lab indításakor elindítja az Open DHCP Server backendet (dhcpsrv.exe)."));
+    const QString server = lab.dhcp_server_name();
+    chk_dhcp = check_box("chk_dhcp", dhcp_checkbox_text(server), true,
+                         dhcp_checkbox_tooltip(context.env.platform->is_windows(), server));
     chk_restore = check_box(
         "chk_restore", QStringLiteral("Adapter visszaállítás leállításkor"), true,
         QStringLiteral("Leállításkor visszaállítja az adapter korábbi IP/DNS beállításait."));
