@@ -351,6 +351,7 @@ void LabController::build_lab_preflight(const LabFormValues& form,
             const Json entry_or_empty = entry ? *entry : Json::object();
             input->link = adapter_link_summary(&entry_or_empty);
             input->dhcp_executable_exists = dhcp_server_known();
+            input->dhcp_from_tool_library = on_windows();
             done(korvane::build_lab_preflight(*input));
         });
     };
