@@ -350,7 +350,7 @@ void LabController::build_lab_preflight(const LabFormValues& form,
             const AdapterListEntry* entry = adapter_entry(input->alias);
             const Json entry_or_empty = entry ? *entry : Json::object();
             input->link = adapter_link_summary(&entry_or_empty);
-            input->dhcp_executable_exists = dhcp_server_known();
+            input->dhcp_executable_exists = known_dhcp_exe().has_value();
             input->dhcp_from_tool_library = on_windows();
             done(korvane::build_lab_preflight(*input));
         });
@@ -867,11 +867,10 @@ void LabController::stop_dhcp_backend() {
     lab.dhcp.reset();
 }
 
-// Without the program the lab cannot serve DHCP; on Windows only the path set in the tool
-// library counts here, as it always has.
-bool LabController::dhcp_server_known() const {
-    return on_windows() ? context.tools.get(DHCP_TOOL_ID).has_value()
-                        : find_dnsmasq_executable().has_value();
+// The server's program as the checks and the state view see it: on Windows only the path set in
+// the tool library, as it always was (the start looks further, resolve_dhcp_exe).
+std::optional<QString> LabController::known_dhcp_exe() const {
+    return on_windows() ? context.tools.get(DHCP_TOOL_ID) : find_dnsmasq_executable();
 }
 
 // A refused action: the log tells the same as the box.
@@ -936,8 +935,7 @@ RuntimePanelInput LabController::runtime_panel_input(const LabFormValues& form) 
     if (backend_running && dhcp->process()) {
         in.backend_pid = dhcp->process()->processId();
     }
-    in.dhcp_exe_path = (on_windows() ? context.tools.get(DHCP_TOOL_ID) : find_dnsmasq_executable())
-                           .value_or(QString());
+    in.dhcp_exe_path = known_dhcp_exe().value_or(QString());
     in.dhcp_program_label = dhcp_program_label(on_windows(), files.display_name());
     in.ini_path = files.config_path();
     in.ini_exists = QFileInfo::exists(in.ini_path);

@@ -196,7 +196,7 @@ private:
     void start_dhcp_backend(const LabInputs& inputs, const LabFormValues& form);
     void stop_dhcp_backend();
     void report_lab_error(const QString& prefix, const LabError& error);
-    bool dhcp_server_known() const;
+    std::optional<QString> known_dhcp_exe() const;
     void refuse(const QString& text);
     bool on_windows() const;
 
