@@ -66,6 +66,12 @@ private Q_SLOTS:
         QFETCH(QStringList, lines);
         TestEnvironment test_env(windows);
         fix_clock(test_env);
+        if (!windows) {
+            // A machine without network interfaces: `ip -j -d link show` lists none.
+            test_env.runner->handler = [](const RunRequest&) {
+                return RunResult{0, QStringLiteral("[]"), QString()};
+            };
+        }
         MainWindow window(test_env.env());
         QTRY_VERIFY(window.start_up_finished());
         QCOMPARE(file_text(test_env), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));

@@ -201,7 +201,7 @@ private Q_SLOTS:
         QVERIFY(ticks.wait(5000));
         QVERIFY(ticks.wait(5000));
         const QString fault =
-            u"Lease olvasás hiba: "_s + rig.fx.state().dhcp->ini_path() + u": INI hiba a(z) "_s;
+            u"Lease olvasás hiba: "_s + rig.fx.state().dhcp->config_path() + u": INI hiba a(z) "_s;
         QTRY_COMPARE(rig.log().filter(fault).size(), 1);
         QVERIFY(ticks.wait(5000));
         QCOMPARE(rig.log().filter(fault).size(), 1);
@@ -329,15 +329,47 @@ private Q_SLOTS:
         QVERIFY(rig.widget<QPushButton>("btn_disc_arp")->isEnabled());
     }
 
-    void discovery_is_windows_only() {
-        DevicesRig rig(false);
+    void f5_reads_the_leases_again() {
+        DevicesRig rig;
         rig.build();
-        rig.click("btn_disc_sweep");
-        QCOMPARE(rig.shown(u"info"_s),
-                 QStringList{u"ARP felderítés jelenleg Windows alatt támogatott."_s});
+        QVERIFY(QTest::qWaitForWindowActive(rig.window));
+        const qsizetype before = rig.log().filter(u"Kiosztások frissítve: 0 db"_s).size();
+        QTest::keyClick(rig.window, Qt::Key_F5);
+        QTRY_COMPARE(rig.log().filter(u"Kiosztások frissítve: 0 db"_s).size(), before + 1);
+    }
+
+    // Off Windows the sweep pings with Linux's options and the lab adapter's neighbours come from
+    // iproute2; every interface's while none is chosen.
+    void discovery_on_linux_reads_the_neighbour_table() {
+        DevicesRig rig(false);
+        rig.fx.host->other_runs = [](const RunRequest& request) -> RunResult {
+            if (request.args.value(0) == u"ip"_s && request.args.contains(u"neigh"_s)) {
+                return {0, fixture(u"ip_neigh_lab.json"_s), QString()};
+            }
+            if (request.args.value(0) == u"ping"_s) {
+                return {1, QString(), QString()};
+            }
+            return {1, QString(), u"unexpected program"_s};
+        };
+        rig.build();
+        rig.discover("btn_disc_sweep");
+        QVERIFY(rig.shown(u"info"_s).isEmpty() && rig.shown(u"warning"_s).isEmpty());
+        QStringList pings;
+        QStringList neighbour_queries;
+        for (const RunRequest& run : rig.fx.host->requests) {
+            if (run.args.value(0) == u"ping"_s) {
+                pings << run.args.join(u' ');
+            } else if (run.args.contains(u"neigh"_s)) {
+                neighbour_queries << run.args.join(u' ');
+            }
+        }
+        QCOMPARE(pings.size(), 51); // the pool 10.66.66.100–150
+        QVERIFY(pings.contains(u"ping -n -c 1 -W 1 10.66.66.130"_s));
+        QCOMPARE(neighbour_queries, QStringList{u"ip -j -4 neigh show"_s});
         QCOMPARE(rig.runs_of(u"arp.exe"_s) + rig.runs_of(u"ping.exe"_s), 0);
-        QCOMPARE(rig.discovery()->item(0, 0)->text(), DISCOVERY_PLACEHOLDER);
-        QVERIFY(rig.widget<QPushButton>("btn_disc_arp")->isEnabled());
+        QCOMPARE(rig.discovery()->rowCount(), 2);
+        QCOMPARE(rig.discovery()->item(1, 2)->text(), u"10.66.66.130"_s);
+        QCOMPARE(rig.discovery()->item(1, 3)->text(), u"02-4B-56-00-00-42"_s);
     }
 
     void placeholder_rows_cannot_be_selected_data() {

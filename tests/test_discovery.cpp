@@ -212,6 +212,9 @@ private Q_SLOTS:
         QCOMPARE(neigh.args, (QStringList{u"ip"_s, u"-j"_s, u"-4"_s, u"neigh"_s, u"show"_s,
                                           u"dev"_s, u"kvh0"_s}));
         QCOMPARE(neigh.timeout_s, 10);
+        // No lab adapter chosen yet: every interface's neighbours, as `arp -a` lists them.
+        QCOMPARE(neighbour_request(linux_platform, QString()).args,
+                 (QStringList{u"ip"_s, u"-j"_s, u"-4"_s, u"neigh"_s, u"show"_s}));
         const RunResult run{0, fixture(u"ip_neigh_lab.json"_s), QString()};
         QCOMPARE(
             ip_mac(neighbour_rows(linux_platform, run, parse_ipv4_network(u"10.66.66.0/24"_s))),

@@ -214,6 +214,11 @@ private Q_SLOTS:
         PreflightInput input = clean_input();
         input.dhcp_executable_exists = false;
         QCOMPARE(build_lab_preflight(input).errors, QStringList{DHCP_MISSING});
+        // Off Windows the server is a system package, not a tool library entry.
+        input.dhcp_from_tool_library = false;
+        QCOMPARE(build_lab_preflight(input).errors,
+                 QStringList{QStringLiteral("DHCP backend be van kapcsolva, de a dnsmasq nincs "
+                                            "telepítve (dnsmasq-base csomag).")});
         input.form.dhcp_enabled = false;
         QVERIFY(build_lab_preflight(input).ok);
     }

@@ -169,6 +169,50 @@ private Q_SLOTS:
             {{u"putty"_s, u"C:\\Korvane\\tools\\putty\\putty.exe"_s}, {u"opendhcpserver"_s, exe}});
         QCOMPARE(runtime_panel_text(in), fixture(u"runtime_panel_running.txt"_s));
     }
+
+    // dnsmasq keeps its leases in a file of their own: the panel names the server and that file.
+    void panel_of_a_server_with_its_own_lease_file_data() {
+        QTest::addColumn<bool>("lease_exists");
+        QTest::addColumn<QString>("lease_line");
+        QTest::newRow("leases written")
+            << true << u"• Lease adatforrás: /lab/runtime/dnsmasq.leases [OK]"_s;
+        QTest::newRow("no lease yet")
+            << false << u"• Lease adatforrás: /lab/runtime/dnsmasq.leases [hiányzik]"_s;
+    }
+
+    void panel_of_a_server_with_its_own_lease_file() {
+        QFETCH(bool, lease_exists);
+        QFETCH(QString, lease_line);
+        RuntimePanelInput in;
+        in.dhcp_exe_path = u"/usr/sbin/dnsmasq"_s;
+        in.dhcp_program_label = dhcp_program_label(false, u"dnsmasq"_s);
+        in.ini_path = u"/lab/runtime/dnsmasq.conf"_s;
+        in.ini_exists = true;
+        in.lease_path = u"/lab/runtime/dnsmasq.leases"_s;
+        in.lease_exists = lease_exists;
+        in.tools = tools_with({});
+        const QStringList lines = runtime_panel_text(in).split(u'\n');
+        const qsizetype program = lines.indexOf(u"• dnsmasq: /usr/sbin/dnsmasq"_s);
+        QVERIFY2(program > 0, qPrintable(lines.join(u'\n')));
+        QCOMPARE(lines.value(program + 1), u"• Runtime INI: /lab/runtime/dnsmasq.conf [OK]"_s);
+        QCOMPARE(lines.value(program + 2), lease_line);
+    }
+
+    void dhcp_texts_of_each_system() {
+        QCOMPARE(dhcp_checkbox_text(u"Open DHCP Server"_s), u"DHCP backend (Open DHCP Server)"_s);
+        QCOMPARE(dhcp_checkbox_tooltip(true, u"Open DHCP Server"_s),
+                 u"Lab indításakor elindítja az Open DHCP Server backendet (dhcpsrv.exe)."_s);
+        QCOMPARE(dhcp_checkbox_tooltip(false, u"dnsmasq"_s),
+                 u"Lab indításakor elindítja a(z) dnsmasq DHCP szervert."_s);
+        QCOMPARE(dhcp_program_label(true, u"Open DHCP Server"_s), u"dhcpsrv.exe"_s);
+        QCOMPARE(dhcp_program_label(false, u"dnsmasq"_s), u"dnsmasq"_s);
+        QVERIFY(dhcp_server_missing_text(true, u"Open DHCP Server"_s)
+                    .startsWith(u"A host IP be lett állítva, de nincs beállítva az Open DHCP "
+                                u"Server (dhcpsrv.exe)."_s));
+        QCOMPARE(dhcp_server_missing_text(false, u"dnsmasq"_s),
+                 u"A host IP be lett állítva, de a(z) dnsmasq nem található.\n\nTelepítsd a "
+                 u"dnsmasq-base csomagot (sudo apt install dnsmasq-base)."_s);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLabStateView)

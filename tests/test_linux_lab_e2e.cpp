@@ -1,10 +1,16 @@
 // The Linux lab for real: two network namespaces joined by a veth pair, the program's adapter
-// control and dnsmasq backend in the host namespace (tests/helpers/linux_lab_host), a real DHCP
-// client (udhcpc) in the device namespace. Only addresses inside the namespaces are used. Needs
+// control and dnsmasq backend in the host namespace (tests/helpers/linux_lab_host, and the lab
+// and devices controllers themselves in this process), a real DHCP client (udhcpc) in the
+// device namespace. Only addresses inside the namespaces are used. Needs
 // root and network namespaces; skipped with the reason otherwise.
+#include "app_context.h"
 #include "base/json.h"
+#include "devices/devices_controller.h"
 #include "fakes/test_environment.h"
 #include "fakes/test_programs.h"
+#include "lab/lab_controller.h"
+#include "model/lab_state_view.h"
+#include "services/dnsmasq_backend.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,6 +22,10 @@
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <sched.h>
 #endif
 
 using namespace korvane;
@@ -106,6 +116,55 @@ public:
 private:
     QProcess process;
 };
+
+#ifdef Q_OS_LINUX
+// This thread in a named network namespace, and back when destroyed. Threads and processes it
+// starts meanwhile (the asynchronous runner's workers, their commands, the DHCP server) are
+// born in that namespace.
+class NamespaceEntered {
+public:
+    explicit NamespaceEntered(const QString& name)
+        : original(::open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC)) {
+        const int target =
+            ::open(QFile::encodeName(u"/run/netns/"_s + name).constData(), O_RDONLY | O_CLOEXEC);
+        entered = original >= 0 && target >= 0 && ::setns(target, CLONE_NEWNET) == 0;
+        if (target >= 0) {
+            ::close(target);
+        }
+    }
+    ~NamespaceEntered() {
+        if (entered) {
+            ::setns(original, CLONE_NEWNET);
+        }
+        if (original >= 0) {
+            ::close(original);
+        }
+    }
+    NamespaceEntered(const NamespaceEntered&) = delete;
+    NamespaceEntered& operator=(const NamespaceEntered&) = delete;
+
+    bool ok() const { return entered; }
+
+private:
+    int original;
+    bool entered = false;
+};
+#endif
+
+// Starts a lab action and runs the event loop until it ends; none when it was refused or took
+// longer than 30 s.
+std::optional<bool> outcome_of(const std::function<bool(ActionDone)>& start) {
+    auto result = std::make_shared<std::optional<bool>>();
+    if (!start([result](bool ok) { *result = ok; })) {
+        return std::nullopt;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!result->has_value() && waited.elapsed() < 30000) {
+        QTest::qWait(20);
+    }
+    return *result;
+}
 
 #define ASK_OK(host, request, answer)                                                              \
     const Json answer = (host).ask(request);                                                       \
@@ -348,6 +407,85 @@ private Q_SLOTS:
         QVERIFY(!testing::process_is_running(started_pids.back()));
         ASK_OK(host, Json({{"op", "restore"}, {"state", backup}}), restored);
         QCOMPARE(host_interface_snapshot(), before);
+    }
+
+    // What "Lab indítása" does on Linux: the lab controller in the host namespace, on the real
+    // iproute2 and dnsmasq, with the devices controller reading the leases and the neighbours.
+    void the_lab_controller_runs_a_lab_in_the_namespace() {
+#ifdef Q_OS_LINUX
+        const QByteArray before = host_interface_snapshot();
+        NamespaceEntered inside(host_ns);
+        QVERIFY(inside.ok());
+        testing::TestEnvironment test_env(false);
+        Environment env = test_env.env();
+        env.platform = std::make_shared<Platform>();
+        env.runner = std::make_shared<ProcessRunner>(env.platform);
+        env.adapters.reset(); // the platform's own: iproute2 and this process's rights
+        test_env.prompts->answers = {true, true, true, true};
+        QStringList log;
+        AppContext context(env, [&log](const QString& line) { log << line; });
+        context.documents.dhcp_reservations = Json::array(
+            {{ {"mac", ss(CLIENT_MAC_DASHED)},
+               {"ip", ss(RESERVED_IP)},
+               { "hostname",
+                 "kvclient" } }});
+        LabController lab(context);
+        const LabFormValues form;
+        DevicesController devices(context);
+        devices.set_lab_readings({[&lab] { return lab.state().dhcp.get(); },
+                                  [form] { return form; },
+                                  [&lab] { return lab.state().status.lab_running; },
+                                  [&lab] {
+                                      return lab.selected_adapter_alias();
+                                  }});
+
+        QCOMPARE(outcome_of([&lab](ActionDone done) { return lab.refresh_adapters(done); }),
+                 std::optional(true));
+        QCOMPARE(lab.state().status.admin, AdminState::Yes);
+        QCOMPARE(
+            outcome_of([this, &lab](ActionDone done) { return lab.select_adapter(host_if, done); }),
+            std::optional(true));
+        QCOMPARE(outcome_of([&lab, form](ActionDone done) { return lab.start_lab(form, done); }),
+                 std::optional(true));
+        QVERIFY2(test_env.prompts->texts(u"warning"_s).isEmpty() &&
+                     test_env.prompts->texts(u"critical"_s).isEmpty(),
+                 qPrintable(test_env.prompts->texts().join(u'\n')));
+        QCOMPARE(lab.state().status.dhcp, DhcpRunState::Running);
+        QVERIFY(log.contains(u"dnsmasq elindítva: "_s + *find_dnsmasq_executable()));
+        const qint64 server = lab.state().dhcp->process()->processId();
+        started_pids.push_back(server);
+        const Json lab_addresses =
+            Json::parse(ip_in(host_ns, {u"-j"_s, u"-4"_s, u"addr"_s, u"show"_s, u"dev"_s, host_if})
+                            .out.toStdString());
+        QCOMPARE(lab_addresses[0]["addr_info"].size(), size_t(1));
+        QCOMPARE(lab_addresses[0]["addr_info"][0].value("local", ""), std::string("10.66.66.1"));
+        QVERIFY(runtime_panel_text(lab.runtime_panel_input(form))
+                    .contains(u"• dnsmasq: "_s + *find_dnsmasq_executable()));
+
+        // The reservation handed over at the start gives the client its fixed address.
+        const QString given = request_lease();
+        QVERIFY2(given.startsWith(u"ip="_s + RESERVED_IP + u' '), qPrintable(given));
+        devices.refresh_leases();
+        QCOMPARE(devices.lease_rows().size(), 1);
+        QCOMPARE(devices.lease_rows().front().mac, CLIENT_MAC_DASHED);
+        QCOMPARE(devices.lease_rows().front().ip, RESERVED_IP);
+
+        devices.refresh_discovery_arp(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!devices.busy(), 30000);
+        const auto found =
+            std::find_if(devices.discovery_rows().cbegin(), devices.discovery_rows().cend(),
+                         [](const DiscoveryRow& row) { return row.ip == RESERVED_IP; });
+        QVERIFY2(found != devices.discovery_rows().cend(), qPrintable(log.join(u'\n')));
+        QCOMPARE(found->mac, CLIENT_MAC_DASHED);
+
+        QCOMPARE(outcome_of([&lab](ActionDone done) { return lab.stop_lab(true, done); }),
+                 std::optional(true));
+        QVERIFY(!testing::process_is_running(server));
+        QVERIFY(!QFileInfo::exists(test_env.paths->lab_marker_path));
+        QCOMPARE(host_interface_snapshot(), before);
+#else
+        QSKIP("network namespaces exist only on Linux");
+#endif
     }
 
     void killing_the_program_ends_its_dhcp_server() {

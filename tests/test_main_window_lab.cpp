@@ -89,6 +89,18 @@ QString fixture_text(const QString& name) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
 }
 
+// Off Windows the simulated notebook's links are those of an `ip -j -d link show` fixture; any
+// other ip query fails as for an interface without addresses.
+void answer_linux_links(LabWindowFixture& fixture, const QString& links) {
+    const QString text = fixture_text(links);
+    fixture.host->other_runs = [text](const RunRequest& request) -> RunResult {
+        if (request.args.join(QLatin1Char(' ')) == QStringLiteral("ip -j -d link show")) {
+            return {0, text, QString()};
+        }
+        return {1, QString(), QStringLiteral("Cannot find device")};
+    };
+}
+
 // "ok warn …" as card states, so that the tables read like the cards' colours.
 QList<CardState> card_states(const char* names) {
     static const QMap<QString, CardState> by_name{{QStringLiteral("ok"), CardState::Ok},
@@ -483,8 +495,12 @@ private Q_SLOTS:
             << QStringLiteral("igen")
             << QStringList{QStringLiteral("Adapter hiba: Hozzáférés megtagadva."),
                            QStringLiteral("Adapterlista frissítve")};
-        QTest::newRow("off windows")
-            << false << false << QStringList{QStringLiteral("(csak Windows alatt működik) => ")}
+        QTest::newRow("linux")
+            << false << false
+            << QStringList{QStringLiteral("(válassz adaptert) => "),
+                           QStringLiteral("ifb0 | Disabled | Ethernet (ifb) => ifb0"),
+                           QStringLiteral("ifb1 | Disabled | Ethernet (ifb) => ifb1"),
+                           QStringLiteral("eth0 | Up | Ethernet => eth0")}
             << QStringLiteral("nem") << QStringList{QStringLiteral("Adapterlista frissítve")};
     }
 
@@ -500,8 +516,11 @@ private Q_SLOTS:
         lab.link_speed = QStringLiteral("  ");
         fixture.host->add_adapter(lab);
         fixture.host->add_adapter(uplink_adapter());
+        if (!windows) {
+            answer_linux_links(fixture, QStringLiteral("ip_link.json"));
+        }
         fixture.build();
-        QVERIFY(!windows || fixture.select_adapter(QStringLiteral("Wi-Fi")));
+        QVERIFY(fixture.select_adapter(windows ? QStringLiteral("Wi-Fi") : QStringLiteral("eth0")));
         if (list_fails) {
             fixture.host->fail_next(QStringLiteral("Get-NetAdapter"),
                                     QStringLiteral("Hozzáférés megtagadva."));
@@ -553,9 +572,13 @@ private Q_SLOTS:
             << CardState::Err
             << QStringList{QStringLiteral("Indítsd a programot rendszergazdaként.")}
             << QStringLiteral("Admin ellenőrzés hiba: A New-Object parancs nem érhető el.");
-        QTest::newRow("off windows")
-            << false << true << QString() << false << CardState::Err
-            << QStringList{QStringLiteral("Ez a funkció Windows alatt működik.")} << QString();
+        // Linux: root or CAP_NET_ADMIN, read from the process status, never through a command.
+        QTest::newRow("linux, no rights")
+            << false << false << QString() << false << CardState::Err
+            << QStringList{QStringLiteral("Indítsd a programot root jogosultsággal (sudo).")}
+            << QString();
+        QTest::newRow("linux, root")
+            << false << true << QString() << true << CardState::Ok << QStringList() << QString();
     }
 
     void require_win_admin() {
@@ -569,6 +592,7 @@ private Q_SLOTS:
         LabWindowFixture fixture(windows);
         fixture.build();
         fixture.host->set_admin(admin);
+        fixture.test_env.set_linux_root(admin);
         if (!admin_error.isEmpty()) {
             fixture.host->fail_next(QStringLiteral("New-Object"), admin_error);
         }
@@ -578,6 +602,11 @@ private Q_SLOTS:
                      [&fixture](ActionDone done) { fixture.controller().require_win_admin(done); }),
                  std::optional(answer));
         QCOMPARE(fixture.test_env.prompts->texts(QStringLiteral("warning")), warnings);
+        // A refusal is logged with the box's text, so the log tells what happened.
+        const QStringList messages = fixture.log_messages();
+        for (const QString& warning : warnings) {
+            QCOMPARE(messages.count(warning), 1);
+        }
         QCOMPARE(fixture.ui().card_admin->state(), card);
         const QStringList errors =
             fixture.log_messages().filter(QStringLiteral("Admin ellenőrzés hiba"));
@@ -618,7 +647,8 @@ private Q_SLOTS:
                                     << "Link figyelmeztetés felülbírálva: Lab indítása "
                                        "(Disconnected)";
         QTest::newRow("link up") << true << "Up" << false << true << false << "";
-        QTest::newRow("off windows") << false << "Disconnected" << false << true << false << "";
+        // Linux links carry the same states: eth0 of the fixture is up.
+        QTest::newRow("linux, link up") << false << "Up" << false << true << false << "";
     }
 
     void link_confirmation() {
@@ -632,8 +662,12 @@ private Q_SLOTS:
         SimulatedAdapter lab = lab_port_adapter();
         lab.status = status;
         fixture.host->add_adapter(lab);
+        if (!windows) {
+            answer_linux_links(fixture, QStringLiteral("ip_link.json"));
+        }
         fixture.build();
-        fixture.select_adapter(QStringLiteral("Ethernet 2"));
+        QVERIFY(fixture.select_adapter(windows ? QStringLiteral("Ethernet 2")
+                                               : QStringLiteral("eth0")));
         fixture.test_env.prompts->answers.push_back(answer);
 
         QCOMPARE(
@@ -708,11 +742,14 @@ private Q_SLOTS:
         QCOMPARE(shown.front().text, text);
         const QStringList report = fixture.ui().txt_runtime->toPlainText().split(QLatin1Char('\n'));
         QCOMPARE(report.first(), QStringLiteral("Lab előellenőrzés"));
-        // Every non-empty report line is logged, in order.
-        QStringList non_empty = report;
-        non_empty.removeAll(QString());
+        // Every non-empty report line is logged, in order, and a refusal's box after them.
+        QStringList logged = report;
+        logged.removeAll(QString());
+        if (kind == u"warning") {
+            logged << text.split(QLatin1Char('\n'));
+        }
         const QStringList messages = fixture.log_messages();
-        QCOMPARE(messages.mid(messages.size() - non_empty.size()), non_empty);
+        QCOMPARE(messages.mid(messages.size() - logged.size()), logged);
         QVERIFY(!any_script_changes_adapters(fixture.host->scripts()));
     }
 
@@ -792,7 +829,8 @@ private Q_SLOTS:
     // ---- State view ----
 
     void runtime_panel_without_adapter() {
-        LabWindowFixture fixture(false);
+        LabWindowFixture fixture;
+        fixture.host->set_admin(false);
         fixture.build();
         QCOMPARE(fixture.ui().card_lab->state(), CardState::Neutral);
         QCOMPARE(fixture.ui().card_link->value->text(), QStringLiteral("-"));

@@ -774,7 +774,7 @@ private Q_SLOTS:
             u"DHCP foglalás szűrés: 1 db kívül esett az aktuális lab hálózaton (10.66.66.0/24)"_s);
         QVERIFY2(filtered >= 0 && filtered < log.indexOf(u"DHCP foglalások betöltve: 1 db"_s),
                  qPrintable(log.join(u'\n')));
-        const QString ini = QString::fromUtf8(read_bytes(rig.state().dhcp->ini_path()));
+        const QString ini = QString::fromUtf8(read_bytes(rig.state().dhcp->config_path()));
         QVERIFY(ini.contains(u"[AA-BB-CC-DD-EE-FF]"_s));
         QVERIFY(!ini.contains(u"10.77.77.110"_s));
         QVERIFY(!ini.contains(u"[AA-BB-CC-DD-EE-02]"_s) && !ini.contains(u"[AA-BB-CC-DD-EE-03]"_s));

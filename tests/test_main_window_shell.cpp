@@ -8,8 +8,11 @@
 #include "widgets.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -209,6 +212,55 @@ private Q_SLOTS:
         QCOMPARE(window.current_view_name(), QStringLiteral("Lab / Lab állapot"));
         QCOMPARE(widget<QTreeWidget>(window, "sidebar")->currentItem()->text(0),
                  QStringLiteral("✅ Lab állapot"));
+    }
+
+    // Small screens keep "Műveletek" in sight under the scrolled form, the preset note beside the
+    // form, and "Lab állapot" takes the height the window has.
+    void lab_page_fits_the_window_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+
+    void lab_page_fits_the_window() {
+        QFETCH(QSize, size);
+        TestEnvironment test_env;
+        MainWindow window(test_env.env());
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.size(), size);
+        const auto fully_shown = [&window](const QWidget* shown) {
+            const QRect in_window(shown->mapTo(&window, QPoint(0, 0)), shown->size());
+            return shown->isVisible() && window.rect().contains(in_window) &&
+                   shown->visibleRegion().boundingRect() == shown->rect();
+        };
+
+        click_sidebar(window, QStringLiteral("Lab konfiguráció"));
+        QCOMPARE(window.current_view_name(), QStringLiteral("Lab / Működési jegyzet"));
+        for (const char* name :
+             {"btn_preflight", "btn_apply", "btn_start", "btn_stop", "btn_restore"}) {
+            QTRY_VERIFY2(fully_shown(widget<QPushButton>(window, name)), name);
+        }
+        auto* note = widget<QTextEdit>(window, "txt_hint");
+        QVERIFY(note->isVisible() && !note->visibleRegion().isEmpty());
+        QVERIFY(!note->toPlainText().isEmpty());
+
+        click_sidebar(window, QStringLiteral("Lab állapot"));
+        auto* runtime = widget<QTextEdit>(window, "txt_runtime");
+        QTRY_VERIFY(runtime->isVisible());
+        QVERIFY(runtime->height() >= 220);
+        // It reaches down to the window's bottom edge, less the page's and panels' margins.
+        const int bottom = runtime->mapTo(&window, QPoint(0, runtime->height())).y();
+        QVERIFY2(window.height() - bottom < 60, qPrintable(QString::number(bottom)));
+        QVERIFY(fully_shown(runtime));
+        // The page itself never scrolls: the views that are not shown ask for no room.
+        auto* page_scroll = qobject_cast<QScrollArea*>(
+            widget<QWidget>(window, "tab_lab")->parentWidget()->parentWidget());
+        QVERIFY(page_scroll);
+        QVERIFY(!page_scroll->verticalScrollBar()->isVisible());
+        QVERIFY(!page_scroll->horizontalScrollBar()->isVisible());
     }
 
     void lab_children_switch_between_form_and_views() {

@@ -73,7 +73,7 @@ AppContext::AppContext(Environment environment, LogFunction log_function)
     : env(completed(std::move(environment)))
     , log(std::move(log_function))
     , documents(*env.paths, log)
-    , net(*env.runner)
+    , net(*env.adapters)
     , tools(env.paths->app_root, JsonStore(env.paths->tool_paths_path, log),
             ToolManagerSeams{.platform = env.platform,
                              .runner = env.runner,

@@ -63,7 +63,8 @@ struct AppContext {
     // Before the documents: loading them may log.
     LogFunction log;
     Documents documents;
-    NetworkManager net;
+    // The adapter control the environment chose for its platform.
+    const AdapterControl& net;
     ToolManager tools;
     AuditLog audit_log;
     // Records one user action in the audit log. It never throws: a failed write is logged, and

@@ -1,4 +1,5 @@
 #include "environment.h"
+#include "services/platform_services.h"
 
 #include "tools/first_run_dialog.h"
 #include "version.h"
@@ -112,6 +113,9 @@ void Environment::complete_with_defaults() {
     }
     if (!clock) {
         clock = std::make_shared<Clock>();
+    }
+    if (!adapters) {
+        adapters = make_network_manager(*platform, *runner);
     }
 }
 

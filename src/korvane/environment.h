@@ -4,6 +4,7 @@
 #include "services/app_paths.h"
 #include "services/clock.h"
 #include "services/launcher.h"
+#include "services/network_manager.h"
 #include "services/platform.h"
 #include "services/process_runner.h"
 #include "services/shell_opener.h"
@@ -89,6 +90,9 @@ struct Environment {
     std::shared_ptr<Prompts> prompts;
     std::shared_ptr<AppPaths> paths;
     std::shared_ptr<Clock> clock;
+    // The adapters' IPv4 control over `runner`; the platform's own (make_network_manager) unless
+    // a test gives one.
+    std::shared_ptr<AdapterControl> adapters;
 
     // Real implementations, with the paths computed from the executable's folder.
     static Environment production();

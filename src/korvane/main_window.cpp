@@ -293,12 +293,16 @@ void MainWindow::wire_pages() {
     devices->set_lab_readings(
         {[this] { return tab_lab->controller().state().dhcp.get(); },
          [this] { return tab_lab->is_built() ? tab_lab->lab_form_values() : LabFormValues{}; },
+         [this] { return tab_lab->controller().state().status.lab_running; },
          [this] {
-             return tab_lab->controller().state().status.lab_running;
+             return tab_lab->controller().selected_adapter_alias();
          }});
     devices->use_leases_timer(leases_timer);
     connect(&tab_lab->controller(), &LabController::lab_changed, devices,
             [this] { devices->refresh_leases(true); });
+    tab_lab->set_device_counts([this] {
+        return DeviceCounts{devices->current_leases_count(), devices->discovery_count()};
+    });
     for (auto changed : {&DevicesController::leases_changed, &DevicesController::discovery_changed,
                          &DevicesController::reservations_changed}) {
         connect(devices, changed, tab_lab, &LabPage::refresh_runtime_panel);

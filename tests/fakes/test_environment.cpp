@@ -1,5 +1,7 @@
 #include "fakes/test_environment.h"
 
+#include "services/linux_network_manager.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +21,13 @@ TestEnvironment::TestEnvironment(bool windows)
     platform->windows = windows;
     runner = std::make_shared<FakeRunner>(platform);
     paths = std::make_shared<AppPaths>(AppPaths::from_roots(root.path(), root.path()));
+    set_linux_root(false);
+}
+
+void TestEnvironment::set_linux_root(bool root_user) const {
+    write_bytes(system_root.filePath(QStringLiteral("proc/self/status")),
+                root_user ? "Uid:\t0\t0\t0\t0\nCapEff:\t000001ffffffffff\n"
+                          : "Uid:\t1000\t1000\t1000\t1000\nCapEff:\t0000000000000000\n");
 }
 
 Environment TestEnvironment::env() const {
@@ -30,6 +39,11 @@ Environment TestEnvironment::env() const {
     e.prompts = prompts;
     e.paths = paths;
     e.clock = clock;
+    if (!platform->is_windows()) {
+        e.adapters = std::make_shared<LinuxNetworkManager>(
+            *e.runner, system_root.filePath(QStringLiteral("sys/class/net")),
+            system_root.filePath(QStringLiteral("proc/self/status")));
+    }
     return e;
 }
 

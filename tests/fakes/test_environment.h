@@ -15,6 +15,7 @@ struct TestEnvironment {
     explicit TestEnvironment(bool windows = false);
 
     QTemporaryDir root;
+    QTemporaryDir system_root;
     std::shared_ptr<Platform> platform;
     std::shared_ptr<FakeRunner> runner;
     std::shared_ptr<RecordingLauncher> launcher;
@@ -28,6 +29,10 @@ struct TestEnvironment {
     QString path(const QString& relative) const;
     // Replaces the runner (for example with a FakeWindowsHost) before the window is built.
     void use_runner(std::shared_ptr<CommandRunner> other) { custom_runner = std::move(other); }
+    // Off Windows the adapters are the Linux adapter control over the runner, reading its
+    // interfaces' speed from `sys/class/net` and its rights from `proc/self/status` of a folder
+    // beside the root, which says "no rights" until this is called with true.
+    void set_linux_root(bool root) const;
 
 private:
     std::shared_ptr<CommandRunner> custom_runner;

@@ -8,8 +8,6 @@ namespace korvane {
 
 // The adapter selector's items without an adapter behind them (their data is empty).
 inline const QString ADAPTER_PLACEHOLDER = QStringLiteral("(válassz adaptert)");
-inline const QString ADAPTER_PLACEHOLDER_NOT_WINDOWS =
-    QStringLiteral("(csak Windows alatt működik)");
 
 // "{alias} | {Status}[ | {LinkSpeed}] | {InterfaceDescription}" of one listed adapter; the speed
 // part is left out when the speed is blank, other missing values print as empty text.

@@ -197,8 +197,11 @@ PreflightReport build_lab_preflight(const PreflightInput& input) {
                             .arg(input.link.summary));
     }
     if (input.form.dhcp_enabled && !input.dhcp_executable_exists) {
-        errors.append(QStringLiteral("DHCP backend be van kapcsolva, de az Open DHCP Server "
-                                     "nincs beállítva az Eszközkönyvtárban."));
+        errors.append(input.dhcp_from_tool_library
+                          ? QStringLiteral("DHCP backend be van kapcsolva, de az Open DHCP Server "
+                                           "nincs beállítva az Eszközkönyvtárban.")
+                          : QStringLiteral("DHCP backend be van kapcsolva, de a dnsmasq nincs "
+                                           "telepítve (dnsmasq-base csomag)."));
     }
     return {errors.isEmpty(), errors, warnings,
             report_lines(alias, inputs, lab, guard, errors, warnings)};

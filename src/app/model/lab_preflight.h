@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/json.h"
 #include "model/adapter_link.h"
 #include "model/adapter_networks.h"
 #include "model/lab_form.h"
-#include "base/json.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,6 +30,9 @@ struct PreflightInput {
     LiveAdapterState live_state; // empty when the query failed
     AdapterLinkSummary link;
     bool dhcp_executable_exists = false;
+    // Where the server comes from: the tool library (Windows' Open DHCP Server) or, when false,
+    // the system's packages (dnsmasq).
+    bool dhcp_from_tool_library = true;
 };
 
 struct PreflightReport {

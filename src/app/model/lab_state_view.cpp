@@ -117,6 +117,32 @@ const std::vector<MainTool>& runtime_panel_tools() {
     return tools;
 }
 
+QString dhcp_program_label(bool windows, const QString& server_name) {
+    return windows ? QStringLiteral("dhcpsrv.exe") : server_name;
+}
+
+QString dhcp_server_missing_text(bool windows, const QString& server_name) {
+    if (windows) {
+        return QStringLiteral("A host IP be lett állítva, de nincs beállítva az Open DHCP Server "
+                              "(dhcpsrv.exe).\n\nEszközkönyvtár fül -> Open DHCP Server -> EXE "
+                              "útvonal");
+    }
+    return QStringLiteral("A host IP be lett állítva, de a(z) %1 nem található.\n\nTelepítsd a "
+                          "dnsmasq-base csomagot (sudo apt install dnsmasq-base).")
+        .arg(server_name);
+}
+
+QString dhcp_checkbox_text(const QString& server_name) {
+    return QStringLiteral("DHCP backend (%1)").arg(server_name);
+}
+
+QString dhcp_checkbox_tooltip(bool windows, const QString& server_name) {
+    return windows ? QStringLiteral("Lab indításakor elindítja az Open DHCP Server backendet "
+                                    "(dhcpsrv.exe).")
+                   : QStringLiteral("Lab indításakor elindítja a(z) %1 DHCP szervert.")
+                         .arg(server_name);
+}
+
 QString adapter_ip_verdict(const QString& alias, const AdapterCacheView& cache,
                            const QString& expected_host) {
     if (cache.present && !cache.error.isEmpty()) {
@@ -137,6 +163,11 @@ QString adapter_ip_verdict(const QString& alias, const AdapterCacheView& cache,
 QString runtime_panel_text(const RuntimePanelInput& in) {
     const QString host = in.host_field.trimmed();
     const QString ini_mark = in.ini_exists ? QStringLiteral("[OK]") : QStringLiteral("[hiányzik]");
+    const bool own_lease_file = !in.lease_path.isEmpty();
+    const QString lease_path = own_lease_file ? in.lease_path : in.ini_path;
+    const QString lease_mark =
+        !own_lease_file ? ini_mark
+                        : (in.lease_exists ? QStringLiteral("[OK]") : QStringLiteral("[hiányzik]"));
     QStringList lines;
     lines << QStringLiteral("Általános")
           << QStringLiteral("• Lab fut: ") + flag(in.lab_running, "igen", "nem");
@@ -169,11 +200,12 @@ QString runtime_panel_text(const RuntimePanelInput& in) {
           << QStringLiteral("• Backend fut: ") + flag(in.backend_running, "igen", "nem")
           << QStringLiteral("• Backend PID: ") +
                  (in.backend_pid ? QString::number(*in.backend_pid) : QStringLiteral("-"))
-          << QStringLiteral("• dhcpsrv.exe: ") + (in.dhcp_exe_path.isEmpty()
-                                                      ? QStringLiteral("(nincs beállítva)")
-                                                      : in.dhcp_exe_path)
+          << QStringLiteral("• %1: %2")
+                 .arg(in.dhcp_program_label, in.dhcp_exe_path.isEmpty()
+                                                 ? QStringLiteral("(nincs beállítva)")
+                                                 : in.dhcp_exe_path)
           << QStringLiteral("• Runtime INI: %1 %2").arg(in.ini_path, ini_mark)
-          << QStringLiteral("• Lease adatforrás: %1 %2").arg(in.ini_path, ini_mark) << QString()
+          << QStringLiteral("• Lease adatforrás: %1 %2").arg(lease_path, lease_mark) << QString()
           << QStringLiteral("Kiosztások")
           << QStringLiteral("• Aktuális sorok száma: %1 db").arg(in.lease_count)
           << QStringLiteral("• DHCP foglalások: %1 db").arg(in.reservation_count)

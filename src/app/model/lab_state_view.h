@@ -81,8 +81,12 @@ struct RuntimePanelInput {
     bool backend_running = false;
     std::optional<qint64> backend_pid;
     QString dhcp_exe_path;
+    QString dhcp_program_label = QStringLiteral("dhcpsrv.exe"); // dhcp_program_label()
     QString ini_path;
     bool ini_exists = false;
+    // The file the leases are read from; empty when the server keeps them in `ini_path`.
+    QString lease_path;
+    bool lease_exists = false;
     int lease_count = 0;
     int reservation_count = 0;
     int discovery_count = 0;
@@ -98,6 +102,14 @@ struct MainTool {
     const char* label;
 };
 const std::vector<MainTool>& runtime_panel_tools();
+
+// The DHCP server's texts of each system: the label of its program's line in the runtime panel,
+// and the warning when its program is missing after the host address was set.
+QString dhcp_program_label(bool windows, const QString& server_name);
+QString dhcp_server_missing_text(bool windows, const QString& server_name);
+// The DHCP check box of the form and its tool tip.
+QString dhcp_checkbox_text(const QString& server_name);
+QString dhcp_checkbox_tooltip(bool windows, const QString& server_name);
 
 QString adapter_ip_verdict(const QString& alias, const AdapterCacheView& cache,
                            const QString& expected_host);

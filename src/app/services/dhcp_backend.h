@@ -89,6 +89,8 @@ public:
     virtual LeaseReading read_leases() const = 0;
     // The configuration file `start` writes.
     virtual QString config_path() const = 0;
+    // The file `read_leases` reads.
+    virtual QString lease_path() const = 0;
     // "{lease file}: {fault}" for the log.
     virtual QString fault_text(const IniFault& fault) const = 0;
     // The started server, or null when none.
@@ -126,6 +128,8 @@ public:
 
     QString display_name() const override { return QStringLiteral("Open DHCP Server"); }
     QString config_path() const override { return ini_path_; }
+    // The server records its leases in its INI file.
+    QString lease_path() const override { return ini_path_; }
     const QString& exe_path() const { return exe_path_; }
     const QString& runtime_dir() const { return runtime_dir_; }
     const QString& ini_path() const { return ini_path_; }

@@ -29,13 +29,11 @@ RunRequest neighbour_request(const Platform& platform, const QString& alias) {
         return arp_request(platform);
     }
     RunRequest request;
-    request.args = {QStringLiteral("ip"),
-                    QStringLiteral("-j"),
-                    QStringLiteral("-4"),
-                    QStringLiteral("neigh"),
-                    QStringLiteral("show"),
-                    QStringLiteral("dev"),
-                    alias};
+    request.args = {QStringLiteral("ip"), QStringLiteral("-j"), QStringLiteral("-4"),
+                    QStringLiteral("neigh"), QStringLiteral("show")};
+    if (!alias.isEmpty()) {
+        request.args << QStringLiteral("dev") << alias;
+    }
     request.timeout_s = ARP_TIMEOUT_S;
     request.decoding = OutputDecoding::Utf8;
     return request;

@@ -16,7 +16,7 @@ RunRequest ping_request(const Platform& platform, const QString& address);
 std::vector<DiscoveryRow> arp_rows(const RunResult& run, const std::optional<Ipv4Network>& network);
 
 // The neighbour table's query of the system: `arp -a` on Windows (every interface), `ip -j neigh
-// show dev {alias}` elsewhere (the lab interface), 10 s.
+// show dev {alias}` elsewhere (the lab interface; every interface while none is chosen), 10 s.
 RunRequest neighbour_request(const Platform& platform, const QString& alias);
 // The rows of one neighbour_request run; throws Error when the Linux output is no JSON.
 std::vector<DiscoveryRow> neighbour_rows(const Platform& platform, const RunResult& run,

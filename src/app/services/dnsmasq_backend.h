@@ -53,7 +53,7 @@ public:
     QString config_path() const override { return conf_path_; }
     const QProcess* process() const override { return process_.get(); }
 
-    const QString& lease_path() const { return files_.lease_file; }
+    QString lease_path() const override { return files_.lease_file; }
     const QString& pid_path() const { return files_.pid_file; }
     const QString& log_path() const { return log_path_; }
 

@@ -1,6 +1,7 @@
 #include "devices/devices_controller.h"
 
 #include "app_context.h"
+#include "base/error.h"
 #include "model/mini_portscan.h"
 #include "services/device_sources.h"
 #include "services/discovery_commands.h"
@@ -23,11 +24,13 @@ int held_to_auto_refresh_range(int seconds) {
 
 // One discovery from its start to the shown rows: the plan fixed at the start and the sweep.
 struct DevicesController::DiscoveryRun {
-    explicit DiscoveryRun(DiscoveryPlan run_plan)
+    DiscoveryRun(DiscoveryPlan run_plan, QString lab_adapter)
         : plan(std::move(run_plan))
+        , adapter(std::move(lab_adapter))
         , sweep(plan.sweep) {}
 
     DiscoveryPlan plan;
+    QString adapter;
     PingSweep sweep;
     int ended = 0;
 };
@@ -44,7 +47,7 @@ void DevicesController::set_lab_readings(LabReadings readings) {
     lab = std::move(readings);
 }
 
-const OpenDhcpBackend* DevicesController::dhcp_backend() const {
+const DhcpBackend* DevicesController::dhcp_backend() const {
     return lab.dhcp_backend ? lab.dhcp_backend() : nullptr;
 }
 
@@ -56,7 +59,7 @@ LabFormValues DevicesController::lab_form() const {
 
 void DevicesController::refresh_leases(bool silent) {
     leases.clear();
-    const OpenDhcpBackend* backend = dhcp_backend();
+    const DhcpBackend* backend = dhcp_backend();
     if (backend) {
         try {
             LeaseReading reading = backend->read_leases();
@@ -130,17 +133,13 @@ void DevicesController::refresh_discovery_arp(bool ping_sweep) {
     if (busy()) {
         return;
     }
-    if (!context.env.platform->is_windows()) {
-        context.env.prompts->info(
-            QStringLiteral("ARP felderítés jelenleg Windows alatt támogatott."));
-        return;
-    }
-    discovery_run = std::make_unique<DiscoveryRun>(discovery_plan(lab_form(), ping_sweep));
+    discovery_run = std::make_unique<DiscoveryRun>(discovery_plan(lab_form(), ping_sweep),
+                                                   lab.lab_adapter ? lab.lab_adapter() : QString());
     if (ping_sweep) {
         set_activity(DevicesActivity::PingSweep);
         start_pings();
     } else {
-        run_arp();
+        read_neighbours();
     }
 }
 
@@ -149,7 +148,7 @@ void DevicesController::start_pings() {
     if (sweep.done()) {
         context.log(QStringLiteral("Ping sweep lefutott: %1 cím (DHCP pool tartomány)")
                         .arg(sweep.finished_count()));
-        run_arp();
+        read_neighbours();
         return;
     }
     while (const std::optional<QString> address = sweep.next_address()) {
@@ -166,21 +165,30 @@ void DevicesController::ping_ended(bool finished) {
     start_pings();
 }
 
-void DevicesController::run_arp() {
+void DevicesController::read_neighbours() {
     set_activity(DevicesActivity::Arp);
-    context.async.run(arp_request(*context.env.platform), this, [this](const RunOutcome& arp) {
-        if (!arp.finished()) {
-            discovery_failed(arp.error);
-            return;
-        }
-        discovered = stamp_discovery_rows(arp_rows(arp.result, discovery_run->plan.network),
-                                          context.env.clock->now_str());
-        discovery_hint_text = korvane::discovery_hint(discovery_count());
-        discovery_run.reset();
-        set_activity(DevicesActivity::None);
-        Q_EMIT discovery_changed();
-        context.log(QStringLiteral("Felderítés frissítve: %1 db").arg(discovery_count()));
-    });
+    const Platform& platform = *context.env.platform;
+    context.async.run(
+        neighbour_request(platform, discovery_run->adapter), this,
+        [this, &platform](const RunOutcome& arp) {
+            if (!arp.finished()) {
+                discovery_failed(arp.error);
+                return;
+            }
+            std::vector<DiscoveryRow> rows;
+            try {
+                rows = neighbour_rows(platform, arp.result, discovery_run->plan.network);
+            } catch (const std::exception& error) {
+                discovery_failed(error_text(error));
+                return;
+            }
+            discovered = stamp_discovery_rows(rows, context.env.clock->now_str());
+            discovery_hint_text = korvane::discovery_hint(discovery_count());
+            discovery_run.reset();
+            set_activity(DevicesActivity::None);
+            Q_EMIT discovery_changed();
+            context.log(QStringLiteral("Felderítés frissítve: %1 db").arg(discovery_count()));
+        });
 }
 
 void DevicesController::discovery_failed(const QString& error) {

@@ -26,10 +26,12 @@ struct PortScanResult;
 // What the devices read of the lab, handed over by the window.
 struct LabReadings {
     // The DHCP server of the running lab; null when none.
-    std::function<const OpenDhcpBackend*()> dhcp_backend;
+    std::function<const DhcpBackend*()> dhcp_backend;
     // The Lab page's form as typed.
     std::function<LabFormValues()> lab_form;
     std::function<bool()> lab_running;
+    // The selected lab adapter's alias; empty when none is selected.
+    std::function<QString()> lab_adapter;
 };
 
 // What the discovery panel is busy with; one at a time.
@@ -66,8 +68,9 @@ public:
     int auto_refresh_seconds() const { return auto_refresh_s; }
 
     // ---- Discovery and the mini port scan ----
-    // One `arp -a` run, after a bounded-parallel ping sweep of the pool when asked. The lab
-    // network is read once, when the run starts. Refused while anything else runs.
+    // One read of the neighbour table (`arp -a` on Windows, `ip -j neigh` of the lab adapter
+    // elsewhere), after a bounded-parallel ping sweep of the pool when asked. The lab network
+    // and adapter are read once, when the run starts. Refused while anything else runs.
     void refresh_discovery_arp(bool ping_sweep = false);
     const std::vector<DiscoveryRow>& discovery_rows() const { return discovered; }
     int discovery_count() const { return int(discovered.size()); }
@@ -109,10 +112,10 @@ private:
     void set_activity(DevicesActivity activity);
     void start_pings();
     void ping_ended(bool finished);
-    void run_arp();
+    void read_neighbours();
     void discovery_failed(const QString& error);
     void port_scan_done(const PortScanResult& result);
-    const OpenDhcpBackend* dhcp_backend() const;
+    const DhcpBackend* dhcp_backend() const;
     LabFormValues lab_form() const;
     void set_reservations(const std::vector<DhcpReservation>& list);
     // Writes the list; the error text for the log and the box when that failed.

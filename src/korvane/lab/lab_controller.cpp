@@ -3,7 +3,10 @@
 #include "app_context.h"
 #include "base/error.h"
 #include "model/adapter_backup.h"
+#include "model/admin_rights.h"
 #include "model/window_documents.h"
+#include "services/dnsmasq_backend.h"
+#include "services/platform_services.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -74,7 +77,9 @@ LabController::LabController(AppContext& app_context, QObject* parent)
     : QObject(parent)
     , context(app_context)
     , backup_store(app_context.env.paths->adapter_backup_path, app_context.log)
-    , marker_store(app_context.env.paths->lab_marker_path) {
+    , marker_store(app_context.env.paths->lab_marker_path)
+    , idle_dhcp(make_dhcp_backend(*app_context.env.platform, QString(),
+                                  app_context.env.paths->runtime_dir)) {
     lab.current_lease_seconds = lease_seconds_of_profile(context.documents.profile);
 }
 
@@ -141,13 +146,7 @@ template <typename Work, typename Done> void LabController::query(Work work, Don
 bool LabController::refresh_adapters(ActionDone done) {
     return begin(LabAction::RefreshAdapters, std::move(done), [this](const Step& next) {
         lab.adapters.clear();
-        if (!context.env.platform->is_windows()) {
-            lab.status.admin = AdminState::No;
-            finish_adapter_refresh();
-            next(true);
-            return;
-        }
-        const NetworkManager* net = &context.net;
+        const AdapterControl* net = &context.net;
         query([net] { return net->list_adapters(); },
               [this, net, next](const TaskResult<std::vector<AdapterListEntry>>& listed) {
                   if (listed.ok()) {
@@ -213,16 +212,11 @@ void LabController::require_win_admin(ActionDone done) {
 // `check` false skips the query: the lab being stopped was started by this program after the
 // same check, and a process's elevation never changes while it runs.
 void LabController::require_admin(bool check, const Step& next) {
-    if (!context.env.platform->is_windows()) {
-        context.env.prompts->warning(QStringLiteral("Ez a funkció Windows alatt működik."));
-        next(false);
-        return;
-    }
     if (!check) {
         next(true);
         return;
     }
-    const NetworkManager* net = &context.net;
+    const AdapterControl* net = &context.net;
     query([net] { return net->is_admin(); },
           [this, next](const TaskResult<AdminCheck>& result) {
               const AdminCheck check_result =
@@ -234,8 +228,7 @@ void LabController::require_admin(bool check, const Step& next) {
                       context.log(
                           QStringLiteral("Admin ellenőrzés hiba: %1").arg(check_result.error));
                   }
-                  context.env.prompts->warning(
-                      QStringLiteral("Indítsd a programot rendszergazdaként."));
+                  refuse(admin_required_text(on_windows()));
                   next(false);
                   return;
               }
@@ -243,7 +236,14 @@ void LabController::require_admin(bool check, const Step& next) {
           });
 }
 
+bool LabController::on_windows() const {
+    return context.env.platform->is_windows();
+}
+
 std::optional<QString> LabController::resolve_dhcp_exe() {
+    if (!on_windows()) {
+        return find_dnsmasq_executable();
+    }
     ToolManager& tools = context.tools;
     if (const std::optional<QString> configured = tools.get(DHCP_TOOL_ID);
         configured && QFileInfo(*configured).isFile()) {
@@ -265,13 +265,13 @@ std::optional<QString> LabController::resolve_dhcp_exe() {
 // The selected adapter's live state, read on a worker; `then` runs once it is in lab state.
 void LabController::read_runtime_state(const Then& then) {
     const QString alias = lab.status.adapter;
-    if (alias.isEmpty() || !context.env.platform->is_windows()) {
+    if (alias.isEmpty()) {
         set_runtime_state(std::monostate{});
         then();
         return;
     }
     const quint64 generation = ++runtime_generation;
-    const NetworkManager* net = &context.net;
+    const AdapterControl* net = &context.net;
     query([net, alias] { return net->get_ipv4_state(alias); },
           [this, alias, generation, then](const TaskResult<AdapterState>& state) {
               if (generation == runtime_generation) {
@@ -298,9 +298,6 @@ LabInputs LabController::validate_inputs(const LabFormValues& form) {
 }
 
 bool LabController::confirm_adapter_link_for_action(const QString& action_label) {
-    if (!context.env.platform->is_windows()) {
-        return true;
-    }
     const AdapterLinkInfo link = selected_adapter_link_info();
     if (!link.problem) {
         return true;
@@ -323,7 +320,7 @@ void LabController::with_live_state(
         then({*action_live_state, QString()});
         return;
     }
-    const NetworkManager* net = &context.net;
+    const AdapterControl* net = &context.net;
     query([net, alias] { return net->get_ipv4_state(alias); },
           [this, then](const TaskResult<AdapterState>& state) {
               if (state.ok() && busy()) {
@@ -353,16 +350,17 @@ void LabController::build_lab_preflight(const LabFormValues& form,
             const AdapterListEntry* entry = adapter_entry(input->alias);
             const Json entry_or_empty = entry ? *entry : Json::object();
             input->link = adapter_link_summary(&entry_or_empty);
-            input->dhcp_executable_exists = context.tools.get(DHCP_TOOL_ID).has_value();
+            input->dhcp_executable_exists = known_dhcp_exe().has_value();
+            input->dhcp_from_tool_library = on_windows();
             done(korvane::build_lab_preflight(*input));
         });
     };
-    if (!input->form.safety_guard || !context.env.platform->is_windows()) {
+    if (!input->form.safety_guard) {
         read_live_state();
         return;
     }
     // The other adapters are the listed ones: the list the selection was made from.
-    const NetworkManager* net = &context.net;
+    const AdapterControl* net = &context.net;
     query([net] { return net->list_ipv4_addresses(); },
           [this, input, read_live_state](const TaskResult<std::vector<InterfaceAddressRow>>& rows) {
               // Without the other adapters' networks only the overlap check is left out.
@@ -400,7 +398,7 @@ void LabController::preflight_step(const LabFormValues& form, bool show_dialog,
         case PreflightDialog::Kind::None:
             break;
         case PreflightDialog::Kind::Warning:
-            context.env.prompts->warning(dialog.text);
+            refuse(dialog.text);
             break;
         case PreflightDialog::Kind::Question:
             next(context.env.prompts->question(dialog.text));
@@ -512,7 +510,7 @@ void LabController::restore_steps(bool check_admin, const Step& next) {
             return;
         }
         const AdapterState state = AdapterState::from_json(backup);
-        const NetworkManager* net = &context.net;
+        const AdapterControl* net = &context.net;
         query([net, state] { net->restore_state(state); },
               [this, state, next](const TaskResult<std::monostate>& restored) {
                   if (!restored.ok()) {
@@ -680,7 +678,7 @@ void LabController::cleanup_on_close(bool restore_on_stop) {
             lab.dhcp.reset();
         }
         const bool change_not_undone = lab.status.lab_running || marker_store.load().has_value();
-        if (change_not_undone && restore_on_stop && context.env.platform->is_windows()) {
+        if (change_not_undone && restore_on_stop) {
             const Json backup = load_adapter_backup();
             if (!backup.empty()) {
                 // The window is going away: the restore runs here, after the last step ended.
@@ -771,7 +769,7 @@ void LabController::set_lab_address(const QString& alias, const LabInputs& input
                 then(LabError{error_text(error)});
                 return;
             }
-            const NetworkManager* net = &context.net;
+            const AdapterControl* net = &context.net;
             query([net, alias, inputs] { net->set_static_ip(alias, inputs.host, inputs.prefix); },
                   [this, net, alias, inputs, backup = *backup,
                    then](const TaskResult<std::monostate>& set) {
@@ -819,16 +817,15 @@ void LabController::start_dhcp_backend(const LabInputs& inputs, const LabFormVal
         lab.status.backend = BackendState::None;
         lab.status.dhcp = DhcpRunState::ServerMissing;
         context.env.prompts->warning(
-            QStringLiteral("A host IP be lett állítva, de nincs beállítva az Open "
-                           "DHCP Server (dhcpsrv.exe).\n\nEszközkönyvtár fül -> "
-                           "Open DHCP Server -> EXE útvonal"));
+            dhcp_server_missing_text(on_windows(), idle_dhcp->display_name()));
         return;
     }
     const std::vector<DhcpReservation> reservations = reservations_for_current_network(form);
-    lab.dhcp = std::make_unique<OpenDhcpBackend>(*exe, context.env.paths->runtime_dir);
+    lab.dhcp = make_dhcp_backend(*context.env.platform, *exe, context.env.paths->runtime_dir);
     const std::optional<QString> router = dhcp_offer_router_value(form);
     const std::optional<QString> dns = dhcp_offer_dns_value(form);
     DhcpConfig config;
+    config.interface_name = lab.status.adapter;
     config.bind_ip = inputs.host;
     config.subnet_mask = inputs.netmask;
     config.pool_start = inputs.pool_start;
@@ -844,7 +841,7 @@ void LabController::start_dhcp_backend(const LabInputs& inputs, const LabFormVal
     lab.status.dhcp = DhcpRunState::Running;
     lab.status.backend = BackendState::Server;
     lab.status.backend_exe = *exe;
-    context.log(QStringLiteral("Open DHCP Server elindítva: ") + *exe);
+    context.log(lab.dhcp->display_name() + QStringLiteral(" elindítva: ") + *exe);
     context.log(QStringLiteral("DHCP foglalások betöltve: %1 db").arg(reservations.size()));
     if (std::optional<LabMarker> marker = marker_store.load()) {
         marker->dhcp_started = true;
@@ -868,6 +865,18 @@ void LabController::stop_dhcp_backend() {
         context.log(QStringLiteral("DHCP leállítás hiba: ") + error_text(error));
     }
     lab.dhcp.reset();
+}
+
+// The server's program as the checks and the state view see it: on Windows only the path set in
+// the tool library, as it always was (the start looks further, resolve_dhcp_exe).
+std::optional<QString> LabController::known_dhcp_exe() const {
+    return on_windows() ? context.tools.get(DHCP_TOOL_ID) : find_dnsmasq_executable();
+}
+
+// A refused action: the log tells the same as the box.
+void LabController::refuse(const QString& text) {
+    context.log(text);
+    context.env.prompts->warning(text);
 }
 
 void LabController::report_lab_error(const QString& prefix, const LabError& error) {
@@ -907,7 +916,8 @@ std::optional<QString> LabController::set_preset_target(const QString& name, con
 
 RuntimePanelInput LabController::runtime_panel_input(const LabFormValues& form) const {
     const AdapterLinkInfo link = selected_adapter_link_info();
-    const OpenDhcpBackend* dhcp = lab.dhcp.get();
+    const DhcpBackend* dhcp = lab.dhcp.get();
+    const DhcpBackend& files = dhcp ? *dhcp : *idle_dhcp;
     const bool backend_running = dhcp && dhcp->is_running();
     RuntimePanelInput in;
     in.lab_running = lab.status.lab_running;
@@ -928,9 +938,12 @@ RuntimePanelInput LabController::runtime_panel_input(const LabFormValues& form) 
     if (backend_running && dhcp->process()) {
         in.backend_pid = dhcp->process()->processId();
     }
-    in.dhcp_exe_path = context.tools.get(DHCP_TOOL_ID).value_or(QString());
-    in.ini_path = dhcp ? dhcp->ini_path() : context.env.paths->dhcp_ini_path;
+    in.dhcp_exe_path = known_dhcp_exe().value_or(QString());
+    in.dhcp_program_label = dhcp_program_label(on_windows(), files.display_name());
+    in.ini_path = files.config_path();
     in.ini_exists = QFileInfo::exists(in.ini_path);
+    in.lease_path = files.lease_path();
+    in.lease_exists = QFileInfo::exists(in.lease_path);
     const Json& reservations = context.documents.dhcp_reservations;
     in.reservation_count = reservations.is_array() ? int(reservations.size()) : 0;
     for (const MainTool& tool : runtime_panel_tools()) {

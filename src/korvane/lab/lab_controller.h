@@ -41,7 +41,7 @@ struct LabState {
     std::vector<AdapterListEntry> adapters;
     AdapterRuntimeState adapter_runtime_state;
     // The DHCP server of the running lab; absent when none runs.
-    std::unique_ptr<OpenDhcpBackend> dhcp;
+    std::unique_ptr<DhcpBackend> dhcp;
     // The adapter whose pre-lab state the backup file holds; empty until a backup is taken and
     // again after a successful restore.
     QString pre_lab_backup_alias;
@@ -104,9 +104,13 @@ public:
     // The selected adapter's list entry, or an empty map.
     Json selected_adapter_meta() const;
     AdapterLinkInfo selected_adapter_link_info() const;
-    // Asks Windows every time; `done` hears whether the program runs elevated.
+    // Asks the system every time; `done` hears whether the program may change adapters.
     void require_win_admin(ActionDone done);
+    // The DHCP server's executable: on Windows the tool library's Open DHCP Server (found and
+    // remembered when not set), elsewhere dnsmasq from the system folders.
     std::optional<QString> resolve_dhcp_exe();
+    // The name of the DHCP server this system runs ("Open DHCP Server", "dnsmasq").
+    QString dhcp_server_name() const { return idle_dhcp->display_name(); }
 
     // ---- Checks before a changing action ----
     // Throws Error with the message of the first broken rule.
@@ -194,11 +198,16 @@ private:
     void start_dhcp_backend(const LabInputs& inputs, const LabFormValues& form);
     void stop_dhcp_backend();
     void report_lab_error(const QString& prefix, const LabError& error);
+    std::optional<QString> known_dhcp_exe() const;
+    void refuse(const QString& text);
+    bool on_windows() const;
 
     AppContext& context;
     JsonStore backup_store;
     LabMarkerStore marker_store;
     LabState lab;
+    // The server this system runs, never started: its name and files before a lab starts.
+    std::unique_ptr<const DhcpBackend> idle_dhcp;
     std::optional<LabAction> running_action;
     std::vector<std::function<void()>> idle_waiters;
     // The selected adapter's state read in the running action, for its later steps.

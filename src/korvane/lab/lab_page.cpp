@@ -14,8 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace korvane {
@@ -112,14 +114,15 @@ void LabPage::build_ui() {
     auto* cfg_layout = new QVBoxLayout(lab_cfg_wrap);
     cfg_layout->setContentsMargins(0, 0, 0, 0);
     cfg_layout->setSpacing(10);
-    build_config(cfg_layout);
+    cfg_layout->addWidget(build_config_scroll(), 1);
+    // Outside the scrolled form, so the actions stay in sight on a small screen.
     build_actions(cfg_layout);
     lab_views_panel = new LabViews();
 
     row->addWidget(lab_cfg_wrap, 3);
     row->addWidget(lab_views_panel, 2);
-    layout->addLayout(row);
-    layout->addStretch(1);
+    // The row takes the page's height: the form scrolls in it and "Lab állapot" grows with it.
+    layout->addLayout(row, 1);
     update_preset_help();
 }
 
@@ -145,6 +148,33 @@ QGridLayout* LabPage::build_status_cards() {
         grid->setColumnStretch(column, 1);
     }
     return grid;
+}
+
+// The configuration form with the preset note beside it, scrolled on its own when the window is
+// too low for both.
+QScrollArea* LabPage::build_config_scroll() {
+    auto* content = new QWidget();
+    auto* columns = new QHBoxLayout(content);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(10);
+    auto* form_column = new QVBoxLayout();
+    form_column->setSpacing(10);
+    build_config(form_column);
+    form_column->addStretch(1);
+    columns->addLayout(form_column, 3);
+    auto* note = new Panel(QStringLiteral("Működési jegyzet"));
+    txt_hint = named(new QTextEdit(), "txt_hint");
+    txt_hint->setReadOnly(true);
+    txt_hint->setAcceptRichText(false);
+    note->body->addWidget(txt_hint);
+    columns->addWidget(note, 2);
+
+    auto* scroll = named(new QScrollArea(), "lab_cfg_scroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    return scroll;
 }
 
 void LabPage::build_config(QVBoxLayout* column) {
@@ -199,9 +229,9 @@ void LabPage::build_config(QVBoxLayout* column) {
     grid->addWidget(form_label(QStringLiteral("DNS IP:")), 6, 1);
     grid->addWidget(ed_dhcp_dns, 6, 2);
 
-    chk_dhcp = check_box(
-        "chk_dhcp", QStringLiteral("DHCP backend (Open DHCP Server)"), true,
-        QStringLiteral("Lab indításakor elindítja az Open DHCP Server backendet (dhcpsrv.exe)."));
+    const QString server = lab.dhcp_server_name();
+    chk_dhcp = check_box("chk_dhcp", dhcp_checkbox_text(server), true,
+                         dhcp_checkbox_tooltip(context.env.platform->is_windows(), server));
     chk_restore = check_box(
         "chk_restore", QStringLiteral("Adapter visszaállítás leállításkor"), true,
         QStringLiteral("Leállításkor visszaállítja az adapter korábbi IP/DNS beállításait."));
@@ -287,10 +317,6 @@ void LabPage::fill_adapter_selector() {
     // The controller already holds the new selection (none); the change handler stays quiet.
     const QSignalBlocker blocker(cmb_adapter);
     cmb_adapter->clear();
-    if (!context.env.platform->is_windows()) {
-        cmb_adapter->addItem(ADAPTER_PLACEHOLDER_NOT_WINDOWS, QString());
-        return;
-    }
     cmb_adapter->addItem(ADAPTER_PLACEHOLDER, QString());
     for (const AdapterListEntry& entry : lab.state().adapters) {
         cmb_adapter->addItem(adapter_selector_label(entry), json_text(entry, "Name"));
@@ -326,7 +352,7 @@ void LabPage::select_preset(const QString& name) {
 }
 
 void LabPage::update_preset_help() {
-    lab_views_panel->show_note(preset_note(cmb_preset->currentText().trimmed()));
+    txt_hint->setPlainText(preset_note(cmb_preset->currentText().trimmed()));
 }
 
 // ---- Form ----
@@ -498,9 +524,22 @@ void LabPage::show_busy_state() {
     }
 }
 
+void LabPage::set_device_counts(std::function<DeviceCounts()> counts) {
+    device_counts = std::move(counts);
+    refresh_runtime_panel();
+}
+
 void LabPage::refresh_runtime_panel() {
-    lab_views_panel->show_runtime_text(
-        runtime_panel_text(lab.runtime_panel_input(lab_form_values())));
+    if (!is_built()) {
+        return;
+    }
+    RuntimePanelInput input = lab.runtime_panel_input(lab_form_values());
+    if (device_counts) {
+        const DeviceCounts counts = device_counts();
+        input.lease_count = counts.leases;
+        input.discovery_count = counts.discovered;
+    }
+    lab_views_panel->show_runtime_text(runtime_panel_text(input));
 }
 
 void LabPage::show_view(const LabViewSelection& selection) {

@@ -11,13 +11,21 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
+class QTextEdit;
 class QVBoxLayout;
 
 namespace korvane {
 
 class LabViews;
 class StatusCard;
+
+// What the runtime panel shows of the devices: the lease rows and the discovered devices.
+struct DeviceCounts {
+    int leases = 0;
+    int discovered = 0;
+};
 
 // "Lab": the status cards, the configuration form with its quick presets, "Műveletek" and the
 // lab views. The page reads its form and hands the values to the window's lab controller, which
@@ -72,6 +80,8 @@ public:
     // The status cards and the start and stop buttons for `status`, then the runtime panel.
     void show_status(const LabStatus& status);
     void refresh_runtime_panel();
+    // Where the runtime panel's device counts come from (the devices controller).
+    void set_device_counts(std::function<DeviceCounts()> counts);
 
     // ---- The sub-view the sidebar chose ----
     void show_view(const LabViewSelection& selection);
@@ -91,6 +101,7 @@ protected:
 
 private:
     QGridLayout* build_status_cards();
+    QScrollArea* build_config_scroll();
     void build_config(QVBoxLayout* column);
     void build_actions(QVBoxLayout* column);
     void fill_adapter_selector();
@@ -134,6 +145,10 @@ private:
     QPushButton* btn_stop = nullptr;
     QPushButton* btn_restore = nullptr;
     QLabel* lbl_lab_busy = nullptr;
+    // "Működési jegyzet": the preset's guidance beside the form.
+    QTextEdit* txt_hint = nullptr;
+
+    std::function<DeviceCounts()> device_counts;
 };
 
 } // namespace korvane

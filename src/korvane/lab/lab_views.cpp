@@ -50,18 +50,11 @@ LabViews::LabViews(QWidget* parent)
     }
     body->addWidget(lab_state_tabs);
 
-    txt_hint = read_only_text(QStringLiteral("txt_hint"));
-    view_panel(tabs.at(LAB_VIEW_NOTE), QStringLiteral("Működési jegyzet"))
-        ->body->addWidget(txt_hint);
     txt_runtime = read_only_text(QStringLiteral("txt_runtime"));
     txt_runtime->setMinimumHeight(220);
     view_panel(tabs.at(LAB_VIEW_STATE), QStringLiteral("Lab állapot"))
         ->body->addWidget(txt_runtime);
     lab_state_tabs->tabBar()->hide();
-}
-
-void LabViews::show_note(const QString& text) {
-    txt_hint->setPlainText(text);
 }
 
 void LabViews::show_runtime_text(const QString& text) {
@@ -74,8 +67,18 @@ void LabViews::set_view_content(int view, QWidget* content) {
     layout->addWidget(content);
 }
 
+// Only the shown sub-view asks for room: a tab widget is otherwise as large as its largest page,
+// and the sub-views the sidebar does not show would push "Lab állapot" below the window's edge.
+// The tab bar is never shown, so hiding the other tabs changes nothing else.
 void LabViews::select_view(int view) {
+    lab_state_tabs->setTabVisible(view, true);
     lab_state_tabs->setCurrentIndex(view);
+    for (int index = 0; index < lab_state_tabs->count(); ++index) {
+        const bool shown = index == view;
+        const QSizePolicy::Policy policy = shown ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        lab_state_tabs->widget(index)->setSizePolicy(policy, policy);
+        lab_state_tabs->setTabVisible(index, shown);
+    }
 }
 
 QString LabViews::current_view_title() const {
