@@ -10,6 +10,7 @@
 #include "model/window_geometry.h"
 #include "openvpn/openvpn_page.h"
 #include "records/audit_page.h"
+#include "records/diagnostics_export.h"
 #include "services/file_write.h"
 #include "sessions/lab_session_view.h"
 #include "sessions/lab_wizard_view.h"
@@ -255,6 +256,8 @@ void MainWindow::create_pages() {
     lab_wizard_view = new LabWizardView(ctx, *tab_lab, *session_target);
     tab_lab->set_view_content(LAB_VIEW_WIZARD, lab_wizard_view);
     lab_session_view->refresh_lab_sessions_ui();
+    diagnostics = new DiagnosticsExport(ctx, this);
+    diagnostics->setObjectName(QStringLiteral("diagnostics_export"));
     // Every other page builds its widgets when show_page first shows it.
 }
 
@@ -383,6 +386,28 @@ void MainWindow::wire_pages() {
     connect(tab_profiles, &ProfilesPage::preset_target_store_requested, &lab,
             &LabController::set_preset_target);
     connect(tab_profiles, &ProfilesPage::profile_applied, tab_lab, &LabPage::refresh_status_cards);
+
+    // Diagnostics: the exports read the pages through their accessors. The profiles page holds
+    // the ZIP button; the workflow panel's report and snapshot buttons and the one-click view's
+    // quick ZIP connect to export_lab_diagnostic_report_with_template, export_lab_snapshot_json
+    // and export_diagnostic_zip_quick.
+    diagnostics->set_sources(
+        {.lab = tab_lab,
+         .devices = devices,
+         .session_target = session_target,
+         .sessions = lab_session_view,
+         .wizard = lab_wizard_view,
+         .profiles = tab_profiles,
+         .selected_lease_ip = [this] { return tab_leases->selected_ip(); },
+         .selected_lease_mac = [this] { return tab_leases->selected_mac(); },
+         .selected_discovery_ip = [this] { return tab_leases->selected_discovery_ip(); },
+         .selected_discovery_mac = [this] { return tab_leases->selected_discovery_mac(); },
+         .active_view =
+             [this] {
+                 return current_view_name();
+             }});
+    connect(tab_profiles, &ProfilesPage::diagnostic_zip_requested, diagnostics,
+            &DiagnosticsExport::export_diagnostic_zip);
 }
 
 // One button of the Leases page's quick-action row; the target ones take its selected row.

@@ -21,6 +21,7 @@ namespace korvane {
 
 class AboutPage;
 class DevicesController;
+class DiagnosticsExport;
 class AuditPage;
 class HelpPage;
 class LabController;
@@ -47,6 +48,8 @@ public:
     ~MainWindow() override;
 
     AppContext& context() { return ctx; }
+    // The diagnostic exports, for the buttons of other pages.
+    DiagnosticsExport& diagnostics_export() { return *diagnostics; }
 
     void log(const QString& message);
     void apply_theme();
@@ -126,6 +129,8 @@ private:
     SessionTarget* session_target = nullptr;
     LabSessionView* lab_session_view = nullptr;
     LabWizardView* lab_wizard_view = nullptr;
+    // The diagnostic report, snapshot and ZIP exports.
+    DiagnosticsExport* diagnostics = nullptr;
 };
 
 } // namespace korvane

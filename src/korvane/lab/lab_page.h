@@ -72,6 +72,8 @@ public:
     // The status cards and the start and stop buttons for `status`, then the runtime panel.
     void show_status(const LabStatus& status);
     void refresh_runtime_panel();
+    // The "Lab állapot" box's plain text; empty before the page is built.
+    QString lab_state_text() const;
 
     // ---- The sub-view the sidebar chose ----
     void show_view(const LabViewSelection& selection);
