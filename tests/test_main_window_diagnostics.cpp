@@ -511,6 +511,9 @@ private Q_SLOTS:
         }
         QCOMPARE(opened, captions);
         QCOMPARE(rig.shown(), shown);
+        if (written.isEmpty()) {
+            QVERIFY(rig.log().contains(shown[0]));
+        }
     }
 
     void one_export_at_a_time() {

@@ -179,14 +179,17 @@ void DiagnosticsExport::export_lab_diagnostic_report(const std::optional<QString
     try {
         start_report_export(template_id);
     } catch (const std::exception& error) {
-        const QString text = error_text(error);
-        context.log(QStringLiteral("%1: %2").arg(REPORT_ERROR, text));
-        context.env.prompts->warning(REPORT_ERROR + u'\n' + text);
+        show_report_error(error_text(error));
     }
 }
 
 void DiagnosticsExport::export_lab_diagnostic_report_with_template(const QString& template_id) {
     export_lab_diagnostic_report(template_id);
+}
+
+void DiagnosticsExport::show_report_error(const QString& error) {
+    context.log(QStringLiteral("%1: %2").arg(REPORT_ERROR, error));
+    context.env.prompts->warning(REPORT_ERROR + u'\n' + error);
 }
 
 void DiagnosticsExport::start_report_export(const std::optional<QString>& template_id) {
@@ -201,19 +204,27 @@ void DiagnosticsExport::start_report_export(const std::optional<QString>& templa
     if (choice.path.isEmpty()) {
         return;
     }
-    const ReportExportTarget target = report_export_target(choice.path, choice.filter);
+    try {
+        write_report(report_export_target(choice.path, choice.filter), template_id);
+    } catch (const std::exception& error) {
+        show_report_error(error_text(error));
+        finish(false);
+    }
+}
+
+void DiagnosticsExport::write_report(const ReportExportTarget& target,
+                                     const std::optional<QString>& template_id) {
     // The dialog asked about the chosen name only; the extension rule may name another file.
     if (target.renamed && QFileInfo::exists(target.path) &&
         !context.env.prompts->question(report_overwrite_question(target.path))) {
         return;
     }
-    running = true;
-
     DiagnosticInput input = diagnostic_input();
     const bool read_live =
         context.env.platform->is_windows() && !input.form.adapter_alias.isEmpty();
     const NetworkManager* net = &context.net;
     const QString template_text = report_export_template_id(template_id);
+    running = true;
     context.async.call(
         this,
         [input = std::move(input), read_live, net, target, template_text]() mutable {
@@ -228,8 +239,7 @@ void DiagnosticsExport::start_report_export(const std::optional<QString>& templa
         },
         [this, target, template_id](const TaskResult<std::monostate>& written) {
             if (!written.ok()) {
-                context.log(QStringLiteral("%1: %2").arg(REPORT_ERROR, written.error));
-                context.env.prompts->warning(REPORT_ERROR + u'\n' + written.error);
+                show_report_error(written.error);
                 return finish(false);
             }
             context.log(QStringLiteral("Lab diagnosztikai riport export (%1): %2")
@@ -276,7 +286,7 @@ void DiagnosticsExport::export_diagnostic_zip() {
     try {
         start_diagnostic_zip();
     } catch (const std::exception& error) {
-        context.env.prompts->warning(QStringLiteral("%1: %2").arg(ZIP_ERROR, error_text(error)));
+        show_zip_error(error_text(error));
     }
 }
 
@@ -287,8 +297,7 @@ void DiagnosticsExport::export_diagnostic_zip_quick() {
         try {
             start_report_export(QStringLiteral("general"));
         } catch (const std::exception& error) {
-            context.env.prompts->warning(
-                QStringLiteral("%1: %2").arg(ZIP_ERROR, error_text(error)));
+            show_zip_error(error_text(error));
         }
     }
 }
@@ -307,8 +316,21 @@ void DiagnosticsExport::start_diagnostic_zip() {
     if (path.isEmpty()) {
         return;
     }
-    running = true;
+    try {
+        write_diagnostic_zip_file(path);
+    } catch (const std::exception& error) {
+        show_zip_error(error_text(error));
+        finish(false);
+    }
+}
 
+void DiagnosticsExport::show_zip_error(const QString& error) {
+    const QString text = QStringLiteral("%1: %2").arg(ZIP_ERROR, error);
+    context.log(text);
+    context.env.prompts->warning(text);
+}
+
+void DiagnosticsExport::write_diagnostic_zip_file(const QString& path) {
     DiagnosticZipContent content;
     content.profile_snapshot =
         profile_snapshot_to_json(sources.profiles->current_profile_snapshot());
@@ -316,6 +338,7 @@ void DiagnosticsExport::start_diagnostic_zip() {
     content.app_log_path = context.env.paths->log_path;
     content.config_files = diagnostic_config_files(*context.env.paths);
     CommandRunner* runner = &context.async.sync_runner();
+    running = true;
     context.async.call(
         this,
         [content = std::move(content), runner, path]() mutable {
@@ -324,9 +347,7 @@ void DiagnosticsExport::start_diagnostic_zip() {
         },
         [this, path](const TaskResult<std::vector<SkippedMember>>& written) {
             if (!written.ok()) {
-                const QString text = QStringLiteral("%1: %2").arg(ZIP_ERROR, written.error);
-                context.log(text);
-                context.env.prompts->warning(text);
+                show_zip_error(written.error);
                 return finish(false);
             }
             for (const SkippedMember& skipped : *written.value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/diagnostic_exports.h"
 #include "model/diagnostic_payload.h"
 
 #include <QObject>
@@ -73,6 +74,11 @@ private:
     // These throw what fails before the export's own handling: the save dialog.
     void start_report_export(const std::optional<QString>& template_id);
     void start_diagnostic_zip();
+    // The exports once their file is chosen: they read the window, then write on a worker.
+    void write_report(const ReportExportTarget& target, const std::optional<QString>& template_id);
+    void write_diagnostic_zip_file(const QString& path);
+    void show_report_error(const QString& error);
+    void show_zip_error(const QString& error);
     // True (after saying so) while another export runs.
     bool refused_while_busy() const;
     void finish(bool ok);
