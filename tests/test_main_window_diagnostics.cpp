@@ -470,6 +470,36 @@ private Q_SLOTS:
         QCOMPARE(commands, expected_commands);
     }
 
+    void zip_with_this_machines_commands() {
+#ifndef Q_OS_WIN
+        QSKIP("ipconfig, route and netsh are Windows programs");
+#else
+        DiagRig rig;
+        // PowerShell stays simulated; the three commands are this machine's (Wine's under Wine).
+        auto machine = std::make_shared<ProcessRunner>(rig.fx.test_env.platform);
+        rig.fx.host->other_runs = [machine](const RunRequest& request) {
+            return machine->run(request);
+        };
+        const QString target = rig.path(u"gep.zip"_s);
+        rig.prompts->file_answers = {target};
+        QCOMPARE(rig.run([&] { rig.exports().export_diagnostic_zip(); }),
+                 std::optional<bool>(true));
+        QStringList installed;
+        for (const DiagnosticCommand& command : diagnostic_commands()) {
+            if (QFileInfo::exists(rig.fx.test_env.platform->system_program(command.program))) {
+                installed << command.member;
+            }
+        }
+        QVERIFY(installed.contains(u"ipconfig_all.txt"_s));
+        ZipArchive zip(target, ZipArchive::Mode::Read);
+        QStringList members = zip.names();
+        members.removeIf([](const QString& name) { return !name.endsWith(u".txt"_s); });
+        members.removeOne(u"app_version.txt"_s);
+        QCOMPARE(members, installed);
+        QVERIFY(!zip.read(u"ipconfig_all.txt"_s).trimmed().isEmpty());
+#endif
+    }
+
     void quick_zip_data() {
         QTest::addColumn<QStringList>("failing");
         QTest::addColumn<QStringList>("captions");
