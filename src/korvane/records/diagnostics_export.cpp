@@ -72,6 +72,30 @@ Json discovery_json(const std::vector<DiscoveryRow>& rows) {
     return list;
 }
 
+DiagnosticInput::Sessions sessions_readout(const Json& sessions, const QString& selected) {
+    DiagnosticInput::Sessions readout;
+    readout.selected_name = selected;
+    if (!sessions.is_object()) {
+        return readout;
+    }
+    readout.count = int(sessions.size());
+    for (const auto& item : sessions.items()) {
+        readout.names << qs(item.key());
+    }
+    if (const Json* record = json_member(sessions, ss(selected).c_str())) {
+        readout.selected_data = *record;
+    }
+    return readout;
+}
+
+Json tool_rows(const ToolManager& tools, const Json& catalog) {
+    return diag_tool_rows(json_array(catalog, "tools"),
+                          {[&tools](const QString& id) { return tools.get(id); },
+                           [&tools](const QString& id) {
+                               return tools.default_tool_dir(id);
+                           }});
+}
+
 QString file_stamp(const AppContext& context) {
     return export_file_stamp(context.env.clock->now_str());
 }
@@ -90,7 +114,6 @@ DiagnosticInput DiagnosticsExport::diagnostic_input() const {
     const LabPage& lab_page = *sources.lab;
     const LabController& lab = sources.lab->controller();
     const LabState& state = lab.state();
-    const AppPaths& paths = *context.env.paths;
 
     DiagnosticInput input;
     input.active_view = read_or_empty(sources.active_view);
@@ -98,16 +121,41 @@ DiagnosticInput DiagnosticsExport::diagnostic_input() const {
     input.system = {platform_description(), runtime_version_text(),
                     QCoreApplication::applicationFilePath(),
                     lab_page.is_built() ? admin_text(state.status.admin) : QString()};
-    input.paths = diagnostic_paths(paths);
+    input.paths = diagnostic_paths(*context.env.paths);
+    input.lab = lab_readout();
+    input.form = form_readout();
+    input.adapter.link = lab.selected_adapter_link_info();
+    input.adapter.meta = lab.selected_adapter_meta();
+    input.adapter.runtime_state_cache = runtime_state_json(state.adapter_runtime_state);
+    input.lease_table = lease_table(sources.devices->lease_rows());
+    input.discovery = discovery_json(sources.devices->discovery_rows());
+    input.reservations = context.documents.dhcp_reservations;
+    input.sessions = sessions_readout(context.documents.lab_sessions,
+                                      sources.sessions->selected_lab_session_name());
+    input.tool_rows = tool_rows(context.tools, context.documents.catalog);
+    // The workflow panel's text stays empty until that panel offers it.
+    input.panels.runtime_panel_text = lab_page.lab_state_text();
+    input.panels.wizard_panel_text = sources.wizard->wizard_panel_text();
+    input.panels.session_panel_text = sources.sessions->session_panel_text();
+    return input;
+}
 
+DiagnosticInput::Lab DiagnosticsExport::lab_readout() const {
+    const LabState& state = sources.lab->controller().state();
     const DhcpBackend* dhcp = state.dhcp.get();
-    input.lab.running = state.status.lab_running;
-    input.lab.dhcp_backend_running = dhcp && dhcp->is_running();
-    input.lab.dhcp_backend_pid = dhcp ? dhcp->pid() : std::nullopt;
-    input.lab.dhcp_runtime_ini_exists = QFileInfo::exists(paths.dhcp_ini_path);
-    input.lab.current_leases_count = sources.devices->current_leases_count();
+    DiagnosticInput::Lab lab;
+    lab.running = state.status.lab_running;
+    lab.dhcp_backend_running = dhcp && dhcp->is_running();
+    lab.dhcp_backend_pid = dhcp ? dhcp->pid() : std::nullopt;
+    lab.dhcp_runtime_ini_exists = QFileInfo::exists(context.env.paths->dhcp_ini_path);
+    lab.current_leases_count = sources.devices->current_leases_count();
+    return lab;
+}
 
-    DiagnosticInput::Form& form = input.form;
+DiagnosticInput::Form DiagnosticsExport::form_readout() const {
+    const LabPage& lab_page = *sources.lab;
+    const LabController& lab = sources.lab->controller();
+    DiagnosticInput::Form form;
     form.preset = lab_page.preset_name();
     const PresetTarget preset_target = lab.get_preset_target(form.preset);
     form.preset_target_ip = preset_target.ip;
@@ -117,7 +165,7 @@ DiagnosticInput DiagnosticsExport::diagnostic_input() const {
     if (lab_page.is_built()) {
         form.values = lab_page.lab_form_values();
     }
-    form.lease_time_seconds = int(state.current_lease_seconds);
+    form.lease_time_seconds = int(lab.state().current_lease_seconds);
     form.auto_refresh_leases = sources.devices->auto_refresh_enabled();
     form.auto_refresh_interval_sec = sources.devices->auto_refresh_seconds();
     form.session_target_ip = sources.session_target->session_target_ip_text();
@@ -126,39 +174,7 @@ DiagnosticInput DiagnosticsExport::diagnostic_input() const {
     form.selected_lease_mac = read_or_empty(sources.selected_lease_mac);
     form.selected_discovery_ip = read_or_empty(sources.selected_discovery_ip);
     form.selected_discovery_mac = read_or_empty(sources.selected_discovery_mac);
-
-    input.adapter.link = lab.selected_adapter_link_info();
-    input.adapter.meta = lab.selected_adapter_meta();
-    input.adapter.runtime_state_cache = runtime_state_json(state.adapter_runtime_state);
-
-    input.lease_table = lease_table(sources.devices->lease_rows());
-    input.discovery = discovery_json(sources.devices->discovery_rows());
-    input.reservations = context.documents.dhcp_reservations;
-
-    const Json& sessions = context.documents.lab_sessions;
-    input.sessions.selected_name = sources.sessions->selected_lab_session_name();
-    if (sessions.is_object()) {
-        input.sessions.count = int(sessions.size());
-        for (const auto& [name, record] : sessions.items()) {
-            input.sessions.names << qs(name);
-        }
-        if (const Json* record = json_member(sessions, ss(input.sessions.selected_name).c_str())) {
-            input.sessions.selected_data = *record;
-        }
-    }
-
-    const ToolManager& tools = context.tools;
-    input.tool_rows = diag_tool_rows(json_array(context.documents.catalog, "tools"),
-                                     {[&tools](const QString& id) { return tools.get(id); },
-                                      [&tools](const QString& id) {
-                                          return tools.default_tool_dir(id);
-                                      }});
-
-    // The workflow panel's text stays empty until that panel offers it.
-    input.panels.runtime_panel_text = lab_page.lab_state_text();
-    input.panels.wizard_panel_text = sources.wizard->wizard_panel_text();
-    input.panels.session_panel_text = sources.sessions->session_panel_text();
-    return input;
+    return form;
 }
 
 bool DiagnosticsExport::refused_while_busy() const {

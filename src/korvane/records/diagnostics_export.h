@@ -79,6 +79,8 @@ private:
     void write_diagnostic_zip_file(const QString& path);
     void show_report_error(const QString& error);
     void show_zip_error(const QString& error);
+    DiagnosticInput::Lab lab_readout() const;
+    DiagnosticInput::Form form_readout() const;
     // True (after saying so) while another export runs.
     bool refused_while_busy() const;
     void finish(bool ok);
