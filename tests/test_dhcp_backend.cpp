@@ -368,6 +368,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Error, backend.start(lab_config()));
         QVERIFY(!backend.is_running());
         QVERIFY(backend.process() == nullptr);
+        QCOMPARE(backend.pid(), std::nullopt);
         QCOMPARE(read_bytes(backend.ini_path()),
                  dhcp_ini_text(lab_config(), native_line_break()).toUtf8());
     }
@@ -385,9 +386,12 @@ private Q_SLOTS:
         QCOMPARE(start_lines(starts_path).size(), 1);
         QCOMPARE(start_lines(starts_path).first().section(u'\t', 1),
                  QFileInfo(fake_server_path()).absolutePath());
+        QCOMPARE(backend.pid(), std::optional<qint64>(backend.process()->processId()));
+        QVERIFY(*backend.pid() > 0);
         backend.stop();
         QVERIFY(!backend.is_running());
         QVERIFY(backend.process() == nullptr);
+        QCOMPARE(backend.pid(), std::nullopt);
     }
 
     void start_while_running_rewrites_the_file_and_keeps_one_server() {
@@ -413,6 +417,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!backend.is_running());
         QVERIFY(backend.process() != nullptr);
         QCOMPARE(backend.process()->exitCode(), 0);
+        // An ended server has no process id, though its handle is still held.
+        QCOMPARE(backend.pid(), std::nullopt);
         backend.stop();
         QVERIFY(backend.process() == nullptr);
         QCOMPARE(leases_or_none(backend).size(), 1);

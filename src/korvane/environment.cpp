@@ -62,6 +62,13 @@ QString QtPrompts::save_file(const QString& caption, const QString& path, const 
     return QFileDialog::getSaveFileName(parent_, caption, path, filter);
 }
 
+SaveFileChoice QtPrompts::save_file_with_filter(const QString& caption, const QString& path,
+                                                const QString& filters) {
+    SaveFileChoice choice;
+    choice.path = QFileDialog::getSaveFileName(parent_, caption, path, filters, &choice.filter);
+    return choice;
+}
+
 QString QtPrompts::existing_folder(const QString& caption, const QString& dir) {
     return QFileDialog::getExistingDirectory(parent_, caption, dir);
 }

@@ -25,6 +25,12 @@ public:
     virtual void set_clipboard_text(const QString& text) = 0;
 };
 
+// A save dialog's answer: the file (empty when cancelled) and the filter selected with it.
+struct SaveFileChoice {
+    QString path;
+    QString filter;
+};
+
 // Every dialog the program shows; each one has the title APP_NAME.
 class Prompts {
 public:
@@ -43,6 +49,10 @@ public:
                               const QString& filter) = 0;
     virtual QString save_file(const QString& caption, const QString& path,
                               const QString& filter) = 0;
+    // The same dialog for exports whose format follows the filter chosen (`filters` joined by
+    // ";;").
+    virtual SaveFileChoice save_file_with_filter(const QString& caption, const QString& path,
+                                                 const QString& filters) = 0;
     virtual QString existing_folder(const QString& caption, const QString& dir) = 0;
     // Absent when cancelled.
     virtual std::optional<QString> text_input(const QString& label, const QString& initial) = 0;
@@ -71,6 +81,8 @@ public:
     bool warning_question_default_yes(const QString& text) override;
     QString open_file(const QString& caption, const QString& dir, const QString& filter) override;
     QString save_file(const QString& caption, const QString& path, const QString& filter) override;
+    SaveFileChoice save_file_with_filter(const QString& caption, const QString& path,
+                                         const QString& filters) override;
     QString existing_folder(const QString& caption, const QString& dir) override;
     std::optional<QString> text_input(const QString& label, const QString& initial) override;
     std::optional<QString> item_choice(const QString& label, const QStringList& items,

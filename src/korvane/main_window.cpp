@@ -11,6 +11,7 @@
 #include "openvpn/openvpn_page.h"
 #include "records/audit_page.h"
 #include "records/config_archive.h"
+#include "records/diagnostics_export.h"
 #include "services/file_write.h"
 #include "sessions/lab_session_view.h"
 #include "sessions/lab_wizard_view.h"
@@ -267,6 +268,8 @@ void MainWindow::create_pages() {
     tab_lab->set_view_content(LAB_VIEW_WORKFLOW, workflow_panel);
     one_click_view = new OneClickView(ctx, *tab_lab, *quick_actions, *workflow_panel);
     tab_lab->set_view_content(LAB_VIEW_ONE_CLICK, one_click_view);
+    diagnostics = new DiagnosticsExport(ctx, this);
+    diagnostics->setObjectName(QStringLiteral("diagnostics_export"));
     // Every other page builds its widgets when show_page first shows it.
 }
 
@@ -432,6 +435,34 @@ void MainWindow::wire_pages() {
     connect(workflow_panel, &WorkflowPanel::ssh_requested, lab_wizard_view,
             &LabWizardView::wizard_quick_ssh);
     workflow_panel->update_workflow_panel();
+
+    // Diagnostics: the exports read the pages through their accessors. The profiles page holds
+    // the ZIP button, the workflow panel the report (with its template) and snapshot buttons, the
+    // one-click view the quick ZIP.
+    diagnostics->set_sources(
+        {.lab = tab_lab,
+         .devices = devices,
+         .session_target = session_target,
+         .sessions = lab_session_view,
+         .wizard = lab_wizard_view,
+         .profiles = tab_profiles,
+         .selected_lease_ip = [this] { return tab_leases->selected_ip(); },
+         .selected_lease_mac = [this] { return tab_leases->selected_mac(); },
+         .selected_discovery_ip = [this] { return tab_leases->selected_discovery_ip(); },
+         .selected_discovery_mac = [this] { return tab_leases->selected_discovery_mac(); },
+         .active_view = [this] { return current_view_name(); },
+         .workflow_panel_text =
+             [this] {
+                 return workflow_panel->workflow_panel_text();
+             }});
+    connect(tab_profiles, &ProfilesPage::diagnostic_zip_requested, diagnostics,
+            &DiagnosticsExport::export_diagnostic_zip);
+    connect(workflow_panel, &WorkflowPanel::report_export_requested, diagnostics,
+            &DiagnosticsExport::export_lab_diagnostic_report_with_template);
+    connect(workflow_panel, &WorkflowPanel::snapshot_export_requested, diagnostics,
+            &DiagnosticsExport::export_lab_snapshot_json);
+    connect(one_click_view, &OneClickView::quick_diagnostic_export_requested, diagnostics,
+            &DiagnosticsExport::export_diagnostic_zip_quick);
     wire_setup_page();
 }
 

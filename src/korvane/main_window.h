@@ -22,6 +22,7 @@ namespace korvane {
 class AboutPage;
 class ConfigArchive;
 class DevicesController;
+class DiagnosticsExport;
 class AuditPage;
 class HelpPage;
 class LabController;
@@ -51,6 +52,8 @@ public:
     ~MainWindow() override;
 
     AppContext& context() { return ctx; }
+    // The diagnostic exports, for the buttons of other pages.
+    DiagnosticsExport& diagnostics_export() { return *diagnostics; }
 
     void log(const QString& message);
     void apply_theme();
@@ -136,6 +139,8 @@ private:
     // The Lab's "Lab workflow" and "One-Click (4.0)" views.
     WorkflowPanel* workflow_panel = nullptr;
     OneClickView* one_click_view = nullptr;
+    // The diagnostic report, snapshot and ZIP exports.
+    DiagnosticsExport* diagnostics = nullptr;
 };
 
 } // namespace korvane

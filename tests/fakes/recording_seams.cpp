@@ -98,6 +98,17 @@ QString ScriptedPrompts::save_file(const QString&, const QString&, const QString
     return next_file();
 }
 
+SaveFileChoice ScriptedPrompts::save_file_with_filter(const QString& caption, const QString& path,
+                                                      const QString& filters) {
+    save_dialogs.push_back({caption, path, filters});
+    SaveFileChoice choice{next_file(), filters.section(QStringLiteral(";;"), 0, 0)};
+    if (!filter_answers.empty()) {
+        choice.filter = filter_answers.front();
+        filter_answers.pop_front();
+    }
+    return choice;
+}
+
 QString ScriptedPrompts::existing_folder(const QString&, const QString&) {
     return next_file();
 }

@@ -34,6 +34,13 @@ struct ShownMessage {
     QString text;
 };
 
+// One save dialog as it was opened.
+struct SaveDialog {
+    QString caption;
+    QString path;
+    QString filters;
+};
+
 // Answers dialogs from queues (with the queue empty a question takes its box's default button:
 // No, or Yes for warning_question_default_yes) and records every text shown.
 class ScriptedPrompts : public Prompts {
@@ -45,6 +52,9 @@ public:
     // The first-run dialog: answered from the front, Closed when none is left; not in `shown`.
     std::deque<FirstRunAnswer> first_run_answers;
     int first_run_dialogs = 0;
+    // The filter chosen in save_file_with_filter; the first offered one when the queue is empty.
+    std::deque<QString> filter_answers;
+    std::vector<SaveDialog> save_dialogs; // save_file_with_filter only
 
     QStringList texts(const QString& kind = {}) const;
 
@@ -56,6 +66,8 @@ public:
     bool warning_question_default_yes(const QString& text) override;
     QString open_file(const QString& caption, const QString& dir, const QString& filter) override;
     QString save_file(const QString& caption, const QString& path, const QString& filter) override;
+    SaveFileChoice save_file_with_filter(const QString& caption, const QString& path,
+                                         const QString& filters) override;
     QString existing_folder(const QString& caption, const QString& dir) override;
     std::optional<QString> text_input(const QString& label, const QString& initial) override;
     std::optional<QString> item_choice(const QString& label, const QStringList& items,

@@ -60,6 +60,14 @@ QString report_export_done_message(const ReportExportTarget& target,
              given_template(template_id).value_or(QStringLiteral("Általános")), target.path);
 }
 
+QString report_overwrite_question(const QString& path) {
+    return QStringLiteral("A fájl már létezik:\n%1\n\nFelülírod?").arg(path);
+}
+
+QString diagnostic_export_busy_message() {
+    return QStringLiteral("Egy diagnosztikai export már fut, várd meg, amíg elkészül.");
+}
+
 const std::vector<DiagnosticCommand>& diagnostic_commands() {
     static const std::vector<DiagnosticCommand> commands{
         {QStringLiteral("ipconfig_all.txt"),

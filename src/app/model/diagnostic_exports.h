@@ -29,6 +29,11 @@ QString report_export_template_id(const std::optional<QString>& template_id);
 QString report_export_done_message(const ReportExportTarget& target,
                                    const std::optional<QString>& template_id);
 
+// The question before the report replaces a file that the extension rule named, not the user.
+QString report_overwrite_question(const QString& path);
+// The answer to an export asked for while a report or ZIP export still runs.
+QString diagnostic_export_busy_message();
+
 // One Windows network command whose output the diagnostic ZIP carries.
 struct DiagnosticCommand {
     QString member;  // "ipconfig_all.txt", …

@@ -156,6 +156,14 @@ QString dhcp_ini_text(const DhcpConfig& config, QStringView line_break) {
     return format_ini(document, line_break);
 }
 
+std::optional<qint64> DhcpBackend::pid() const {
+    const QProcess* server = process();
+    if (!server || server->state() != QProcess::Running) {
+        return std::nullopt;
+    }
+    return server->processId();
+}
+
 OpenDhcpBackend::OpenDhcpBackend(QString exe_path, QString runtime_dir)
     : exe_path_(std::move(exe_path))
     , runtime_dir_(std::move(runtime_dir))

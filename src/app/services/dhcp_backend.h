@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringView>
 #include <memory>
+#include <optional>
 
 class QProcess;
 
@@ -95,6 +96,8 @@ public:
     virtual QString fault_text(const IniFault& fault) const = 0;
     // The started server, or null when none.
     virtual const QProcess* process() const = 0;
+    // The server's process id while its process runs; none otherwise.
+    std::optional<qint64> pid() const;
 };
 
 // Runs the outside DHCP server (dhcpsrv.exe) on an INI file it writes, and reads back the leases

@@ -548,6 +548,10 @@ void LabPage::show_view(const LabViewSelection& selection) {
     lab_views_panel->setVisible(selection.views_visible);
 }
 
+QString LabPage::lab_state_text() const {
+    return is_built() ? lab_views_panel->runtime_text() : QString();
+}
+
 void LabPage::set_view_content(int view, QWidget* content) {
     ensure_built();
     lab_views_panel->set_view_content(view, content);

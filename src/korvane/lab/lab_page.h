@@ -82,6 +82,8 @@ public:
     void refresh_runtime_panel();
     // Where the runtime panel's device counts come from (the devices controller).
     void set_device_counts(std::function<DeviceCounts()> counts);
+    // The "Lab állapot" box's plain text; empty before the page is built.
+    QString lab_state_text() const;
 
     // ---- The sub-view the sidebar chose ----
     void show_view(const LabViewSelection& selection);

@@ -224,6 +224,10 @@ QString LabSessionView::selected_lab_session_name() const {
     return current ? current->data(Qt::UserRole).toString().trimmed() : QString();
 }
 
+QString LabSessionView::session_panel_text() const {
+    return txt_session->toPlainText();
+}
+
 std::optional<SelectedLabSession> LabSessionView::selected_lab_session_data() const {
     const QString name = selected_lab_session_name();
     if (name.isEmpty()) {

@@ -49,6 +49,8 @@ public:
     QString selected_lab_session_name() const;
     // The current session; nothing selected or a damaged record shows its box and gives none.
     std::optional<SelectedLabSession> selected_lab_session_data() const;
+    // The session preview's plain text.
+    QString session_panel_text() const;
 
 Q_SIGNALS:
     // The plain quick actions of the launch row; the window connects them.

@@ -93,6 +93,10 @@ void LabWizardView::build_ui() {
     connect(go_leases, &QPushButton::clicked, this, &LabWizardView::wizard_go_to_leases_tab);
 }
 
+QString LabWizardView::wizard_panel_text() const {
+    return txt_lab_wizard->toPlainText();
+}
+
 void LabWizardView::update_lab_wizard_help() {
     const LabController& controller = lab.controller();
     const LabFormValues form = lab.lab_form_values();

@@ -22,6 +22,8 @@ public:
                   QWidget* parent = nullptr);
 
     void update_lab_wizard_help();
+    // The help text's plain text.
+    QString wizard_panel_text() const;
     void wizard_apply_preset(const QString& name);
     void wizard_go_to_leases_tab();
     void wizard_quick_ssh();

@@ -129,13 +129,13 @@ QWidget* ProfilesPage::build_profiles_panel() {
     return panel;
 }
 
-// The diagnostic ZIP export is connected by the diagnostics; until then its button is disabled.
+// The diagnostic ZIP export is the diagnostics' own; the button only asks for it.
 QWidget* ProfilesPage::build_diagnostics_panel() {
     auto* panel = new Panel(QStringLiteral("Diagnosztika export (support-ready)"));
     btn_diag_export =
         role_button("btn_diag_export", QStringLiteral("Lab diagnosztika export (ZIP)"),
                     QStringLiteral("primary"));
-    btn_diag_export->setEnabled(false);
+    connect(btn_diag_export, &QPushButton::clicked, this, &ProfilesPage::diagnostic_zip_requested);
     auto* row = new QHBoxLayout();
     row->addWidget(btn_diag_export);
     row->addStretch(1);

@@ -71,6 +71,8 @@ Q_SIGNALS:
     void profile_applied();
     // The workflow panel shows the mode.
     void safe_lab_mode_changed(bool enabled);
+    // "Lab diagnosztika export (ZIP)" was pressed.
+    void diagnostic_zip_requested();
 
 protected:
     void build_ui() override;

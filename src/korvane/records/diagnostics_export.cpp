@@ -1,0 +1,382 @@
+#include "records/diagnostics_export.h"
+
+#include "app_context.h"
+#include "base/error.h"
+#include "devices/devices_controller.h"
+#include "lab/lab_page.h"
+#include "model/audit.h"
+#include "model/diagnostic_exports.h"
+#include "model/lab_profiles.h"
+#include "services/diagnostic_export.h"
+#include "services/file_write.h"
+#include "services/log_tail.h"
+#include "sessions/lab_session_view.h"
+#include "sessions/lab_wizard_view.h"
+#include "sessions/profiles_page.h"
+#include "sessions/session_target.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <variant>
+
+namespace korvane {
+
+namespace {
+
+const QString REPORT_DIALOG_TITLE = QStringLiteral("Lab diagnosztikai riport export");
+const QString REPORT_FILTERS = QStringLiteral("Szöveg riport (*.txt);;HTML riport (*.html)");
+const QString REPORT_ERROR = QStringLiteral("Lab diagnosztikai riport export hiba");
+const QString SNAPSHOT_DIALOG_TITLE = QStringLiteral("Lab pillanatkép export");
+const QString SNAPSHOT_ERROR = QStringLiteral("Lab pillanatkép export hiba");
+const QString ZIP_DIALOG_TITLE = QStringLiteral("Diagnosztika export (ZIP)");
+const QString ZIP_ERROR = QStringLiteral("Diagnosztika export hiba");
+
+QString read_or_empty(const std::function<QString()>& reader) {
+    return reader ? reader() : QString();
+}
+
+Json runtime_state_json(const AdapterRuntimeState& state) {
+    if (const auto* read = std::get_if<AdapterState>(&state)) {
+        return read->to_json();
+    }
+    if (const auto* failed = std::get_if<AdapterQueryFailure>(&state)) {
+        return Json{{"alias", ss(failed->alias)}, {"error", ss(failed->error)}};
+    }
+    return Json();
+}
+
+// The adapter's state read now; a failed read is recorded with its text.
+Json live_ipv4_state(const AdapterControl& net, const QString& alias) {
+    try {
+        return net.get_ipv4_state(alias).to_json();
+    } catch (const std::exception& error) {
+        return Json{{"error", ss(error_text(error))}};
+    }
+}
+
+// The lease table's cells as it shows them: one row per lease.
+QList<QStringList> lease_table(const QList<LeaseRow>& leases) {
+    QList<QStringList> cells;
+    for (const LeaseRow& lease : leases) {
+        cells << QStringList{lease.hostname, lease.ip, lease.mac, lease.lease_end};
+    }
+    return cells;
+}
+
+Json discovery_json(const std::vector<DiscoveryRow>& rows) {
+    Json list = Json::array();
+    for (const DiscoveryRow& row : rows) {
+        list.push_back(discovery_row_to_json(row));
+    }
+    return list;
+}
+
+DiagnosticInput::Sessions sessions_readout(const Json& sessions, const QString& selected) {
+    DiagnosticInput::Sessions readout;
+    readout.selected_name = selected;
+    if (!sessions.is_object()) {
+        return readout;
+    }
+    readout.count = int(sessions.size());
+    for (const auto& item : sessions.items()) {
+        readout.names << qs(item.key());
+    }
+    if (const Json* record = json_member(sessions, ss(selected).c_str())) {
+        readout.selected_data = *record;
+    }
+    return readout;
+}
+
+Json tool_rows(const ToolManager& tools, const Json& catalog) {
+    return diag_tool_rows(json_array(catalog, "tools"),
+                          {[&tools](const QString& id) { return tools.get(id); },
+                           [&tools](const QString& id) {
+                               return tools.default_tool_dir(id);
+                           }});
+}
+
+QString file_stamp(const AppContext& context) {
+    return export_file_stamp(context.env.clock->now_str());
+}
+
+} // namespace
+
+DiagnosticsExport::DiagnosticsExport(AppContext& app_context, QObject* parent)
+    : QObject(parent)
+    , context(app_context) {}
+
+void DiagnosticsExport::set_sources(DiagnosticSources pages) {
+    sources = std::move(pages);
+}
+
+DiagnosticInput DiagnosticsExport::diagnostic_input() const {
+    const LabPage& lab_page = *sources.lab;
+    const LabController& lab = sources.lab->controller();
+    const LabState& state = lab.state();
+
+    DiagnosticInput input;
+    input.active_view = read_or_empty(sources.active_view);
+    input.exported_at = context.env.clock->now_str();
+    input.system = {platform_description(), runtime_version_text(),
+                    QCoreApplication::applicationFilePath(),
+                    lab_page.is_built() ? admin_text(state.status.admin) : QString()};
+    input.paths = diagnostic_paths(*context.env.paths);
+    input.lab = lab_readout();
+    input.form = form_readout();
+    input.adapter.link = lab.selected_adapter_link_info();
+    input.adapter.meta = lab.selected_adapter_meta();
+    input.adapter.runtime_state_cache = runtime_state_json(state.adapter_runtime_state);
+    input.lease_table = lease_table(sources.devices->lease_rows());
+    input.discovery = discovery_json(sources.devices->discovery_rows());
+    input.reservations = context.documents.dhcp_reservations;
+    input.sessions = sessions_readout(context.documents.lab_sessions,
+                                      sources.sessions->selected_lab_session_name());
+    input.tool_rows = tool_rows(context.tools, context.documents.catalog);
+    // The workflow panel's text stays empty until that panel offers it.
+    input.panels.runtime_panel_text = lab_page.lab_state_text();
+    input.panels.workflow_panel_text =
+        sources.workflow_panel_text ? sources.workflow_panel_text() : QString();
+    input.panels.wizard_panel_text = sources.wizard->wizard_panel_text();
+    input.panels.session_panel_text = sources.sessions->session_panel_text();
+    return input;
+}
+
+DiagnosticInput::Lab DiagnosticsExport::lab_readout() const {
+    const LabState& state = sources.lab->controller().state();
+    const DhcpBackend* dhcp = state.dhcp.get();
+    DiagnosticInput::Lab lab;
+    lab.running = state.status.lab_running;
+    lab.dhcp_backend_running = dhcp && dhcp->is_running();
+    lab.dhcp_backend_pid = dhcp ? dhcp->pid() : std::nullopt;
+    lab.dhcp_runtime_ini_exists = QFileInfo::exists(context.env.paths->dhcp_ini_path);
+    lab.current_leases_count = sources.devices->current_leases_count();
+    return lab;
+}
+
+DiagnosticInput::Form DiagnosticsExport::form_readout() const {
+    const LabPage& lab_page = *sources.lab;
+    const LabController& lab = sources.lab->controller();
+    DiagnosticInput::Form form;
+    form.preset = lab_page.preset_name();
+    const PresetTarget preset_target = lab.get_preset_target(form.preset);
+    form.preset_target_ip = preset_target.ip;
+    form.preset_target_port = preset_target.port;
+    form.adapter_alias = lab.selected_adapter_alias();
+    form.adapter_label = lab_page.adapter_label();
+    if (lab_page.is_built()) {
+        form.values = lab_page.lab_form_values();
+    }
+    form.lease_time_seconds = int(lab.state().current_lease_seconds);
+    form.auto_refresh_leases = sources.devices->auto_refresh_enabled();
+    form.auto_refresh_interval_sec = sources.devices->auto_refresh_seconds();
+    form.session_target_ip = sources.session_target->session_target_ip_text();
+    form.effective_target_ip = sources.session_target->effective_target_ip_for_wizard();
+    form.selected_lease_ip = read_or_empty(sources.selected_lease_ip);
+    form.selected_lease_mac = read_or_empty(sources.selected_lease_mac);
+    form.selected_discovery_ip = read_or_empty(sources.selected_discovery_ip);
+    form.selected_discovery_mac = read_or_empty(sources.selected_discovery_mac);
+    return form;
+}
+
+bool DiagnosticsExport::refused_while_busy() const {
+    if (running) {
+        context.env.prompts->info(diagnostic_export_busy_message());
+    }
+    return running;
+}
+
+void DiagnosticsExport::finish(bool ok) {
+    running = false;
+    Q_EMIT export_finished(ok);
+}
+
+// ---- Report ----
+
+void DiagnosticsExport::export_lab_diagnostic_report(const std::optional<QString>& template_id) {
+    try {
+        start_report_export(template_id);
+    } catch (const std::exception& error) {
+        show_report_error(error_text(error));
+    }
+}
+
+void DiagnosticsExport::export_lab_diagnostic_report_with_template(const QString& template_id) {
+    export_lab_diagnostic_report(template_id);
+}
+
+void DiagnosticsExport::show_report_error(const QString& error) {
+    context.log(QStringLiteral("%1: %2").arg(REPORT_ERROR, error));
+    context.env.prompts->warning(REPORT_ERROR + u'\n' + error);
+}
+
+void DiagnosticsExport::start_report_export(const std::optional<QString>& template_id) {
+    if (refused_while_busy()) {
+        return;
+    }
+    const QString default_path =
+        QDir(context.env.paths->app_root)
+            .filePath(QStringLiteral("lab_diagnostic_%1.txt").arg(file_stamp(context)));
+    const SaveFileChoice choice = context.env.prompts->save_file_with_filter(
+        REPORT_DIALOG_TITLE, default_path, REPORT_FILTERS);
+    if (choice.path.isEmpty()) {
+        return;
+    }
+    try {
+        write_report(report_export_target(choice.path, choice.filter), template_id);
+    } catch (const std::exception& error) {
+        show_report_error(error_text(error));
+        finish(false);
+    }
+}
+
+void DiagnosticsExport::write_report(const ReportExportTarget& target,
+                                     const std::optional<QString>& template_id) {
+    // The dialog asked about the chosen name only; the extension rule may name another file.
+    if (target.renamed && QFileInfo::exists(target.path) &&
+        !context.env.prompts->question(report_overwrite_question(target.path))) {
+        return;
+    }
+    DiagnosticInput input = diagnostic_input();
+    const bool read_live =
+        context.env.platform->is_windows() && !input.form.adapter_alias.isEmpty();
+    const AdapterControl* net = &context.net;
+    const QString template_text = report_export_template_id(template_id);
+    running = true;
+    context.async.call(
+        this,
+        [input = std::move(input), read_live, net, target, template_text]() mutable {
+            if (read_live) {
+                input.adapter.live_ipv4_state = live_ipv4_state(*net, input.form.adapter_alias);
+            }
+            input.panels.log_tail =
+                safe_tail_lines(input.paths.log_path, DIAGNOSTIC_LOG_TAIL_LINES);
+            Json payload = build_lab_diagnostic_payload(input);
+            payload["report_template"] = ss(template_text);
+            write_diagnostic_report(target.path, target.html, payload);
+        },
+        [this, target, template_id](const TaskResult<std::monostate>& written) {
+            if (!written.ok()) {
+                show_report_error(written.error);
+                return finish(false);
+            }
+            context.log(QStringLiteral("Lab diagnosztikai riport export (%1): %2")
+                            .arg(report_export_kind(target), target.path));
+            context.env.prompts->info(report_export_done_message(target, template_id));
+            finish(true);
+        });
+}
+
+// ---- Snapshot ----
+
+void DiagnosticsExport::export_lab_snapshot_json() {
+    QString path;
+    try {
+        const QString default_path =
+            QDir(context.env.paths->app_root)
+                .filePath(QStringLiteral("lab_snapshot_%1.json").arg(file_stamp(context)));
+        path = context.env.prompts
+                   ->save_file_with_filter(SNAPSHOT_DIALOG_TITLE, default_path,
+                                           QStringLiteral("JSON fájl (*.json)"))
+                   .path;
+        if (path.isEmpty()) {
+            return;
+        }
+        const Json snapshot = build_lab_snapshot(diagnostic_input());
+        write_file_atomically(path, QByteArray::fromStdString(dump_document(snapshot)));
+    } catch (const std::exception& error) {
+        const QString text = error_text(error);
+        context.log(QStringLiteral("%1: %2").arg(SNAPSHOT_ERROR, text));
+        context.env.prompts->warning(SNAPSHOT_ERROR + u'\n' + text);
+        if (!path.isEmpty()) {
+            Q_EMIT export_finished(false);
+        }
+        return;
+    }
+    context.log(QStringLiteral("Lab pillanatkép export: %1").arg(path));
+    context.env.prompts->info(QStringLiteral("Lab pillanatkép export kész.\n\n%1").arg(path));
+    Q_EMIT export_finished(true);
+}
+
+// ---- Diagnostic ZIP ----
+
+void DiagnosticsExport::export_diagnostic_zip() {
+    try {
+        start_diagnostic_zip();
+    } catch (const std::exception& error) {
+        show_zip_error(error_text(error));
+    }
+}
+
+void DiagnosticsExport::export_diagnostic_zip_quick() {
+    try {
+        start_diagnostic_zip();
+    } catch (const std::exception&) {
+        try {
+            start_report_export(QStringLiteral("general"));
+        } catch (const std::exception& error) {
+            show_zip_error(error_text(error));
+        }
+    }
+}
+
+void DiagnosticsExport::start_diagnostic_zip() {
+    if (refused_while_busy()) {
+        return;
+    }
+    const QString path =
+        context.env.prompts
+            ->save_file_with_filter(
+                ZIP_DIALOG_TITLE,
+                QStringLiteral("korvane_diagnostic_%1.zip").arg(file_stamp(context)),
+                QStringLiteral("ZIP (*.zip)"))
+            .path;
+    if (path.isEmpty()) {
+        return;
+    }
+    try {
+        write_diagnostic_zip_file(path);
+    } catch (const std::exception& error) {
+        show_zip_error(error_text(error));
+        finish(false);
+    }
+}
+
+void DiagnosticsExport::show_zip_error(const QString& error) {
+    const QString text = QStringLiteral("%1: %2").arg(ZIP_ERROR, error);
+    context.log(text);
+    context.env.prompts->warning(text);
+}
+
+void DiagnosticsExport::write_diagnostic_zip_file(const QString& path) {
+    DiagnosticZipContent content;
+    content.profile_snapshot =
+        profile_snapshot_to_json(sources.profiles->current_profile_snapshot());
+    content.audit_entries = context.audit_log.to_json();
+    content.app_log_path = context.env.paths->log_path;
+    content.config_files = diagnostic_config_files(*context.env.paths);
+    CommandRunner* runner = &context.async.sync_runner();
+    running = true;
+    context.async.call(
+        this,
+        [content = std::move(content), runner, path]() mutable {
+            content.command_outputs = run_diagnostic_commands(*runner);
+            return write_diagnostic_zip(path, content);
+        },
+        [this, path](const TaskResult<std::vector<SkippedMember>>& written) {
+            if (!written.ok()) {
+                show_zip_error(written.error);
+                return finish(false);
+            }
+            for (const SkippedMember& skipped : *written.value) {
+                context.log(QStringLiteral("Diagnosztika export: %1 kimaradt (%2)")
+                                .arg(skipped.member, skipped.error));
+            }
+            context.audit({DIAG_EXPORT, AUDIT_INFO, Json{{"path", ss(path)}}});
+            context.env.prompts->info(
+                QStringLiteral("Diagnosztika export elkészült:\n%1").arg(path));
+            finish(true);
+        });
+}
+
+} // namespace korvane

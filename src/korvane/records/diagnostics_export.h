@@ -1,0 +1,95 @@
+#pragma once
+
+#include "model/diagnostic_exports.h"
+#include "model/diagnostic_payload.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace korvane {
+
+struct AppContext;
+class DevicesController;
+class LabPage;
+class LabSessionView;
+class LabWizardView;
+class ProfilesPage;
+class SessionTarget;
+
+// The pages a diagnostic read-out reads through their typed accessors; the window sets them in
+// wire_pages.
+struct DiagnosticSources {
+    LabPage* lab = nullptr;
+    DevicesController* devices = nullptr;
+    SessionTarget* session_target = nullptr;
+    LabSessionView* sessions = nullptr;
+    LabWizardView* wizard = nullptr;
+    ProfilesPage* profiles = nullptr;
+    // The selection readers of the leases page (empty while it is not built).
+    std::function<QString()> selected_lease_ip;
+    std::function<QString()> selected_lease_mac;
+    std::function<QString()> selected_discovery_ip;
+    std::function<QString()> selected_discovery_mac;
+    std::function<QString()> active_view;
+    // The Lab workflow panel's status text.
+    std::function<QString()> workflow_panel_text;
+};
+
+// The three diagnostic exports: the lab diagnostic report (text or HTML, with a report template),
+// the lab snapshot (JSON) and the diagnostic ZIP, with the ZIP's quick variant. A window object,
+// not a page: the buttons of other pages connect to the export slots in wire_pages.
+//
+// What runs long runs on the asynchronous runner: the report's fresh adapter read, log tail and
+// file; the ZIP's three Windows commands and the archive. One report or ZIP export runs at a
+// time; a second request while one runs is answered with a message and does nothing.
+class DiagnosticsExport : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DiagnosticsExport(AppContext& context, QObject* parent = nullptr);
+
+    void set_sources(DiagnosticSources sources);
+
+    // The window as a report or a snapshot reads it, but for the fresh adapter state and the log
+    // tail, which the report export reads on a worker.
+    DiagnosticInput diagnostic_input() const;
+    bool busy() const { return running; }
+
+    // Report export; no template id renders the general template and says "Általános".
+    void export_lab_diagnostic_report(const std::optional<QString>& template_id = std::nullopt);
+    // The same for a caller that holds a template id ("general", "router_recovery",
+    // "esp32_net_test", as the workflow panel names them); a blank id counts as none.
+    void export_lab_diagnostic_report_with_template(const QString& template_id);
+    void export_lab_snapshot_json();
+    void export_diagnostic_zip();
+    // The ZIP export; when it fails before its own handling (in its save dialog), the report
+    // export with the template id "general".
+    void export_diagnostic_zip_quick();
+
+Q_SIGNALS:
+    // An export that got a file name has ended: true when its file was written.
+    void export_finished(bool ok);
+
+private:
+    // These throw what fails before the export's own handling: the save dialog.
+    void start_report_export(const std::optional<QString>& template_id);
+    void start_diagnostic_zip();
+    // The exports once their file is chosen: they read the window, then write on a worker.
+    void write_report(const ReportExportTarget& target, const std::optional<QString>& template_id);
+    void write_diagnostic_zip_file(const QString& path);
+    void show_report_error(const QString& error);
+    void show_zip_error(const QString& error);
+    DiagnosticInput::Lab lab_readout() const;
+    DiagnosticInput::Form form_readout() const;
+    // True (after saying so) while another export runs.
+    bool refused_while_busy() const;
+    void finish(bool ok);
+
+    AppContext& context;
+    DiagnosticSources sources;
+    bool running = false;
+};
+
+} // namespace korvane
