@@ -18,6 +18,8 @@
 #include "static_pages/static_pages.h"
 #include "style.h"
 #include "tools/tool_library_page.h"
+#include "tools/tool_matrix_page.h"
+#include "tools/tool_matrix_panel.h"
 #include "version.h"
 #include "widgets.h"
 #include "workflows/quick_actions.h"
@@ -106,6 +108,7 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
     tab_lab->refresh_status_cards();
     // Queries wait until the event loop runs, so the window is shown before any of them starts.
     QTimer::singleShot(0, this, &MainWindow::run_start_up_queries);
+    QTimer::singleShot(0, tab_tools, [this] { tab_tools->tool_check_all(true); });
 }
 
 void MainWindow::run_start_up_queries() {
@@ -232,7 +235,7 @@ void MainWindow::create_pages() {
     tab_ovpn->ensure_built();
     tab_setup = add_page(QStringLiteral("setup"), new Page(ctx));
     tab_tools = add_page(QStringLiteral("tools"), new ToolLibraryPage(ctx));
-    tab_matrix = add_page(QStringLiteral("matrix"), new Page(ctx));
+    tab_matrix = add_page(QStringLiteral("matrix"), new ToolMatrixPage(ctx, *tab_tools));
     devices = new DevicesController(ctx, this);
     tab_leases = add_page(QStringLiteral("leases"), new LeasesPage(ctx, *devices));
     tab_profiles = add_page(QStringLiteral("profiles"), new ProfilesPage(ctx));
@@ -353,8 +356,8 @@ void MainWindow::wire_pages() {
     connect(tab_leases, &LeasesPage::quick_action_requested, quick_actions,
             [this](QuickAction action) { run_quick_action(action); });
 
-    // Lab profiles: a snapshot reads the Lab page and the session target, an activation sets
-    // them. The tool pack waits for the tool library's pack accessors.
+    // Lab profiles: a snapshot reads the Lab page, the session target and the tool pack, an
+    // activation sets them (the tool pack in wire_tool_pages).
     LabController& lab = tab_lab->controller();
     ProfileEnvironmentReaders profile_readers;
     profile_readers.adapter_alias = [&lab] {
@@ -365,6 +368,9 @@ void MainWindow::wire_pages() {
     };
     profile_readers.session_target = [this] {
         return session_target->session_target_ip_text();
+    };
+    profile_readers.tool_pack_text = [this]() -> std::optional<QString> {
+        return tab_tools->tool_pack_text();
     };
     tab_profiles->set_environment_readers(std::move(profile_readers));
     connect(tab_profiles, &ProfilesPage::select_adapter_requested, tab_lab,
@@ -383,6 +389,28 @@ void MainWindow::wire_pages() {
     connect(tab_profiles, &ProfilesPage::preset_target_store_requested, &lab,
             &LabController::set_preset_target);
     connect(tab_profiles, &ProfilesPage::profile_applied, tab_lab, &LabPage::refresh_status_cards);
+
+    wire_tool_pages();
+}
+
+// Tool library and status matrix: the summary lines, the readers of the Lab page's preset and
+// of the view on screen, the lab profiles' tool pack, and the missing-tools text following the
+// preset, the profiles and the tool paths.
+void MainWindow::wire_tool_pages() {
+    ToolMatrixPanel* matrix = tab_tools->matrix_panel();
+    connect(matrix, &ToolMatrixPanel::summary_changed, tab_matrix,
+            &ToolMatrixPage::set_summary_text);
+    connect(matrix, &ToolMatrixPanel::summary_changed, lbl_header_tool_summary, &QLabel::setText);
+    matrix->set_preset_reader([this] { return tab_lab->preset_name(); });
+    matrix->set_active_view_reader([this] { return current_view_name(); });
+    connect(tab_lab, &LabPage::preset_changed, matrix,
+            &ToolMatrixPanel::refresh_missing_tools_panel);
+    connect(tab_tools, &ToolLibraryPage::tool_paths_changed, matrix,
+            &ToolMatrixPanel::refresh_missing_tools_panel);
+    connect(tab_profiles, &ProfilesPage::profile_applied, matrix,
+            &ToolMatrixPanel::refresh_missing_tools_panel);
+    connect(tab_profiles, &ProfilesPage::tool_pack_requested, tab_tools,
+            &ToolLibraryPage::select_tool_pack);
 }
 
 // One button of the Leases page's quick-action row; the target ones take its selected row.

@@ -35,6 +35,7 @@ class QuickActions;
 class SessionTarget;
 class ProfilesPage;
 class ToolLibraryPage;
+class ToolMatrixPage;
 class VersionsPage;
 
 // The one top-level window: header, sidebar, the page stack and the timers. It owns the
@@ -80,6 +81,7 @@ private:
     template <class P> P* add_page(const QString& key, P* page);
     void create_timers();
     void wire_pages();
+    void wire_tool_pages();
     void run_quick_action(QuickAction action);
     void fill_sidebar();
     void on_sidebar_item_clicked(QTreeWidgetItem* item);
@@ -112,7 +114,7 @@ private:
     OpenVpnPage* tab_ovpn = nullptr;
     Page* tab_setup = nullptr;
     ToolLibraryPage* tab_tools = nullptr;
-    Page* tab_matrix = nullptr;
+    ToolMatrixPage* tab_matrix = nullptr;
     DevicesController* devices = nullptr;
     LeasesPage* tab_leases = nullptr;
     ProfilesPage* tab_profiles = nullptr;
