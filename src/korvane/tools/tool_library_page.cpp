@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 #include "base/error.h"
+#include "flow_row.h"
 #include "model/tool_library.h"
 #include "model/tool_meta.h"
 #include "services/tool_status.h"
@@ -161,7 +162,8 @@ QWidget* ToolLibraryPage::build_install_tab() {
 
 QWidget* ToolLibraryPage::build_actions_panel() {
     auto* panel = new Panel(u"Eszköz műveletek"_s);
-    auto* row = new QHBoxLayout();
+    // One row, continued on a second line when the page is narrower than the eight buttons.
+    auto* row = new FlowRow();
     struct Action {
         const char16_t* name;
         const char16_t* text;
@@ -189,7 +191,6 @@ QWidget* ToolLibraryPage::build_actions_panel() {
             row->addWidget(check);
         }
     }
-    row->addStretch(1);
     panel->body->addLayout(row);
     return panel;
 }

@@ -2,6 +2,7 @@
 
 #include "app_context.h"
 #include "base/error.h"
+#include "flow_row.h"
 #include "model/missing_tools.h"
 #include "model/tool_meta.h"
 #include "model/tool_packs.h"
@@ -62,8 +63,9 @@ ToolMatrixPanel::ToolMatrixPanel(AppContext& app_context, std::shared_ptr<ToolSt
     build_table();
 }
 
+// The rows continue on a second line rather than widen the page at the window's minimum size.
 void ToolMatrixPanel::build_filter_row() {
-    auto* row = new QHBoxLayout();
+    auto* row = new FlowRow();
     row->addWidget(new QLabel(u"Szint:"_s));
     cmb_tool_filter_level = new QComboBox(this);
     cmb_tool_filter_level->setObjectName(u"cmb_tool_filter_level"_s);
@@ -77,7 +79,8 @@ void ToolMatrixPanel::build_filter_row() {
     ed_tool_filter = new QLineEdit(this);
     ed_tool_filter->setObjectName(u"ed_tool_filter"_s);
     ed_tool_filter->setPlaceholderText(u"Keresés (név / id / exe / útvonal)"_s);
-    row->addWidget(ed_tool_filter, 1);
+    ed_tool_filter->setMinimumWidth(260);
+    row->addWidget(ed_tool_filter);
     auto* refresh = role_button(u"Frissítés"_s, u"primary"_s, u"btn_tool_matrix_refresh"_s);
     btn_tool_smoke_selected =
         role_button(u"Auto teszt (kijelölt)"_s, u"muted"_s, u"btn_tool_smoke_selected"_s);
@@ -105,7 +108,7 @@ void ToolMatrixPanel::build_filter_row() {
 }
 
 void ToolMatrixPanel::build_pack_row() {
-    auto* row = new QHBoxLayout();
+    auto* row = new FlowRow();
     row->addWidget(new QLabel(u"Tool Pack:"_s));
     cmb_tool_pack = new QComboBox(this);
     cmb_tool_pack->setObjectName(u"cmb_tool_pack"_s);
@@ -119,7 +122,6 @@ void ToolMatrixPanel::build_pack_row() {
     for (QPushButton* button : {packs, preset_missing, open_missing}) {
         row->addWidget(button);
     }
-    row->addStretch(1);
     body->addLayout(row);
 
     connect(cmb_tool_pack, &QComboBox::currentTextChanged, this,
@@ -284,6 +286,7 @@ QWidget* ToolMatrixPanel::make_tool_test_widget(const ToolStatusRow& row) {
         auto* button = new QPushButton(QString::fromUtf16(spec.text), widget);
         button->setObjectName(QString::fromUtf16(spec.name));
         button->setFixedSize(28, 26);
+        button->setStyleSheet(u"padding: 0px;"_s);
         button->setToolTip(QString::fromUtf16(spec.tooltip));
         tag_button(button, QString::fromUtf16(spec.role));
         const QString word = QString::fromUtf16(spec.word);
@@ -394,7 +397,6 @@ void ToolMatrixPanel::tool_smoke_test_run_ids(const QStringList& tool_ids, const
     }
     batch.emplace(title, tool_ids, skip_network_services);
     batch_index = 0;
-    batch_cancelled = false;
     btn_tool_smoke_selected->setEnabled(false);
     btn_tool_smoke_filtered->setEnabled(false);
     batch_progress =
@@ -405,7 +407,6 @@ void ToolMatrixPanel::tool_smoke_test_run_ids(const QStringList& tool_ids, const
     batch_progress->setMinimumDuration(0);
     batch_progress->setAutoClose(false);
     batch_progress->setAutoReset(false);
-    connect(batch_progress, &QProgressDialog::canceled, this, [this] { batch_cancelled = true; });
     batch_progress->show();
     run_next_smoke_test();
 }
@@ -419,7 +420,8 @@ void ToolMatrixPanel::run_next_smoke_test() {
         batch_progress->setValue(static_cast<int>(batch_index));
         batch_progress->setLabelText(batch->progress_label(batch_index));
     }
-    if (batch_cancelled) {
+    // "Mégse" cancels the dialog; closing it does too.
+    if (!batch_progress || batch_progress->wasCanceled()) {
         context.log(batch->cancel(batch_index));
         return finish_smoke_batch();
     }

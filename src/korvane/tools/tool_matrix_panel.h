@@ -121,7 +121,6 @@ private:
     // The smoke-test batch in progress.
     std::optional<SmokeBatch> batch;
     qsizetype batch_index = 0;
-    bool batch_cancelled = false;
     QPointer<QProgressDialog> batch_progress;
 };
 
