@@ -6,6 +6,7 @@
 #include "model/tool_library.h"
 #include "model/tool_meta.h"
 #include "services/tool_status.h"
+#include "sessions/view_widgets.h"
 #include "tools/tool_matrix_panel.h"
 #include "widgets.h"
 
@@ -40,13 +41,6 @@ const QString TOOL_LIST_STYLE =
     u"QListWidget::item { padding: 6px 8px; }"
     u"QListWidget::item:selected { background: rgba(59, 130, 246, 0.18); "
     u"border: 1px solid rgba(96, 165, 250, 0.45); border-radius: 6px; }"_s;
-
-QPushButton* role_button(const QString& text, const QString& role, const QString& name) {
-    auto* button = new QPushButton(text);
-    button->setObjectName(name);
-    tag_button(button, role);
-    return button;
-}
 
 QTextEdit* read_only_text(const QString& name, int minimum_height = 0) {
     auto* text = new QTextEdit();
@@ -131,8 +125,8 @@ QWidget* ToolLibraryPage::build_details_tab() {
     ed_tool_manual_version->setObjectName(u"ed_tool_manual_version"_s);
     ed_tool_manual_version->setPlaceholderText(u"Tool verzió (kézi, opcionális)"_s);
     row->addWidget(ed_tool_manual_version, 1);
-    auto* save = role_button(u"Verzió mentés"_s, u"primary"_s, u"btn_tool_version_save"_s);
-    auto* automatic = role_button(u"Auto verzió"_s, u"muted"_s, u"btn_tool_version_auto"_s);
+    auto* save = role_button(u"Verzió mentés"_s, u"primary"_s, "btn_tool_version_save");
+    auto* automatic = role_button(u"Auto verzió"_s, u"muted"_s, "btn_tool_version_auto");
     row->addWidget(save);
     row->addWidget(automatic);
     panel->body->addLayout(row);
@@ -165,31 +159,26 @@ QWidget* ToolLibraryPage::build_actions_panel() {
     // One row, continued on a second line when the page is narrower than the eight buttons.
     auto* row = new FlowRow();
     struct Action {
-        const char16_t* name;
+        const char* name;
         const char16_t* text;
         const char16_t* role;
         void (ToolLibraryPage::*run)();
     };
     static constexpr Action actions[] = {
-        {u"btn_home", u"Hivatalos oldal", u"muted", &ToolLibraryPage::tool_home},
-        {u"btn_download_page", u"Letöltési oldal", u"primary",
-         &ToolLibraryPage::tool_download_page},
-        {u"btn_tool_folder", u"Tool mappa", u"muted", &ToolLibraryPage::tool_open_folder},
-        {u"btn_copy_tool_dir", u"Mappa út másolása", u"muted", &ToolLibraryPage::tool_copy_folder},
-        {u"btn_auto", u"Auto-detektálás", u"primary", &ToolLibraryPage::tool_auto},
-        {u"btn_pick", u"EXE útvonal", u"muted", &ToolLibraryPage::tool_pick},
-        {u"btn_launch_tool", u"Indítás", u"success", &ToolLibraryPage::tool_launch},
+        {"btn_home", u"Hivatalos oldal", u"muted", &ToolLibraryPage::tool_home},
+        {"btn_download_page", u"Letöltési oldal", u"primary", &ToolLibraryPage::tool_download_page},
+        {"btn_tool_folder", u"Tool mappa", u"muted", &ToolLibraryPage::tool_open_folder},
+        {"btn_copy_tool_dir", u"Mappa út másolása", u"muted", &ToolLibraryPage::tool_copy_folder},
+        {"btn_auto", u"Auto-detektálás", u"primary", &ToolLibraryPage::tool_auto},
+        {"btn_pick", u"EXE útvonal", u"muted", &ToolLibraryPage::tool_pick},
+        {"btn_tool_check", u"Tool ellenőrzés", u"primary", &ToolLibraryPage::tool_check_shown},
+        {"btn_launch_tool", u"Indítás", u"success", &ToolLibraryPage::tool_launch},
     };
     for (const Action& action : actions) {
         auto* button = role_button(QString::fromUtf16(action.text), QString::fromUtf16(action.role),
-                                   QString::fromUtf16(action.name));
+                                   action.name);
         connect(button, &QPushButton::clicked, this, action.run);
         row->addWidget(button);
-        if (action.run == &ToolLibraryPage::tool_pick) {
-            auto* check = role_button(u"Tool ellenőrzés"_s, u"primary"_s, u"btn_tool_check"_s);
-            connect(check, &QPushButton::clicked, this, [this] { tool_check_all(false); });
-            row->addWidget(check);
-        }
     }
     panel->body->addLayout(row);
     return panel;
@@ -329,7 +318,7 @@ void ToolLibraryPage::read_version_for_details(const ToolDef& def,
             if (display.value->found &&
                 store_found_versions(context.documents.tool_meta, {*display.value->found},
                                      context.env.clock->now_str())) {
-                save_tool_meta();
+                save_tool_meta(context);
             }
             show_details(def, display.value->text);
         });
@@ -548,7 +537,7 @@ void ToolLibraryPage::on_tool_version_save() {
     const QString version = ed_tool_manual_version->text().trimmed();
     if (set_tool_manual_version(context.documents.tool_meta, id, version,
                                 context.env.clock->now_str())) {
-        save_tool_meta();
+        save_tool_meta(context);
     }
     matrix->refresh_tools_batch_table();
     context.log(manual_version_saved_log_line(id, version));
@@ -569,20 +558,11 @@ void ToolLibraryPage::on_tool_version_auto() {
             }
             if (store_auto_version(context.documents.tool_meta, id, *version.value,
                                    context.env.clock->now_str())) {
-                save_tool_meta();
+                save_tool_meta(context);
             }
             matrix->refresh_tools_batch_table();
             context.log(auto_version_log_line(id, *version.value));
         });
-}
-
-void ToolLibraryPage::save_tool_meta() {
-    try {
-        context.documents.tool_meta_store.save(context.documents.tool_meta);
-    } catch (const std::exception& error) {
-        context.log(u"Tool meta mentési hiba: %1: %2"_s.arg(
-            context.documents.tool_meta_store.path(), error_text(error)));
-    }
 }
 
 QString ToolLibraryPage::tool_pack_text() const {

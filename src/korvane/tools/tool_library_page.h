@@ -58,6 +58,8 @@ public:
     // The tool check over the whole catalog; a silent one writes no log line. A check asked for
     // while one runs follows it.
     void tool_check_all(bool silent = false);
+    // The "Tool ellenőrzés" button: the check with its log line.
+    void tool_check_shown() { tool_check_all(false); }
     void on_tool_version_save();
     void on_tool_version_auto();
     // Makes the tool of `tool_id` current in the list (the matrix selection).
@@ -97,7 +99,6 @@ private:
     void read_version_for_details(const ToolDef& def, const std::optional<QString>& resolved);
     void reach_installed_steps(const QString& tool_id);
     void path_saved(const ToolDef& def, const QString& path, const QString& log_prefix);
-    void save_tool_meta();
 
     std::shared_ptr<ToolStatusCache> cache;
     ToolMatrixPanel* matrix = nullptr;

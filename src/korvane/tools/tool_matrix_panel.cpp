@@ -9,6 +9,7 @@
 #include "services/tool_documents.h"
 #include "services/tool_smoke_test.h"
 #include "services/tool_status.h"
+#include "sessions/view_widgets.h"
 #include "tools/tool_pack_dialog.h"
 #include "version.h"
 
@@ -31,13 +32,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QPushButton* role_button(const QString& text, const QString& role, const QString& name) {
-    auto* button = new QPushButton(text);
-    button->setObjectName(name);
-    tag_button(button, role);
-    return button;
-}
-
 QTableWidgetItem* cell(const QString& text) {
     auto* item = new QTableWidgetItem(text);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
@@ -45,6 +39,15 @@ QTableWidgetItem* cell(const QString& text) {
 }
 
 } // namespace
+
+void save_tool_meta(AppContext& context) {
+    try {
+        context.documents.tool_meta_store.save(context.documents.tool_meta);
+    } catch (const std::exception& error) {
+        context.log(u"Tool meta mentési hiba: %1: %2"_s.arg(
+            context.documents.tool_meta_store.path(), error_text(error)));
+    }
+}
 
 ToolMatrixPanel::ToolMatrixPanel(AppContext& app_context, std::shared_ptr<ToolStatusCache> shared,
                                  QWidget* parent)
@@ -81,12 +84,12 @@ void ToolMatrixPanel::build_filter_row() {
     ed_tool_filter->setPlaceholderText(u"Keresés (név / id / exe / útvonal)"_s);
     ed_tool_filter->setMinimumWidth(260);
     row->addWidget(ed_tool_filter);
-    auto* refresh = role_button(u"Frissítés"_s, u"primary"_s, u"btn_tool_matrix_refresh"_s);
+    auto* refresh = role_button(u"Frissítés"_s, u"primary"_s, "btn_tool_matrix_refresh");
     btn_tool_smoke_selected =
-        role_button(u"Auto teszt (kijelölt)"_s, u"muted"_s, u"btn_tool_smoke_selected"_s);
+        role_button(u"Auto teszt (kijelölt)"_s, u"muted"_s, "btn_tool_smoke_selected");
     btn_tool_smoke_filtered =
-        role_button(u"Auto teszt (szűrt lista)"_s, u"muted"_s, u"btn_tool_smoke_filtered"_s);
-    auto* export_json = role_button(u"JSON export"_s, u"muted"_s, u"btn_tool_export_json"_s);
+        role_button(u"Auto teszt (szűrt lista)"_s, u"muted"_s, "btn_tool_smoke_filtered");
+    auto* export_json = role_button(u"JSON export"_s, u"muted"_s, "btn_tool_export_json");
     for (QPushButton* button :
          {refresh, btn_tool_smoke_selected, btn_tool_smoke_filtered, export_json}) {
         row->addWidget(button);
@@ -114,11 +117,10 @@ void ToolMatrixPanel::build_pack_row() {
     cmb_tool_pack->setObjectName(u"cmb_tool_pack"_s);
     cmb_tool_pack->addItems(tool_pack_combo_items(context.documents.tool_packs_data));
     row->addWidget(cmb_tool_pack);
-    auto* packs = role_button(u"Packok…"_s, u"muted"_s, u"btn_tool_packs"_s);
-    auto* preset_missing =
-        role_button(u"Preset hiányzók"_s, u"muted"_s, u"btn_tool_preset_missing"_s);
+    auto* packs = role_button(u"Packok…"_s, u"muted"_s, "btn_tool_packs");
+    auto* preset_missing = role_button(u"Preset hiányzók"_s, u"muted"_s, "btn_tool_preset_missing");
     auto* open_missing =
-        role_button(u"Hiányzó mappák megnyitása"_s, u"muted"_s, u"btn_tool_open_missing_dirs"_s);
+        role_button(u"Hiányzó mappák megnyitása"_s, u"muted"_s, "btn_tool_open_missing_dirs");
     for (QPushButton* button : {packs, preset_missing, open_missing}) {
         row->addWidget(button);
     }
@@ -184,7 +186,7 @@ void ToolMatrixPanel::refresh_tools_batch_table() {
             } else {
                 if (store_found_versions(context.documents.tool_meta, scan.value->found_versions,
                                          context.env.clock->now_str())) {
-                    save_tool_meta();
+                    save_tool_meta(context);
                 }
                 show_scan(scan.value->rows);
             }
@@ -301,18 +303,9 @@ QWidget* ToolMatrixPanel::make_tool_test_widget(const ToolStatusRow& row) {
 void ToolMatrixPanel::mark_test_state(const QString& tool_id, const QString& word) {
     if (set_tool_test_state(context.documents.tool_meta, tool_id, word,
                             context.env.clock->now_str())) {
-        save_tool_meta();
+        save_tool_meta(context);
     }
     refresh_tools_batch_table();
-}
-
-void ToolMatrixPanel::save_tool_meta() {
-    try {
-        context.documents.tool_meta_store.save(context.documents.tool_meta);
-    } catch (const std::exception& error) {
-        context.log(u"Tool meta mentési hiba: %1: %2"_s.arg(
-            context.documents.tool_meta_store.path(), error_text(error)));
-    }
 }
 
 void ToolMatrixPanel::on_tools_batch_row_selected() {
@@ -443,7 +436,7 @@ void ToolMatrixPanel::run_next_smoke_test() {
                 outcome.ok() ? *outcome.value : smoke_not_started(QString(), outcome.error);
             if (record_smoke_result(context.documents.tool_meta, id, result,
                                     context.env.clock->now_str())) {
-                save_tool_meta();
+                save_tool_meta(context);
             }
             context.log(batch->record(batch_index, result));
             ++batch_index;

@@ -25,6 +25,10 @@ namespace korvane {
 
 struct AppContext;
 
+// Writes tool_meta.json; a failure is logged with the file's path (the record stays in memory
+// and reaches the file with the next save).
+void save_tool_meta(AppContext& context);
+
 // "Tool státusz mátrix": every catalog tool with its path state, test mark, version and source,
 // filtered by pack, level, category and search text; the smoke tests, the status export, the
 // pack combo and the missing-tools text. The Tool library page creates it, the Status matrix
@@ -92,7 +96,6 @@ private:
     QWidget* make_tool_test_widget(const ToolStatusRow& row);
     void mark_test_state(const QString& tool_id, const QString& word);
     void on_tools_batch_row_selected();
-    void save_tool_meta();
     void run_next_smoke_test();
     void finish_smoke_batch();
     void write_status_export(const std::vector<ToolStatusRow>& scanned);

@@ -1,5 +1,6 @@
 #include "tools/tool_pack_dialog.h"
 
+#include "sessions/view_widgets.h"
 #include "widgets.h"
 
 #include <QHBoxLayout>
@@ -13,17 +14,6 @@
 namespace korvane {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QPushButton* role_button(const QString& text, const QString& role, const QString& name) {
-    auto* button = new QPushButton(text);
-    button->setObjectName(name);
-    tag_button(button, role);
-    return button;
-}
-
-} // namespace
 
 ToolPackDialog::ToolPackDialog(const Json& packs_data, const Json& catalog_tools,
                                Prompts& dialog_prompts, LogFunction log_function, QWidget* parent)
@@ -69,10 +59,10 @@ void ToolPackDialog::build_ui() {
     right->addWidget(lst_tool_pack_tools, 1);
 
     auto* buttons = new QHBoxLayout();
-    auto* create = role_button(u"Új pack"_s, u"primary"_s, u"btn_tool_pack_new"_s);
-    auto* remove = role_button(u"Törlés"_s, u"danger"_s, u"btn_tool_pack_delete"_s);
-    auto* store = role_button(u"Mentés"_s, u"success"_s, u"btn_tool_pack_save"_s);
-    auto* close_button = role_button(u"Bezár"_s, u"muted"_s, u"btn_tool_pack_close"_s);
+    auto* create = role_button(u"Új pack"_s, u"primary"_s, "btn_tool_pack_new");
+    auto* remove = role_button(u"Törlés"_s, u"danger"_s, "btn_tool_pack_delete");
+    auto* store = role_button(u"Mentés"_s, u"success"_s, "btn_tool_pack_save");
+    auto* close_button = role_button(u"Bezár"_s, u"muted"_s, "btn_tool_pack_close");
     buttons->addWidget(create);
     buttons->addWidget(remove);
     buttons->addStretch(1);
