@@ -668,7 +668,9 @@ private Q_SLOTS:
         f.window->goto_page(u"matrix"_s);
         QCOMPARE(f.table()->item(3, 5)->text(), u"1.0.0.3"_s);
         const qsizetype after_start = host->scripts().size();
-        QVERIFY(after_start >= 20);
+        // Once per file: the silent check after the first paint waits for the first scan and
+        // takes its answers from the cache.
+        QCOMPARE(host->scripts().filter(u"VersionInfo"_s).size(), 20);
 
         f.click(u"btn_tool_matrix_refresh"_s);
         f.settle();

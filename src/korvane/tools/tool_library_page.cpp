@@ -65,6 +65,11 @@ ToolLibraryPage::ToolLibraryPage(AppContext& app_context, QWidget* parent)
     connect(matrix, &ToolMatrixPanel::rebuilt, this, &ToolLibraryPage::refresh_tools_list_status);
     connect(matrix, &ToolMatrixPanel::open_missing_dirs_requested, this,
             &ToolLibraryPage::tool_open_missing_dirs);
+    connect(matrix, &ToolMatrixPanel::scan_finished, this, [this] {
+        if (!checking && std::exchange(check_pending, false)) {
+            tool_check_all(std::exchange(pending_silent, true));
+        }
+    });
 }
 
 ToolLibraryPage::~ToolLibraryPage() = default;
@@ -486,8 +491,10 @@ void ToolLibraryPage::tool_open_missing_dirs() {
     context.log(u"Hiányzó tool mappák megnyitva: %1 db"_s.arg(opened));
 }
 
+// A check waits for a running scan, whose answers it then takes from the cache: at start-up
+// the first scan and the silent check would otherwise ask PowerShell about every tool twice.
 void ToolLibraryPage::tool_check_all(bool silent) {
-    if (checking) {
+    if (checking || matrix->scan_running()) {
         check_pending = true;
         pending_silent = pending_silent && silent;
         return;

@@ -69,7 +69,7 @@ public:
     void set_install_wizard_widget(QWidget* widget);
     void set_install_overview_text(const QString& text);
 
-    bool tool_check_running() const { return checking; }
+    bool tool_check_running() const { return checking || check_pending; }
     // F5: the list, its marks and the matrix drawn from the disk again.
     void reload_data() override { refresh_tools(); }
 

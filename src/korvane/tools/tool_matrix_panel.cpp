@@ -190,6 +190,7 @@ void ToolMatrixPanel::refresh_tools_batch_table() {
                 }
                 show_scan(scan.value->rows);
             }
+            Q_EMIT scan_finished();
             if (std::exchange(scan_pending, false)) {
                 refresh_tools_batch_table();
             }

@@ -82,6 +82,8 @@ Q_SIGNALS:
     void summary_changed(const QString& text);
     // After every rebuild of the table (the tool list marks follow).
     void rebuilt();
+    // A scan ended, with or without a rebuild.
+    void scan_finished();
     void open_missing_dirs_requested();
     void smoke_batch_finished();
 
