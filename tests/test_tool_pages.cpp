@@ -654,6 +654,8 @@ private Q_SLOTS:
     void rebuild_without_changes_runs_no_powershell() {
         ToolPages f(true);
         auto host = std::make_shared<FakeWindowsHost>();
+        // Slow enough that the first scan still runs when the silent check is asked for.
+        host->set_latency(std::chrono::milliseconds(20));
         f.te.use_runner(host);
         Json tools = Json::array();
         for (int i = 0; i < 20; ++i) {
