@@ -387,7 +387,8 @@ private Q_SLOTS:
 
         rig.click("btn_wizard_stop");
         QTRY_VERIFY(!rig.fx.state().status.lab_running);
-        QVERIFY(rig.wizard_text().contains(u"• Lab fut: nem"_s));
+        // The stop marks the lab stopped before its last query; the views redraw after it.
+        QTRY_VERIFY(rig.wizard_text().contains(u"• Lab fut: nem"_s));
     }
 
     // An export read back by the import of another installation: every session arrives, the
