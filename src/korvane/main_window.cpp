@@ -108,6 +108,7 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
     tab_lab->refresh_status_cards();
     // Queries wait until the event loop runs, so the window is shown before any of them starts.
     QTimer::singleShot(0, this, &MainWindow::run_start_up_queries);
+    // The silent tool check, after the first paint: it auto-detects and saves missing tools.
     QTimer::singleShot(0, tab_tools, [this] { tab_tools->tool_check_all(true); });
 }
 

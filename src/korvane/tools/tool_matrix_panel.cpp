@@ -142,10 +142,13 @@ void ToolMatrixPanel::build_table() {
                                                 u"Útvonal státusz"_s, u"Teszt"_s, u"Verzió"_s,
                                                 u"Forrás"_s, u"Útvonal / EXE"_s});
     tbl_tools_batch->verticalHeader()->setVisible(false);
+    // Tall enough for the test cell's 26-pixel buttons.
+    tbl_tools_batch->verticalHeader()->setDefaultSectionSize(34);
     tbl_tools_batch->setAlternatingRowColors(true);
     tbl_tools_batch->setSelectionBehavior(QAbstractItemView::SelectRows);
     tbl_tools_batch->setSelectionMode(QAbstractItemView::SingleSelection);
     tbl_tools_batch->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tbl_tools_batch->setWordWrap(false);
     tbl_tools_batch->setShowGrid(true);
     tbl_tools_batch->setGridStyle(Qt::SolidLine);
     QHeaderView* header = tbl_tools_batch->horizontalHeader();
