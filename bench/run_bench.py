@@ -203,6 +203,17 @@ def bench_lab_latency(build, rounds, work):
               f"{runs:.0f} runs")
 
 
+def bench_tool_matrix(build, rounds, work):
+    program = [os.path.join(build, "bench", "bench_tool_matrix"), str(LAB_LATENCY_MS)]
+    values = figures(run(program, dict(os.environ, QT_QPA_PLATFORM="offscreen")))
+    print(f"Status matrix rebuild, 20 resolved tools, simulated host at {LAB_LATENCY_MS} ms per run")
+    print(f"  start-up: {values['start_powershell_runs']:.0f} PowerShell runs")
+    for part, title in (("unchanged", "rebuild without changes"),
+                        ("one_changed", "rebuild after one file changed")):
+        print(f"  {title}: {values[part + '_ms']:.0f} ms, "
+              f"{values[part + '_powershell_runs']:.0f} PowerShell runs")
+
+
 def port_scan_report(title, output):
     values = figures(output)
     found = dict(re.findall(r"(open_\w+)=(\S+)", output))
@@ -254,7 +265,7 @@ def bench_port_scan(build, rounds, work):
 
 
 BENCHES = [bench_json, bench_leases, bench_lease_continuations, bench_startup, bench_port_scan,
-           bench_lab_latency]
+           bench_lab_latency, bench_tool_matrix]
 
 
 def main():

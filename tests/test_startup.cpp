@@ -2,6 +2,7 @@
 #include "fakes/test_environment.h"
 #include "fakes/test_programs.h"
 #include "first_start_expectations.h"
+#include "model/tool_packs.h"
 #include "services/child_process.h"
 #include "services/crash_log.h"
 #include "services/platform.h"
@@ -143,9 +144,19 @@ private Q_SLOTS:
         for (const QString& folder : FIRST_START_FOLDERS) {
             QVERIFY2(QFileInfo(root.filePath(folder)).isDir(), qPrintable(folder));
         }
+        const QString packs_file = QStringLiteral("app/config/tool_packs.json");
         for (const auto& [relative, bytes] : first_start_files()) {
-            QCOMPARE(read_bytes(root.filePath(relative)), bytes);
+            if (relative != packs_file) {
+                QCOMPARE(read_bytes(root.filePath(relative)), bytes);
+            }
         }
+        // The empty pack file of a first start is seeded with the default packs.
+        const Json packs = parse_document(read_bytes(root.filePath(packs_file)).toStdString());
+        QCOMPARE(json_text(packs, "version"), QStringLiteral("4.3.5"));
+        QCOMPARE(tool_pack_combo_items(packs),
+                 (QStringList{QStringLiteral("Minden"), QStringLiteral("Alap"),
+                              QStringLiteral("Router recovery"), QStringLiteral("IoT"),
+                              QStringLiteral("VPN")}));
         const QString logs = root.filePath(QStringLiteral("logs"));
         const QStringList crash_logs = crash_log_names(logs);
         QVERIFY2(crash_logs.size() == 1 || crash_logs.size() == 2,

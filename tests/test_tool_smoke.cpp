@@ -123,6 +123,7 @@ private Q_SLOTS:
         const RunRequest request = smoke_test_request(u"/t/vlc.exe"_s, u"vlc"_s, 2.5);
         QCOMPARE(request.args, (QStringList{u"/t/vlc.exe"_s, u"--version"_s}));
         QCOMPARE(request.timeout_s, 3);
+        QVERIFY(request.end_process_tree);
         QCOMPARE(smoke_test_request(u"/t/vlc.exe"_s, u"vlc"_s, 0.2).timeout_s, 1);
         QCOMPARE(smoke_timed_out(QString(), 2.5).snippet,
                  u"Időtúllépés (2.5s) – valószínűleg UI-s tool vagy várakozik."_s);

@@ -4,6 +4,7 @@
 #include "model/audit.h"
 #include "model/reservations.h"
 #include "model/window_documents.h"
+#include "services/tool_documents.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,16 @@ Json load_of_kind(const JsonStore& store, const Json& fallback) {
     return same_kind_or(store.load(fallback), fallback);
 }
 
+// A fresh installation's empty pack file gets the default packs; a failed write of them is logged
+// (the packs are in memory anyway, and the next save writes them).
+Json loaded_tool_packs(const JsonStore& store, const LogSink& log) {
+    LoadedToolPacks loaded = load_tool_packs(store);
+    if (!loaded.save_error.isEmpty() && log) {
+        log(QStringLiteral("Tool Pack mentési hiba: %1: %2").arg(store.path(), loaded.save_error));
+    }
+    return std::move(loaded.data);
+}
+
 } // namespace
 
 Documents::Documents(const AppPaths& paths, const LogSink& log)
@@ -48,7 +59,7 @@ Documents::Documents(const AppPaths& paths, const LogSink& log)
     , tool_meta_store(paths.tool_meta_path, log)
     , tool_meta(load_of_kind(tool_meta_store, Json::object()))
     , tool_packs_store(paths.tool_packs_path, log)
-    , tool_packs_data(load_of_kind(tool_packs_store, versioned_empty_document("packs")))
+    , tool_packs_data(loaded_tool_packs(tool_packs_store, log))
     , lab_sessions_store(paths.lab_sessions_path, log)
     , lab_sessions(load_of_kind(lab_sessions_store, Json::object()))
     , lab_profiles_store(paths.lab_profiles_path, log)

@@ -7,6 +7,7 @@
 #include "log_page.h"
 #include "model/presets.h"
 #include "model/shell_navigation.h"
+#include "model/tool_wizard.h"
 #include "model/window_geometry.h"
 #include "openvpn/openvpn_page.h"
 #include "records/audit_page.h"
@@ -20,7 +21,10 @@
 #include "static_pages/static_pages.h"
 #include "style.h"
 #include "tools/setup_page.h"
+#include "tools/tool_install_wizard.h"
 #include "tools/tool_library_page.h"
+#include "tools/tool_matrix_page.h"
+#include "tools/tool_matrix_panel.h"
 #include "version.h"
 #include "widgets.h"
 #include "workflows/one_click_view.h"
@@ -113,6 +117,8 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
     tab_setup->maybe_show_first_run_dialog();
     // Queries wait until the event loop runs, so the window is shown before any of them starts.
     QTimer::singleShot(0, this, &MainWindow::run_start_up_queries);
+    // The silent tool check, after the first paint: it auto-detects and saves missing tools.
+    QTimer::singleShot(0, tab_tools, [this] { tab_tools->tool_check_all(true); });
 }
 
 void MainWindow::run_start_up_queries() {
@@ -241,7 +247,13 @@ void MainWindow::create_pages() {
     config_archive = new ConfigArchive(ctx, *lab_controller, this);
     config_archive->setObjectName(QStringLiteral("config_archive"));
     tab_tools = add_page(QStringLiteral("tools"), new ToolLibraryPage(ctx));
-    tab_matrix = add_page(QStringLiteral("matrix"), new Page(ctx));
+    tab_matrix = add_page(QStringLiteral("matrix"), new ToolMatrixPage(ctx, *tab_tools));
+    // The install wizard's tab and overview live in the tool library page (their parent until
+    // the page is built and lays them out).
+    install_wizard = new ToolInstallWizard(ctx, tab_tools);
+    tab_tools->set_install_wizard_widget(install_wizard);
+    install_overview = new ToolInstallOverview(ctx, tab_tools);
+    tab_tools->set_install_overview_widget(install_overview);
     devices = new DevicesController(ctx, this);
     tab_leases = add_page(QStringLiteral("leases"), new LeasesPage(ctx, *devices));
     tab_profiles = add_page(QStringLiteral("profiles"), new ProfilesPage(ctx));
@@ -372,8 +384,8 @@ void MainWindow::wire_pages() {
     connect(tab_leases, &LeasesPage::quick_action_requested, quick_actions,
             [this](QuickAction action) { run_quick_action(action); });
 
-    // Lab profiles: a snapshot reads the Lab page and the session target, an activation sets
-    // them. The tool pack waits for the tool library's pack accessors.
+    // Lab profiles: a snapshot reads the Lab page, the session target and the tool pack, an
+    // activation sets them (the tool pack in wire_tool_pages).
     LabController& lab = tab_lab->controller();
     ProfileEnvironmentReaders profile_readers;
     profile_readers.adapter_alias = [&lab] {
@@ -384,6 +396,9 @@ void MainWindow::wire_pages() {
     };
     profile_readers.session_target = [this] {
         return session_target->session_target_ip_text();
+    };
+    profile_readers.tool_pack_text = [this]() -> std::optional<QString> {
+        return tab_tools->tool_pack_text();
     };
     tab_profiles->set_environment_readers(std::move(profile_readers));
     connect(tab_profiles, &ProfilesPage::select_adapter_requested, tab_lab,
@@ -464,6 +479,7 @@ void MainWindow::wire_pages() {
     connect(one_click_view, &OneClickView::quick_diagnostic_export_requested, diagnostics,
             &DiagnosticsExport::export_diagnostic_zip_quick);
     wire_setup_page();
+    wire_tool_pages();
 }
 
 // The setup page reads the Lab form, the preset and the session target and follows their
@@ -504,7 +520,55 @@ void MainWindow::wire_setup_page() {
         }
         tab_setup->refresh();
         workflow_panel->update_workflow_panel();
+        install_wizard->refresh_tool_wizard_ui();
+        install_overview->refresh_tool_install_overview();
+        tab_tools->tool_check_all(true);
     });
+}
+
+// Tool library and status matrix: the summary lines, the readers of the Lab page's preset and
+// of the view on screen, the lab profiles' tool pack, and the missing-tools text following the
+// preset, the profiles and the tool paths.
+void MainWindow::wire_tool_pages() {
+    ToolMatrixPanel* matrix = tab_tools->matrix_panel();
+    connect(matrix, &ToolMatrixPanel::summary_changed, tab_matrix,
+            &ToolMatrixPage::set_summary_text);
+    connect(matrix, &ToolMatrixPanel::summary_changed, lbl_header_tool_summary, &QLabel::setText);
+    matrix->set_preset_reader([this] { return tab_lab->preset_name(); });
+    matrix->set_active_view_reader([this] { return current_view_name(); });
+    connect(tab_lab, &LabPage::preset_changed, matrix,
+            &ToolMatrixPanel::refresh_missing_tools_panel);
+    connect(tab_tools, &ToolLibraryPage::tool_paths_changed, matrix,
+            &ToolMatrixPanel::refresh_missing_tools_panel);
+    connect(tab_profiles, &ProfilesPage::profile_applied, matrix,
+            &ToolMatrixPanel::refresh_missing_tools_panel);
+    connect(tab_profiles, &ProfilesPage::tool_pack_requested, tab_tools,
+            &ToolLibraryPage::select_tool_pack);
+
+    // The install wizard follows the selected tool; the library's actions and the tool check
+    // tick its steps, and its buttons run the library's actions.
+    connect(tab_tools, &ToolLibraryPage::current_tool_changed, install_wizard,
+            &ToolInstallWizard::set_current_tool);
+    connect(tab_tools, &ToolLibraryPage::wizard_step_reached, install_wizard,
+            [this](const QString& tool_id, int step) {
+                install_wizard->wizard_mark_step(tool_id, wizard_steps().at(step - 1).key);
+            });
+    for (auto changed :
+         {&ToolLibraryPage::tool_paths_changed, &ToolLibraryPage::tool_check_finished}) {
+        connect(tab_tools, changed, install_wizard, &ToolInstallWizard::refresh_tool_wizard_ui);
+        connect(tab_tools, changed, install_overview,
+                &ToolInstallOverview::refresh_tool_install_overview);
+    }
+    connect(install_wizard, &ToolInstallWizard::download_requested, tab_tools,
+            &ToolLibraryPage::tool_download_page);
+    connect(install_wizard, &ToolInstallWizard::folder_requested, tab_tools,
+            &ToolLibraryPage::tool_open_folder);
+    connect(install_wizard, &ToolInstallWizard::check_requested, tab_tools,
+            [this] { tab_tools->tool_check_all(false); });
+    connect(install_wizard, &ToolInstallWizard::pick_requested, tab_tools,
+            &ToolLibraryPage::tool_pick);
+    connect(install_wizard, &ToolInstallWizard::launch_requested, tab_tools,
+            &ToolLibraryPage::tool_launch);
 }
 
 // One button of the Leases page's quick-action row; the target ones take its selected row.

@@ -39,6 +39,9 @@ class SessionTarget;
 class SetupPage;
 class ProfilesPage;
 class ToolLibraryPage;
+class ToolInstallOverview;
+class ToolInstallWizard;
+class ToolMatrixPage;
 class VersionsPage;
 class WorkflowPanel;
 
@@ -88,6 +91,7 @@ private:
     void create_timers();
     void wire_pages();
     void wire_setup_page();
+    void wire_tool_pages();
     void run_quick_action(QuickAction action);
     void fill_sidebar();
     void on_sidebar_item_clicked(QTreeWidgetItem* item);
@@ -120,7 +124,9 @@ private:
     OpenVpnPage* tab_ovpn = nullptr;
     SetupPage* tab_setup = nullptr;
     ToolLibraryPage* tab_tools = nullptr;
-    Page* tab_matrix = nullptr;
+    ToolMatrixPage* tab_matrix = nullptr;
+    ToolInstallWizard* install_wizard = nullptr;
+    ToolInstallOverview* install_overview = nullptr;
     DevicesController* devices = nullptr;
     LeasesPage* tab_leases = nullptr;
     ProfilesPage* tab_profiles = nullptr;

@@ -3,6 +3,8 @@
 #include "base/error.h"
 #include "model/ipv4.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <stdexcept>
@@ -854,7 +856,39 @@ RunResult FakeWindowsHost::execute(const RunRequest& request) {
         return {1, QString(),
                 QStringLiteral("FakeWindowsHost: no answer for %1").arg(request.args.value(0))};
     }
+    if (std::optional<RunResult> answer = version_answer(script)) {
+        return *answer;
+    }
     return run_script(script);
+}
+
+// The two scripts of ToolManager: "(Get-Item -LiteralPath '…').VersionInfo.FileVersion" and
+// "$vi=(Get-Item -LiteralPath '…').VersionInfo" with its [pscustomobject] line.
+std::optional<RunResult> FakeWindowsHost::version_answer(const QString& script) const {
+    static const QRegularExpression item(QStringLiteral("\\A(\\$vi=)?\\(Get-Item -LiteralPath (") +
+                                         LITERAL + QStringLiteral(")\\)\\.VersionInfo"));
+    const QRegularExpressionMatch match = item.match(script.trimmed());
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    const QString path = QDir::fromNativeSeparators(unquote(match.captured(2)));
+    const auto entry = file_versions.find(path);
+    if (entry == file_versions.end() && !QFileInfo(path).isFile()) {
+        return RunResult{1, QString(),
+                         QStringLiteral("Get-Item : Cannot find path '%1' because it does not "
+                                        "exist.")
+                             .arg(path)};
+    }
+    const Json info = entry == file_versions.end() ? Json::object() : entry->second;
+    if (match.captured(1).isEmpty()) {
+        return RunResult{0, json_text(info, "FileVersion"), QString()};
+    }
+    Json object = Json::object();
+    for (const char* key : {"FileVersion", "ProductName", "FileDescription", "CompanyName"}) {
+        const QString value = json_text(info, key);
+        object[key] = value.isEmpty() ? Json(nullptr) : Json(ss(value));
+    }
+    return RunResult{0, powershell_json(object), QString()};
 }
 
 std::optional<QString> FakeWindowsHost::take_failure(const QString& statement) {

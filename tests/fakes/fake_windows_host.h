@@ -85,6 +85,10 @@ public:
 
     // Every run so far, PowerShell or not, time-outs included.
     std::vector<RunRequest> requests;
+    // Version resources of simulated executables by path (FileVersion, ProductName,
+    // FileDescription, CompanyName), answered to the tool manager's two version scripts. An
+    // existing file without an entry has empty version texts; a missing file fails like Get-Item.
+    std::map<QString, Json> file_versions;
     // Answers runs of other programs; without it they fail with exit code 1.
     std::function<RunResult(const RunRequest&)> other_runs;
 
@@ -101,6 +105,7 @@ private:
     };
 
     RunResult run_script(const QString& script);
+    std::optional<RunResult> version_answer(const QString& script) const;
     std::optional<QString> take_failure(const QString& statement);
 
     SimulatedMachine machine;

@@ -6,7 +6,10 @@ namespace korvane {
 
 RunRequest smoke_test_request(const QString& resolved, const QString& tool_id, double timeout_s) {
     const int whole_seconds = std::max(1, static_cast<int>(std::ceil(timeout_s)));
-    return RunRequest(QStringList{resolved} + tool_default_smoke_args(tool_id), whole_seconds);
+    RunRequest request(QStringList{resolved} + tool_default_smoke_args(tool_id), whole_seconds);
+    // A GUI tool's helpers and the programs a .bat starts must not keep running hidden.
+    request.end_process_tree = true;
+    return request;
 }
 
 SmokeResult smoke_result_of(const QString& command_text, const RunOutcome& outcome,

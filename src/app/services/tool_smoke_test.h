@@ -9,7 +9,8 @@
 namespace korvane {
 
 // The run of one smoke test: the resolved file and the tool's smoke arguments, hidden, output
-// captured, waiting whole seconds (at least the time-out asked for).
+// captured, waiting whole seconds (at least the time-out asked for); a time-out ends the whole
+// process tree.
 RunRequest smoke_test_request(const QString& resolved, const QString& tool_id, double timeout_s);
 
 // How a run's outcome reads as a smoke test: finished → passed on exit code 0 or any output;
