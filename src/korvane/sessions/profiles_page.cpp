@@ -86,13 +86,13 @@ QWidget* ProfilesPage::build_profiles_panel() {
     form->setColumnStretch(1, 1);
     right->addLayout(form);
 
-    struct ButtonSpec {
+    struct ProfileButton {
         const char* name;
         QString text;
         QString role;
         void (ProfilesPage::*action)();
     };
-    const ButtonSpec buttons[] = {
+    const ProfileButton buttons[] = {
         {"btn_profile_new", QStringLiteral("Új"), QStringLiteral("muted"),
          &ProfilesPage::profile_new},
         {"btn_profile_save", QStringLiteral("Mentés (aktuális környezet)"),
@@ -108,9 +108,9 @@ QWidget* ProfilesPage::build_profiles_panel() {
     };
     auto* button_row = new QHBoxLayout();
     button_row->setSpacing(8);
-    for (const ButtonSpec& spec : buttons) {
-        QPushButton* button = role_button(spec.name, spec.text, spec.role);
-        connect(button, &QPushButton::clicked, this, spec.action);
+    for (const ProfileButton& entry : buttons) {
+        QPushButton* button = role_button(entry.name, entry.text, entry.role);
+        connect(button, &QPushButton::clicked, this, entry.action);
         button_row->addWidget(button);
     }
     button_row->addStretch(1);

@@ -288,14 +288,14 @@ QWidget* ToolMatrixPanel::make_tool_test_widget(const ToolStatusRow& row) {
         {u"✗", u"danger", u"Nem működik", u"fail", u"btn_tool_test_fail"},
         {u"•", u"muted", u"Jelölés törlése", u"unknown", u"btn_tool_test_clear"},
     };
-    for (const MarkButton& spec : buttons) {
-        auto* button = new QPushButton(QString::fromUtf16(spec.text), widget);
-        button->setObjectName(QString::fromUtf16(spec.name));
+    for (const MarkButton& button_kind : buttons) {
+        auto* button = new QPushButton(QString::fromUtf16(button_kind.text), widget);
+        button->setObjectName(QString::fromUtf16(button_kind.name));
         button->setFixedSize(28, 26);
         button->setStyleSheet(u"padding: 0px;"_s);
-        button->setToolTip(QString::fromUtf16(spec.tooltip));
-        tag_button(button, QString::fromUtf16(spec.role));
-        const QString word = QString::fromUtf16(spec.word);
+        button->setToolTip(QString::fromUtf16(button_kind.tooltip));
+        tag_button(button, QString::fromUtf16(button_kind.role));
+        const QString word = QString::fromUtf16(button_kind.word);
         connect(button, &QPushButton::clicked, this,
                 [this, id = row.id, word] { mark_test_state(id, word); });
         layout->addWidget(button);
