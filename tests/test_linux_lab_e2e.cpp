@@ -149,7 +149,6 @@ private:
     int original;
     bool entered = false;
 };
-#endif
 
 // Starts a lab action and runs the event loop until it ends; none when it was refused or took
 // longer than 30 s.
@@ -165,6 +164,7 @@ std::optional<bool> outcome_of(const std::function<bool(ActionDone)>& start) {
     }
     return *result;
 }
+#endif
 
 #define ASK_OK(host, request, answer)                                                              \
     const Json answer = (host).ask(request);                                                       \
