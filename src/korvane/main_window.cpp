@@ -379,6 +379,11 @@ void MainWindow::wire_pages() {
              }});
     connect(devices, &DevicesController::leases_changed, lab_wizard_view,
             &LabWizardView::update_lab_wizard_help);
+    // The device table follows an adapter change (the lab's change) and a session load.
+    connect(&tab_lab->controller(), &LabController::lab_changed, devices,
+            &DevicesController::refresh_devices);
+    connect(lab_session_view, &LabSessionView::session_loaded, devices,
+            &DevicesController::refresh_devices);
     connect(tab_leases, &LeasesPage::session_target_chosen, session_target,
             &SessionTarget::set_field_text);
     connect(tab_leases, &LeasesPage::quick_action_requested, quick_actions,
