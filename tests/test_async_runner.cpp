@@ -19,12 +19,12 @@
 using namespace korvane;
 using namespace std::chrono_literals;
 using korvane::testing::EventLoopStallProbe;
-using korvane::testing::STALL_LIMIT;
 using korvane::testing::FakeRunner;
 using korvane::testing::FakeWindowsHost;
 using korvane::testing::PidFileGatedRunner;
 using korvane::testing::process_is_running;
 using korvane::testing::read_bytes;
+using korvane::testing::stall_limit;
 
 namespace {
 
@@ -284,7 +284,7 @@ private Q_SLOTS:
         QVERIFY2(elapsed.elapsed() >= 300, "the latency was not waited out");
         QCOMPARE(delivery.outcome.result.out, QStringLiteral("OK"));
         QVERIFY2(probe.ticks() >= 5, qPrintable(QString::number(probe.ticks())));
-        QVERIFY2(probe.longest_gap() < STALL_LIMIT,
+        QVERIFY2(probe.longest_gap() < stall_limit(),
                  qPrintable(
                      QStringLiteral("event loop stalled %1 ms").arg(probe.longest_gap().count())));
     }

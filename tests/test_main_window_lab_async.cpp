@@ -16,10 +16,10 @@ using namespace korvane;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using korvane::testing::EventLoopStallProbe;
-using korvane::testing::STALL_LIMIT;
 using korvane::testing::LabWidgets;
 using korvane::testing::LabWindowFixture;
 using korvane::testing::SimulatedAdapter;
+using korvane::testing::stall_limit;
 
 namespace {
 
@@ -96,7 +96,7 @@ private Q_SLOTS:
         std::chrono::milliseconds longest_gap{0};
         const StartOutcome slow = start_outcome(300ms, &longest_gap);
 
-        QVERIFY2(longest_gap < STALL_LIMIT,
+        QVERIFY2(longest_gap < stall_limit(),
                  qPrintable(u"longest gap %1 ms"_s.arg(longest_gap.count())));
         QVERIFY(slow.running);
         QVERIFY(slow.log.contains(u"Lab adapter előkészítve: Ethernet 2 (10.66.66.1/24)"_s));
@@ -116,7 +116,7 @@ private Q_SLOTS:
             QVERIFY(rig.fx.wait_idle());
         }
         rig.click("btn_stop");
-        QVERIFY2(probe.longest_gap() < STALL_LIMIT,
+        QVERIFY2(probe.longest_gap() < stall_limit(),
                  qPrintable(u"longest gap %1 ms"_s.arg(probe.longest_gap().count())));
         QVERIFY(!rig.lab().state().status.lab_running);
         QCOMPARE(json_text(rig.live(), "dhcp"), u"Enabled"_s);

@@ -2,7 +2,34 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace korvane::testing {
+
+namespace {
+
+// Wine's ntdll exports wine_get_version; Windows' own does not.
+bool under_wine() {
+#ifdef Q_OS_WIN
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+std::chrono::milliseconds stall_limit() {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool instrumented = true;
+#else
+    constexpr bool instrumented = false;
+#endif
+    return std::chrono::milliseconds(instrumented || under_wine() ? 250 : 100);
+}
 
 EventLoopStallProbe::EventLoopStallProbe(QObject* parent)
     : QObject(parent) {

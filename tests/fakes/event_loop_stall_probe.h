@@ -7,21 +7,18 @@
 
 namespace korvane::testing {
 
-// The longest stall a test allows. Instrumented code runs several times slower, so a sanitizer
-// build allows more; a command waited for on the GUI thread (300 ms of simulated latency per run
-// in the tests) still stalls the loop longer than either limit.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr std::chrono::milliseconds STALL_LIMIT{250};
-#else
-inline constexpr std::chrono::milliseconds STALL_LIMIT{100};
-#endif
+// The longest stall a test allows: 100 ms. Instrumented code (sanitizer builds) and Windows
+// programs under Wine run several times slower, so there it is 250 ms; a command waited for on
+// the GUI thread (300 ms of simulated latency per run in the tests) still stalls the loop longer
+// than either limit.
+std::chrono::milliseconds stall_limit();
 
 // Measures whether the event loop stays live: a 20 ms timer that records the longest gap
 // between its ticks. A blocked GUI thread shows up as a gap far over 20 ms.
 //
 //     EventLoopStallProbe probe;          // starts ticking at once
 //     ... drive the window, QTRY_VERIFY(done) ...
-//     QVERIFY2(probe.longest_gap() < STALL_LIMIT, ...);
+//     QVERIFY2(probe.longest_gap() < stall_limit(), ...);
 class EventLoopStallProbe : public QObject {
 public:
     explicit EventLoopStallProbe(QObject* parent = nullptr);
