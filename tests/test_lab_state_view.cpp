@@ -84,11 +84,13 @@ private Q_SLOTS:
         QCOMPARE(admin_text(AdminState::Unknown), u"-"_s);
         QCOMPARE(admin_text(AdminState::Yes), u"igen"_s);
         QCOMPARE(admin_text(AdminState::No), u"nem"_s);
-        QCOMPARE(dhcp_text(DhcpRunState::Stopped), u"Leállítva"_s);
-        QCOMPARE(dhcp_text(DhcpRunState::Disabled), u"Kikapcsolva"_s);
-        QCOMPARE(dhcp_text(DhcpRunState::Running), u"Fut"_s);
-        QCOMPARE(dhcp_text(DhcpRunState::ServerMissing), u"Hiányzik a dhcpsrv.exe"_s);
-        QCOMPARE(dhcp_text(DhcpRunState::Ended), u"Leállt"_s);
+        QCOMPARE(dhcp_text(DhcpRunState::Stopped, u"dhcpsrv.exe"_s), u"Leállítva"_s);
+        QCOMPARE(dhcp_text(DhcpRunState::Disabled, u"dhcpsrv.exe"_s), u"Kikapcsolva"_s);
+        QCOMPARE(dhcp_text(DhcpRunState::Running, u"dhcpsrv.exe"_s), u"Fut"_s);
+        QCOMPARE(dhcp_text(DhcpRunState::ServerMissing, u"dhcpsrv.exe"_s),
+                 u"Hiányzik a dhcpsrv.exe"_s);
+        QCOMPARE(dhcp_text(DhcpRunState::ServerMissing, u"dnsmasq"_s), u"Hiányzik a dnsmasq"_s);
+        QCOMPARE(dhcp_text(DhcpRunState::Ended, u"dhcpsrv.exe"_s), u"Leállt"_s);
         QCOMPARE(backend_text(BackendState::None, u"C:\\x.exe"_s), u"nincs"_s);
         QCOMPARE(backend_text(BackendState::NotApplicable, QString()), u"n/a"_s);
         QCOMPARE(backend_text(BackendState::Server, u"C:\\x.exe"_s), u"C:\\x.exe"_s);

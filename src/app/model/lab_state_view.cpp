@@ -38,14 +38,14 @@ QString lab_adapter_text(const QString& alias) {
     return or_dash(alias);
 }
 
-QString dhcp_text(DhcpRunState dhcp) {
+QString dhcp_text(DhcpRunState dhcp, const QString& program) {
     switch (dhcp) {
     case DhcpRunState::Disabled:
         return QStringLiteral("Kikapcsolva");
     case DhcpRunState::Running:
         return QStringLiteral("Fut");
     case DhcpRunState::ServerMissing:
-        return QStringLiteral("Hiányzik a dhcpsrv.exe");
+        return QStringLiteral("Hiányzik a ") + program;
     case DhcpRunState::Ended:
         return QStringLiteral("Leállt");
     case DhcpRunState::Stopped:

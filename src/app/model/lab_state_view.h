@@ -17,7 +17,7 @@ enum class DhcpRunState {
     Stopped,       // "Leállítva": no lab, or the lab was stopped
     Disabled,      // "Kikapcsolva": the lab runs without a server
     Running,       // "Fut"
-    ServerMissing, // "Hiányzik a dhcpsrv.exe"
+    ServerMissing, // "Hiányzik a {program}"
     Ended,         // "Leállt": the lab runs, its server does not
 };
 
@@ -41,7 +41,8 @@ struct LabStatus {
 // The card texts.
 QString admin_text(AdminState admin);
 QString lab_adapter_text(const QString& alias);
-QString dhcp_text(DhcpRunState dhcp);
+// `program` names the missing server ("dhcpsrv.exe", "dnsmasq": dhcp_program_label).
+QString dhcp_text(DhcpRunState dhcp, const QString& program);
 QString backend_text(BackendState backend, const QString& exe);
 
 // The card colours.

@@ -496,7 +496,9 @@ void LabPage::show_status(const LabStatus& status) {
     card_admin->show_value(admin_text(status.admin), admin_card_state(status.admin));
     card_lab->show_value(lab_adapter_text(status.adapter), lab_adapter_card_state(status.adapter));
     card_link->show_value(status.link.label, status.link.state);
-    card_dhcp->show_value(dhcp_text(status.dhcp), dhcp_card_state(status.dhcp));
+    const QString program =
+        dhcp_program_label(context.env.platform->is_windows(), lab.dhcp_server_name());
+    card_dhcp->show_value(dhcp_text(status.dhcp, program), dhcp_card_state(status.dhcp));
     card_backend->show_value(backend_text(status.backend, status.backend_exe),
                              backend_card_state(status.backend, chk_dhcp->isChecked()));
     show_busy_state();
