@@ -362,6 +362,11 @@ private Q_SLOTS:
         window.goto_page(QStringLiteral("  leases "));
         QCOMPARE(window.current_page_key(), QStringLiteral("leases"));
         QCOMPARE(window.current_view_name(), QStringLiteral("Kiosztások"));
+        // The sidebar's highlight follows a page opened from a button.
+        const QTreeWidgetItem* current = widget<QTreeWidget>(window, "sidebar")->currentItem();
+        QVERIFY(current);
+        QCOMPARE(current->data(0, Qt::UserRole).toMap().value(QStringLiteral("page")).toString(),
+                 QStringLiteral("leases"));
         window.goto_page(QString());
         window.goto_page(QStringLiteral("nincs_ilyen"));
         QCOMPARE(window.current_page_key(), QStringLiteral("leases"));

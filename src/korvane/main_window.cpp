@@ -42,6 +42,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
@@ -695,6 +696,27 @@ void MainWindow::show_page(const PageEntry& entry) {
 void MainWindow::goto_page(const QString& key) {
     if (const auto entry = page_map.constFind(key.trimmed()); entry != page_map.cend()) {
         show_page(*entry);
+        highlight_sidebar_page(entry.key());
+    }
+}
+
+// A page opened from a button: the sidebar's highlight moves to that page's item, unless the
+// current item already belongs to it (a Lab sub-view, for example).
+void MainWindow::highlight_sidebar_page(const QString& key) {
+    const auto page_of = [](const QTreeWidgetItem* item) {
+        return item ? item->data(0, Qt::UserRole).toMap().value(QStringLiteral("page")).toString()
+                    : QString();
+    };
+    if (page_of(sidebar->currentItem()) == key) {
+        return;
+    }
+    for (int index = 0; index < sidebar->topLevelItemCount(); ++index) {
+        QTreeWidgetItem* item = sidebar->topLevelItem(index);
+        if (page_of(item) == key) {
+            const QSignalBlocker blocker(sidebar);
+            sidebar->setCurrentItem(item);
+            return;
+        }
     }
 }
 

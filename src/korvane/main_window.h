@@ -95,6 +95,7 @@ private:
     void run_quick_action(QuickAction action);
     void fill_sidebar();
     void on_sidebar_item_clicked(QTreeWidgetItem* item);
+    void highlight_sidebar_page(const QString& key);
     void create_shortcuts();
     Page* current_page() const;
     void show_page(const PageEntry& entry);
