@@ -8,38 +8,18 @@
 #include "services/dnsmasq_backend.h"
 #include "services/platform_services.h"
 
-#include <QFileInfo>
-#include <QProcess>
-#include <QScopeGuard>
 #include <algorithm>
 
 namespace korvane {
 
 namespace {
 
-const QString DHCP_TOOL_ID = QStringLiteral("opendhcpserver");
 const QString ACTION_APPLY_HOST_IP = QStringLiteral("Host IP beállítás");
 const QString ACTION_START_LAB = QStringLiteral("Lab indítása");
 const QString SELECT_ADAPTER = QStringLiteral("Válassz lab adaptert.");
 
 AdminState admin_state(bool is_admin) {
     return is_admin ? AdminState::Yes : AdminState::No;
-}
-
-AdapterCacheView cache_view(const AdapterRuntimeState& runtime) {
-    AdapterCacheView view;
-    if (const auto* failure = std::get_if<AdapterQueryFailure>(&runtime)) {
-        view.present = true;
-        view.error = failure->error;
-    } else if (const auto* live = std::get_if<AdapterState>(&runtime)) {
-        view.present = true;
-        for (const AdapterAddress& address : live->ips) {
-            if (!address.ip_address.isEmpty()) {
-                view.addresses << address.ip_address;
-            }
-        }
-    }
-    return view;
 }
 
 Json adapters_document(const std::vector<AdapterListEntry>& adapters) {
@@ -240,28 +220,6 @@ bool LabController::on_windows() const {
     return context.env.platform->is_windows();
 }
 
-std::optional<QString> LabController::resolve_dhcp_exe() {
-    if (!on_windows()) {
-        return find_dnsmasq_executable();
-    }
-    ToolManager& tools = context.tools;
-    if (const std::optional<QString> configured = tools.get(DHCP_TOOL_ID);
-        configured && QFileInfo(*configured).isFile()) {
-        return configured;
-    }
-    const std::optional<QString> found = tools.autodetect(QStringLiteral("dhcpsrv.exe"));
-    if (!found) {
-        return std::nullopt;
-    }
-    try {
-        tools.set(DHCP_TOOL_ID, *found);
-    } catch (const std::exception& error) {
-        // The server can still run from the found path; only remembering it failed.
-        context.log(QStringLiteral("Tool útvonal mentés hiba: %1").arg(error_text(error)));
-    }
-    return found;
-}
-
 // The selected adapter's live state, read on a worker; `then` runs once it is in lab state.
 void LabController::read_runtime_state(const Then& then) {
     const QString alias = lab.status.adapter;
@@ -437,8 +395,14 @@ bool LabController::apply_host_ip(const LabFormValues& form, ActionDone done) {
                  [this, form](const Step& next) { apply_steps(form, next); });
 }
 
-void LabController::apply_steps(const LabFormValues& form, const Step& next) {
-    require_admin(true, [this, form, next](bool admin) {
+// The checks before the adapter is changed (host IP, lab start): the admin check, a chosen
+// adapter, a running lab on another adapter stopped first (it gets its own settings back before
+// this one is checked: while it still carries the lab network, the preflight would see the two
+// overlap), the link question and the preflight. `then` goes on with the adapter and the form's
+// inputs; a refusal ends the action through `next`.
+void LabController::checked_adapter_change(const LabFormValues& form, const QString& action_label,
+                                           const Step& next, const AdapterChange& then) {
+    require_admin(true, [this, form, action_label, next, then](bool admin) {
         const QString alias = lab.status.adapter;
         if (!admin) {
             next(false);
@@ -449,35 +413,41 @@ void LabController::apply_steps(const LabFormValues& form, const Step& next) {
             next(false);
             return;
         }
-        stop_other_lab_first(alias, form.restore_on_stop, [this, form, alias, next] {
-            if (!confirm_adapter_link_for_action(ACTION_APPLY_HOST_IP)) {
-                next(false);
-                return;
-            }
-            preflight_step(
-                form, false, true, ACTION_APPLY_HOST_IP, [this, form, alias, next](bool proceed) {
-                    if (!proceed) {
+        stop_other_lab_first(
+            alias, form.restore_on_stop, [this, form, action_label, alias, next, then] {
+                if (!confirm_adapter_link_for_action(action_label)) {
+                    next(false);
+                    return;
+                }
+                preflight_step(form, false, true, action_label,
+                               [form, alias, next, then](bool proceed) {
+                                   if (!proceed) {
+                                       next(false);
+                                       return;
+                                   }
+                                   then(alias, *korvane::validate_inputs(form).inputs);
+                               });
+            });
+    });
+}
+
+void LabController::apply_steps(const LabFormValues& form, const Step& next) {
+    checked_adapter_change(
+        form, ACTION_APPLY_HOST_IP, next,
+        [this, next](const QString& alias, const LabInputs& inputs) {
+            set_lab_address(
+                alias, inputs, [this, alias, inputs, next](const std::optional<LabError>& error) {
+                    if (error) {
+                        report_lab_error(QStringLiteral("Host IP hiba"), *error);
                         next(false);
                         return;
                     }
-                    const LabInputs inputs = *korvane::validate_inputs(form).inputs;
-                    set_lab_address(
-                        alias, inputs,
-                        [this, alias, inputs, next](const std::optional<LabError>& error) {
-                            if (error) {
-                                report_lab_error(QStringLiteral("Host IP hiba"), *error);
-                                next(false);
-                                return;
-                            }
-                            context.log(
-                                QStringLiteral("Host IP beállítva: %1 -> %2/%3")
+                    context.log(QStringLiteral("Host IP beállítva: %1 -> %2/%3")
                                     .arg(alias, inputs.host, QString::number(inputs.prefix)));
-                            publish();
-                            next(true);
-                        });
+                    publish();
+                    next(true);
                 });
         });
-    });
 }
 
 bool LabController::restore_adapter(ActionDone done) {
@@ -533,67 +503,47 @@ bool LabController::start_lab(const LabFormValues& form, ActionDone done) {
 }
 
 void LabController::start_steps(const LabFormValues& form, const Step& next) {
-    require_admin(true, [this, form, next](bool admin) {
-        const QString alias = lab.status.adapter;
-        if (!admin) {
-            next(false);
-            return;
-        }
-        if (alias.isEmpty()) {
-            context.env.prompts->warning(SELECT_ADAPTER);
-            next(false);
-            return;
-        }
-        // The other adapter gets its own settings back before this one is checked: while it
-        // still carries the lab network, the preflight would see the two overlap.
-        stop_other_lab_first(alias, form.restore_on_stop, [this, form, alias, next] {
-            if (!confirm_adapter_link_for_action(ACTION_START_LAB)) {
-                next(false);
-                return;
-            }
-            preflight_step(
-                form, false, true, ACTION_START_LAB, [this, form, alias, next](bool proceed) {
-                    if (!proceed) {
+    checked_adapter_change(
+        form, ACTION_START_LAB, next,
+        [this, form, next](const QString& alias, const LabInputs& inputs) {
+            // One server per lab: a repeated start replaces the held server instead of adding
+            // one.
+            stop_dhcp_backend();
+            set_lab_address(
+                alias, inputs,
+                [this, form, alias, inputs, next](const std::optional<LabError>& error) {
+                    if (error) {
+                        report_lab_error(QStringLiteral("Lab indítás hiba"), *error);
                         next(false);
                         return;
                     }
-                    const LabInputs inputs = *korvane::validate_inputs(form).inputs;
-                    // One server per lab: a repeated start replaces the held server instead of
-                    // adding one.
-                    stop_dhcp_backend();
-                    set_lab_address(
-                        alias, inputs,
-                        [this, form, alias, inputs, next](const std::optional<LabError>& error) {
-                            const QString prefix = QStringLiteral("Lab indítás hiba");
-                            if (error) {
-                                report_lab_error(prefix, *error);
-                                next(false);
-                                return;
-                            }
-                            context.log(
-                                QStringLiteral("Lab adapter előkészítve: %1 (%2/%3)")
-                                    .arg(alias, inputs.host, QString::number(inputs.prefix)));
-                            try {
-                                if (form.dhcp_enabled) {
-                                    start_dhcp_backend(inputs, form);
-                                } else {
-                                    lab.status.dhcp = DhcpRunState::Disabled;
-                                    lab.status.backend = BackendState::NotApplicable;
-                                }
-                            } catch (const std::exception& start_error) {
-                                report_lab_error(prefix, {error_text(start_error)});
-                                next(false);
-                                return;
-                            }
-                            lab.status.lab_running = true;
-                            lab.running_lab_alias = alias;
-                            Q_EMIT runtime_polling(true);
-                            publish();
-                            next(true);
-                        });
+                    finish_lab_start(form, alias, inputs, next);
                 });
         });
-    });
+}
+
+// After the lab address was set: the DHCP server (when the form wants one) and the running lab.
+void LabController::finish_lab_start(const LabFormValues& form, const QString& alias,
+                                     const LabInputs& inputs, const Step& next) {
+    context.log(QStringLiteral("Lab adapter előkészítve: %1 (%2/%3)")
+                    .arg(alias, inputs.host, QString::number(inputs.prefix)));
+    try {
+        if (form.dhcp_enabled) {
+            start_dhcp_backend(inputs, form);
+        } else {
+            lab.status.dhcp = DhcpRunState::Disabled;
+            lab.status.backend = BackendState::NotApplicable;
+        }
+    } catch (const std::exception& start_error) {
+        report_lab_error(QStringLiteral("Lab indítás hiba"), {error_text(start_error)});
+        next(false);
+        return;
+    }
+    lab.status.lab_running = true;
+    lab.running_lab_alias = alias;
+    Q_EMIT runtime_polling(true);
+    publish();
+    next(true);
 }
 
 bool LabController::stop_lab(bool restore_on_stop, ActionDone done) {
@@ -811,69 +761,6 @@ void LabController::remove_marker() {
     }
 }
 
-void LabController::start_dhcp_backend(const LabInputs& inputs, const LabFormValues& form) {
-    const std::optional<QString> exe = resolve_dhcp_exe();
-    if (!exe) {
-        lab.status.backend = BackendState::None;
-        lab.status.dhcp = DhcpRunState::ServerMissing;
-        context.env.prompts->warning(
-            dhcp_server_missing_text(on_windows(), idle_dhcp->display_name()));
-        return;
-    }
-    const std::vector<DhcpReservation> reservations = reservations_for_current_network(form);
-    lab.dhcp = make_dhcp_backend(*context.env.platform, *exe, context.env.paths->runtime_dir);
-    const std::optional<QString> router = dhcp_offer_router_value(form);
-    const std::optional<QString> dns = dhcp_offer_dns_value(form);
-    DhcpConfig config;
-    config.interface_name = lab.status.adapter;
-    config.bind_ip = inputs.host;
-    config.subnet_mask = inputs.netmask;
-    config.pool_start = inputs.pool_start;
-    config.pool_end = inputs.pool_end;
-    config.lease_time_seconds = int(lab.current_lease_seconds);
-    config.include_router = router.has_value();
-    config.include_dns = dns.has_value();
-    config.router_ip = router.value_or(QString());
-    config.dns_ip = dns.value_or(QString());
-    config.reservations = reservations_to_json(reservations);
-    // On the GUI thread: the server's lifetime bond belongs to the thread that starts it.
-    lab.dhcp->start(config);
-    lab.status.dhcp = DhcpRunState::Running;
-    lab.status.backend = BackendState::Server;
-    lab.status.backend_exe = *exe;
-    context.log(lab.dhcp->display_name() + QStringLiteral(" elindítva: ") + *exe);
-    context.log(QStringLiteral("DHCP foglalások betöltve: %1 db").arg(reservations.size()));
-    if (std::optional<LabMarker> marker = marker_store.load()) {
-        marker->dhcp_started = true;
-        try {
-            save_marker(*marker);
-        } catch (const std::exception& error) {
-            // The marker still names the adapter, which is what a restore needs.
-            context.log(QStringLiteral("Lab jelölő mentése sikertelen: ") + error_text(error));
-        }
-    }
-}
-
-void LabController::stop_dhcp_backend() {
-    if (!lab.dhcp) {
-        return;
-    }
-    try {
-        lab.dhcp->stop();
-        context.log(QStringLiteral("DHCP backend leállítva"));
-    } catch (const std::exception& error) {
-        context.log(QStringLiteral("DHCP leállítás hiba: ") + error_text(error));
-    }
-    lab.dhcp.reset();
-}
-
-// The server's program as the checks and the state view see it: on Windows only the path set in
-// the tool library, as it always was (the start looks further, resolve_dhcp_exe).
-std::optional<QString> LabController::known_dhcp_exe() const {
-    return on_windows() ? context.tools.get(DHCP_TOOL_ID) : find_dnsmasq_executable();
-}
-
-// A refused action: the log tells the same as the box.
 void LabController::refuse(const QString& text) {
     context.log(text);
     context.env.prompts->warning(text);
@@ -887,73 +774,6 @@ void LabController::report_lab_error(const QString& prefix, const LabError& erro
         text += QLatin1Char('\n') + error.outcome;
     }
     context.env.prompts->critical(text);
-}
-
-// ---- Preset targets ----
-
-PresetTarget LabController::get_preset_target(const QString& name) const {
-    return korvane::get_preset_target(context.documents.preset_targets, name);
-}
-
-std::optional<QString> LabController::set_preset_target(const QString& name, const QString& address,
-                                                        int port) {
-    Documents& documents = context.documents;
-    if (korvane::set_preset_target(documents.preset_targets, name, address, port,
-                                   context.env.clock->now_str())) {
-        try {
-            documents.preset_targets_store.save(documents.preset_targets);
-        } catch (const std::exception& error) {
-            // The targets stay in memory; the next change saves them again.
-            context.log(QStringLiteral("Preset cél mentési hiba: %1 (%2)")
-                            .arg(documents.preset_targets_store.path(), error_text(error)));
-            return error_text(error);
-        }
-    }
-    return std::nullopt;
-}
-
-// ---- State view ----
-
-RuntimePanelInput LabController::runtime_panel_input(const LabFormValues& form) const {
-    const AdapterLinkInfo link = selected_adapter_link_info();
-    const DhcpBackend* dhcp = lab.dhcp.get();
-    const DhcpBackend& files = dhcp ? *dhcp : *idle_dhcp;
-    const bool backend_running = dhcp && dhcp->is_running();
-    RuntimePanelInput in;
-    in.lab_running = lab.status.lab_running;
-    in.alias = lab.status.adapter;
-    in.admin_value = admin_text(lab.status.admin);
-    in.dhcp_checked = form.dhcp_enabled;
-    in.offer_router = form.offer_router;
-    in.router_field = form.router_ip;
-    in.offer_dns = form.offer_dns;
-    in.dns_field = form.dns_ip;
-    in.host_field = form.host_ip;
-    in.prefix = form.prefix;
-    in.link_label = link.label;
-    in.link_status_raw = link.status_raw;
-    in.link_speed = link.speed;
-    in.cache = cache_view(lab.adapter_runtime_state);
-    in.backend_running = backend_running;
-    if (backend_running && dhcp->process()) {
-        in.backend_pid = dhcp->process()->processId();
-    }
-    in.dhcp_exe_path = known_dhcp_exe().value_or(QString());
-    in.dhcp_program_label = dhcp_program_label(on_windows(), files.display_name());
-    in.ini_path = files.config_path();
-    in.ini_exists = QFileInfo::exists(in.ini_path);
-    in.lease_path = files.lease_path();
-    in.lease_exists = QFileInfo::exists(in.lease_path);
-    const Json& reservations = context.documents.dhcp_reservations;
-    in.reservation_count = reservations.is_array() ? int(reservations.size()) : 0;
-    for (const MainTool& tool : runtime_panel_tools()) {
-        in.tools.push_back({QString::fromUtf8(tool.label),
-                            context.tools.get(QString::fromUtf8(tool.id)).value_or(QString())});
-    }
-    if (lab.unfinished_lab) {
-        in.unfinished_lab = unfinished_lab_summary(*lab.unfinished_lab);
-    }
-    return in;
 }
 
 } // namespace korvane

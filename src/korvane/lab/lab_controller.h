@@ -166,6 +166,7 @@ private:
     };
     using Step = std::function<void(bool ok)>;
     using Then = std::function<void()>;
+    using AdapterChange = std::function<void(const QString& alias, const LabInputs& inputs)>;
     using Failed = std::function<void(const std::optional<LabError>& error)>;
 
     bool begin(LabAction action, ActionDone done, const std::function<void(Step)>& body);
@@ -191,8 +192,12 @@ private:
     void save_marker(const LabMarker& marker);
     void remove_marker();
     void stop_other_lab_first(const QString& alias, bool restore_on_stop, const Then& then);
+    void checked_adapter_change(const LabFormValues& form, const QString& action_label,
+                                const Step& next, const AdapterChange& then);
     void apply_steps(const LabFormValues& form, const Step& next);
     void start_steps(const LabFormValues& form, const Step& next);
+    void finish_lab_start(const LabFormValues& form, const QString& alias, const LabInputs& inputs,
+                          const Step& next);
     void stop_steps(bool restore_on_stop, const Step& next);
     void restore_steps(bool check_admin, const Step& next);
     void start_dhcp_backend(const LabInputs& inputs, const LabFormValues& form);
