@@ -1,7 +1,7 @@
 // The floor for bench_startup: an empty QMainWindow with the program's style sheet (on the
 // application and on the window, as the main window does), shown the same way.
+#include "kit/style.h"
 #include "startup_probe.h"
-#include "style.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -1,10 +1,10 @@
 // Starts the real main window the way the program does (style sheet on the application, the
 // production environment, first-start files) on a fresh application root holding only the tool
 // catalog, and ends after its first paint. Usage: bench_startup <tool_catalog.json>
+#include "kit/style.h"
 #include "main_window.h"
 #include "services/app_paths.h"
 #include "startup_probe.h"
-#include "style.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "fakes/diagnostic_samples.h"
 #include "fakes/json_compare.h"
 #include "fakes/test_environment.h"
-#include "model/diagnostic_exports.h"
+#include "model/diagnostic_export_rules.h"
 #include "model/diagnostic_payload.h"
 #include "model/diagnostic_report.h"
 

@@ -3,11 +3,11 @@
 // and devices controllers themselves in this process), a real DHCP client (udhcpc) in the
 // device namespace. Only addresses inside the namespaces are used. Needs
 // root and network namespaces; skipped with the reason otherwise.
-#include "app_context.h"
 #include "base/json.h"
 #include "devices/devices_controller.h"
 #include "fakes/test_environment.h"
 #include "fakes/test_programs.h"
+#include "kit/app_context.h"
 #include "lab/lab_controller.h"
 #include "model/lab_state_view.h"
 #include "services/dnsmasq_backend.h"

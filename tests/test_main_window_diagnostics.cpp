@@ -2,10 +2,10 @@
 #include "fakes/event_loop_stall_probe.h"
 #include "fakes/lab_window_fixture.h"
 #include "model/audit.h"
-#include "model/diagnostic_exports.h"
+#include "model/diagnostic_export_rules.h"
 #include "model/lab_profiles.h"
-#include "records/diagnostics_export.h"
-#include "services/diagnostic_export.h"
+#include "records/diagnostic_export_actions.h"
+#include "services/diagnostic_export_files.h"
 #include "services/platform.h"
 #include "services/zip_archive.h"
 #include "sessions/profiles_page.h"
@@ -89,13 +89,13 @@ struct DiagRig {
         }
     }
 
-    DiagnosticsExport& exports() const { return window->diagnostics_export(); }
+    DiagnosticExportActions& exports() const { return window->diagnostics_export(); }
     const AppPaths& paths() const { return *fx.test_env.paths; }
     QString path(const QString& name) const { return fx.test_env.path(name); }
 
     // Starts an export and waits for its end: its outcome, or none when it never ended.
     std::optional<bool> run(const std::function<void()>& start) const {
-        QSignalSpy finished(&exports(), &DiagnosticsExport::export_finished);
+        QSignalSpy finished(&exports(), &DiagnosticExportActions::export_finished);
         start();
         if (finished.isEmpty() && !finished.wait(20000)) {
             return std::nullopt;
@@ -262,7 +262,7 @@ private Q_SLOTS:
         write_bytes(existing, "régi riport");
         rig.prompts->file_answers = {rig.path(u"riport.log"_s)};
         rig.prompts->answers = answers;
-        QSignalSpy finished(&rig.exports(), &DiagnosticsExport::export_finished);
+        QSignalSpy finished(&rig.exports(), &DiagnosticExportActions::export_finished);
         rig.exports().export_lab_diagnostic_report();
         QCOMPARE(rig.shown(u"question"_s),
                  QStringList{u"A fájl már létezik:\n%1\n\nFelülírod?"_s.arg(existing)});
@@ -289,7 +289,7 @@ private Q_SLOTS:
 
     void cancelled_dialogs_do_nothing() {
         DiagRig rig;
-        QSignalSpy finished(&rig.exports(), &DiagnosticsExport::export_finished);
+        QSignalSpy finished(&rig.exports(), &DiagnosticExportActions::export_finished);
         const QStringList log_before = rig.log();
         rig.exports().export_lab_diagnostic_report();
         rig.exports().export_lab_snapshot_json();
@@ -530,7 +530,7 @@ private Q_SLOTS:
         rig.prompts->failing_captions = failing;
         const QString target = written.isEmpty() ? QString() : rig.path(written);
         rig.prompts->file_answers = {target};
-        QSignalSpy finished(&rig.exports(), &DiagnosticsExport::export_finished);
+        QSignalSpy finished(&rig.exports(), &DiagnosticExportActions::export_finished);
         rig.exports().export_diagnostic_zip_quick();
         if (!written.isEmpty()) {
             QVERIFY(finished.wait(20000));
@@ -553,7 +553,7 @@ private Q_SLOTS:
         rig.fx.host->set_latency(300ms);
         const QString target = rig.path(u"elso.zip"_s);
         rig.prompts->file_answers = {target, rig.path(u"masodik.txt"_s)};
-        QSignalSpy finished(&rig.exports(), &DiagnosticsExport::export_finished);
+        QSignalSpy finished(&rig.exports(), &DiagnosticExportActions::export_finished);
         rig.exports().export_diagnostic_zip();
         QVERIFY(rig.exports().busy());
         rig.exports().export_lab_diagnostic_report();

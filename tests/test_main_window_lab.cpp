@@ -1,7 +1,7 @@
 #include "base/error.h"
 #include "fakes/lab_window_fixture.h"
+#include "kit/widgets.h"
 #include "model/presets.h"
-#include "widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "fakes/event_loop_stall_probe.h"
 #include "fakes/lab_window_fixture.h"
 #include "fakes/test_programs.h"
+#include "kit/widgets.h"
 #include "services/network_manager.h"
-#include "widgets.h"
 
 #include <QCoreApplication>
 #include <QFile>

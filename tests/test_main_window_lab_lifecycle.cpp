@@ -1,7 +1,7 @@
 #include "fakes/lab_window_fixture.h"
+#include "kit/widgets.h"
 #include "services/network_manager.h"
 #include "services/platform.h"
-#include "widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

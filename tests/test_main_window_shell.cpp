@@ -1,11 +1,11 @@
 #include "fakes/find_widget.h"
 #include "fakes/test_environment.h"
+#include "kit/widgets.h"
 #include "lab/lab_page.h"
 #include "main_window.h"
 #include "model/shell_navigation.h"
 #include "model/window_documents.h"
 #include "model/window_geometry.h"
-#include "widgets.h"
 
 #include <QDir>
 #include <QGuiApplication>

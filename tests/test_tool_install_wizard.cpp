@@ -1,6 +1,6 @@
-#include "app_context.h"
 #include "fakes/find_widget.h"
 #include "fakes/test_environment.h"
+#include "kit/app_context.h"
 #include "model/tool_wizard.h"
 #include "tools/tool_install_wizard.h"
 

@@ -1,8 +1,8 @@
 #include "application.h"
 
+#include "kit/style.h"
 #include "main_window.h"
 #include "services/crash_log.h"
-#include "style.h"
 #include "version.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "environment.h"
+#include "kit/environment.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "log_page.h"
 
-#include "widgets.h"
+#include "kit/widgets.h"
 
 #include <QScrollBar>
 #include <QTextCursor>

@@ -2,6 +2,8 @@
 
 #include "base/error.h"
 #include "devices/leases_page.h"
+#include "kit/style.h"
+#include "kit/widgets.h"
 #include "lab/lab_controller.h"
 #include "lab/lab_page.h"
 #include "log_page.h"
@@ -12,21 +14,19 @@
 #include "openvpn/openvpn_page.h"
 #include "records/audit_page.h"
 #include "records/config_archive.h"
-#include "records/diagnostics_export.h"
+#include "records/diagnostic_export_actions.h"
 #include "services/file_write.h"
 #include "sessions/lab_session_view.h"
 #include "sessions/lab_wizard_view.h"
 #include "sessions/profiles_page.h"
 #include "sessions/session_target.h"
 #include "static_pages/static_pages.h"
-#include "style.h"
 #include "tools/setup_page.h"
 #include "tools/tool_install_wizard.h"
 #include "tools/tool_library_page.h"
 #include "tools/tool_matrix_page.h"
 #include "tools/tool_matrix_panel.h"
 #include "version.h"
-#include "widgets.h"
 #include "workflows/one_click_view.h"
 #include "workflows/quick_actions.h"
 #include "workflows/workflow_panel.h"
@@ -281,7 +281,7 @@ void MainWindow::create_pages() {
     tab_lab->set_view_content(LAB_VIEW_WORKFLOW, workflow_panel);
     one_click_view = new OneClickView(ctx, *tab_lab, *quick_actions, *workflow_panel);
     tab_lab->set_view_content(LAB_VIEW_ONE_CLICK, one_click_view);
-    diagnostics = new DiagnosticsExport(ctx, this);
+    diagnostics = new DiagnosticExportActions(ctx, this);
     diagnostics->setObjectName(QStringLiteral("diagnostics_export"));
     // Every other page builds its widgets when show_page first shows it.
 }
@@ -477,13 +477,13 @@ void MainWindow::wire_pages() {
                  return workflow_panel->workflow_panel_text();
              }});
     connect(tab_profiles, &ProfilesPage::diagnostic_zip_requested, diagnostics,
-            &DiagnosticsExport::export_diagnostic_zip);
+            &DiagnosticExportActions::export_diagnostic_zip);
     connect(workflow_panel, &WorkflowPanel::report_export_requested, diagnostics,
-            &DiagnosticsExport::export_lab_diagnostic_report_with_template);
+            &DiagnosticExportActions::export_lab_diagnostic_report_with_template);
     connect(workflow_panel, &WorkflowPanel::snapshot_export_requested, diagnostics,
-            &DiagnosticsExport::export_lab_snapshot_json);
+            &DiagnosticExportActions::export_lab_snapshot_json);
     connect(one_click_view, &OneClickView::quick_diagnostic_export_requested, diagnostics,
-            &DiagnosticsExport::export_diagnostic_zip_quick);
+            &DiagnosticExportActions::export_diagnostic_zip_quick);
     wire_setup_page();
     wire_tool_pages();
 }

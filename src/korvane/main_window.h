@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_context.h"
+#include "kit/app_context.h"
 #include "model/quick_action_row.h"
 
 #include <QMainWindow>
@@ -22,7 +22,7 @@ namespace korvane {
 class AboutPage;
 class ConfigArchive;
 class DevicesController;
-class DiagnosticsExport;
+class DiagnosticExportActions;
 class AuditPage;
 class HelpPage;
 class LabController;
@@ -56,7 +56,7 @@ public:
 
     AppContext& context() { return ctx; }
     // The diagnostic exports, for the buttons of other pages.
-    DiagnosticsExport& diagnostics_export() { return *diagnostics; }
+    DiagnosticExportActions& diagnostics_export() { return *diagnostics; }
 
     void log(const QString& message);
     void apply_theme();
@@ -147,7 +147,7 @@ private:
     WorkflowPanel* workflow_panel = nullptr;
     OneClickView* one_click_view = nullptr;
     // The diagnostic report, snapshot and ZIP exports.
-    DiagnosticsExport* diagnostics = nullptr;
+    DiagnosticExportActions* diagnostics = nullptr;
 };
 
 } // namespace korvane

@@ -6,7 +6,7 @@
 #include "lab/lab_page.h"
 #include "main_window.h"
 
-#include "widgets.h"
+#include "kit/widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

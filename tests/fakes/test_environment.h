@@ -1,8 +1,8 @@
 #pragma once
 
-#include "environment.h"
 #include "fakes/fake_runner.h"
 #include "fakes/recording_seams.h"
+#include "kit/environment.h"
 
 #include <QTemporaryDir>
 #include <memory>

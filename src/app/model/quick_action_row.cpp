@@ -3,9 +3,9 @@
 namespace korvane {
 
 const std::vector<QuickActionButton>& quick_action_buttons() {
-    static const QString muted = QStringLiteral("muted");
+    static const ButtonRole muted = ButtonRole::Muted;
     static const std::vector<QuickActionButton> buttons{
-        {QuickAction::Ssh, QStringLiteral("PuTTY SSH"), QStringLiteral("success"),
+        {QuickAction::Ssh, QStringLiteral("PuTTY SSH"), ButtonRole::Success,
          QStringLiteral("btn_quick_ssh")},
         {QuickAction::Sftp, QStringLiteral("WinSCP"), muted, QStringLiteral("btn_quick_sftp")},
         {QuickAction::Ping, QStringLiteral("Ping"), muted, QStringLiteral("btn_quick_ping")},

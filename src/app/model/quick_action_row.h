@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/button_role.h"
+
 #include <QString>
 #include <vector>
 
@@ -12,7 +14,7 @@ enum class QuickAction { Ssh, Sftp, Ping, Rdp, Wireshark, NmapSweep, NmapPorts, 
 struct QuickActionButton {
     QuickAction action;
     QString text;
-    QString role; // the style sheet's button role
+    ButtonRole role; // the style sheet's button role
     QString object_name;
 };
 

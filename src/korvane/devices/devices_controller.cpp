@@ -1,7 +1,7 @@
 #include "devices/devices_controller.h"
 
-#include "app_context.h"
 #include "base/error.h"
+#include "kit/app_context.h"
 #include "model/mini_portscan.h"
 #include "services/device_sources.h"
 #include "services/discovery_commands.h"

@@ -1,10 +1,10 @@
 #include "devices/leases_page.h"
 
-#include "app_context.h"
 #include "devices/device_table_model.h"
+#include "kit/app_context.h"
+#include "kit/widgets.h"
 #include "model/mac_address.h"
 #include "model/mini_portscan.h"
-#include "widgets.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -43,17 +43,6 @@ constexpr int hostname = 1, ip = 2, mac = 3;
 }
 namespace reservation_column {
 constexpr int hostname = 0, mac = 1, ip = 2;
-}
-
-template <class W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QPushButton* role_button(const char* name, const QString& text, const QString& role) {
-    auto* button = named(new QPushButton(text), name);
-    tag_button(button, role);
-    return button;
 }
 
 QLabel* wrapped_label(const QString& text) {
@@ -250,15 +239,15 @@ void LeasesPage::build_discovery_panel(QVBoxLayout* layout) {
         QStringLiteral("ARP alapú gyors felderítés az aktuális lab tartományban / DHCP poolban. "
                        "Hasznos, ha a kliens nem kér DHCP címet, de elérhető a lab portra "
                        "kötve.")));
-    const QString muted = QStringLiteral("muted");
-    btn_disc_arp = role_button("btn_disc_arp", QStringLiteral("ARP lista"), muted);
-    btn_disc_sweep = role_button("btn_disc_sweep", QStringLiteral("Ping sweep + ARP"),
-                                 QStringLiteral("primary"));
-    btn_disc_portscan = role_button("btn_disc_portscan", QStringLiteral("Mini portscan"), muted);
-    auto* btn_target = role_button("btn_disc_session_target",
-                                   QStringLiteral("Cél IP <- kijelölt felderítés"), muted);
+    const ButtonRole muted = ButtonRole::Muted;
+    btn_disc_arp = role_button(QStringLiteral("ARP lista"), muted, "btn_disc_arp");
+    btn_disc_sweep =
+        role_button(QStringLiteral("Ping sweep + ARP"), ButtonRole::Primary, "btn_disc_sweep");
+    btn_disc_portscan = role_button(QStringLiteral("Mini portscan"), muted, "btn_disc_portscan");
+    auto* btn_target = role_button(QStringLiteral("Cél IP <- kijelölt felderítés"), muted,
+                                   "btn_disc_session_target");
     auto* btn_to_form =
-        role_button("btn_disc_to_reservation", QStringLiteral("MAC/IP -> foglalás űrlap"), muted);
+        role_button(QStringLiteral("MAC/IP -> foglalás űrlap"), muted, "btn_disc_to_reservation");
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(8);
     for (QPushButton* button :
@@ -318,15 +307,14 @@ void LeasesPage::build_reservations_panel(QVBoxLayout* layout) {
     form->addWidget(ed_res_ip, 1);
     panel->body->addLayout(form);
 
-    auto* btn_from_lease =
-        role_button("btn_res_from_lease", QStringLiteral("MAC/IP <- kijelölt kiosztás"),
-                    QStringLiteral("muted"));
+    auto* btn_from_lease = role_button(QStringLiteral("MAC/IP <- kijelölt kiosztás"),
+                                       ButtonRole::Muted, "btn_res_from_lease");
     auto* btn_save =
-        role_button("btn_res_save", QStringLiteral("Foglalás mentése"), QStringLiteral("primary"));
+        role_button(QStringLiteral("Foglalás mentése"), ButtonRole::Primary, "btn_res_save");
     auto* btn_delete =
-        role_button("btn_res_delete", QStringLiteral("Kijelölt törlése"), QStringLiteral("danger"));
+        role_button(QStringLiteral("Kijelölt törlése"), ButtonRole::Danger, "btn_res_delete");
     auto* btn_clear =
-        role_button("btn_res_clear", QStringLiteral("Űrlap törlése"), QStringLiteral("muted"));
+        role_button(QStringLiteral("Űrlap törlése"), ButtonRole::Muted, "btn_res_clear");
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(8);
     for (QPushButton* button : {btn_from_lease, btn_save, btn_delete, btn_clear}) {
@@ -363,7 +351,7 @@ void LeasesPage::build_actions_panel(QVBoxLayout* layout) {
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(8);
     auto* btn_refresh =
-        role_button("btn_refresh_leases", QStringLiteral("Frissítés"), QStringLiteral("primary"));
+        role_button(QStringLiteral("Frissítés"), ButtonRole::Primary, "btn_refresh_leases");
     buttons->addWidget(btn_refresh);
     connect(btn_refresh, &QPushButton::clicked, this, [this] { refresh_leases(false); });
     for (const QuickActionButton& quick : quick_action_buttons()) {

@@ -1,7 +1,7 @@
 #include "lab/lab_controller.h"
 
-#include "app_context.h"
 #include "base/error.h"
+#include "kit/app_context.h"
 #include "model/adapter_backup.h"
 #include "model/admin_rights.h"
 #include "model/window_documents.h"

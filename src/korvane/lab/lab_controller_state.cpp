@@ -1,7 +1,7 @@
 #include "lab/lab_controller.h"
 
-#include "app_context.h"
 #include "base/error.h"
+#include "kit/app_context.h"
 #include "model/reservations.h"
 #include "services/dnsmasq_backend.h"
 #include "services/platform_services.h"

@@ -1,11 +1,11 @@
 #include "lab/lab_page.h"
 
-#include "app_context.h"
+#include "kit/app_context.h"
+#include "kit/combo_select.h"
+#include "kit/widgets.h"
 #include "lab/lab_views.h"
 #include "model/adapter_view.h"
 #include "model/presets.h"
-#include "sessions/combo_select.h"
-#include "widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,11 +23,6 @@
 namespace korvane {
 
 namespace {
-
-template <class W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 StatusCard* status_card(const char* name, const QString& title, const QString& initial) {
     auto* card = named(new StatusCard(title), name);
@@ -54,12 +49,6 @@ QLineEdit* option_field(const char* name) {
     field->setPlaceholderText(QStringLiteral("alapból Host IP"));
     field->setEnabled(false);
     return field;
-}
-
-QPushButton* role_button(const QString& text, const QString& role) {
-    auto* button = new QPushButton(text);
-    tag_button(button, role);
-    return button;
 }
 
 QHBoxLayout* row_of(std::initializer_list<QWidget*> widgets, int spacing, int stretch_at = -1) {
@@ -248,14 +237,21 @@ void LabPage::build_config(QVBoxLayout* column) {
     auto* quick = new QHBoxLayout();
     quick->setSpacing(6);
     quick->addWidget(new QLabel(QStringLiteral("Gyors profil:")));
-    const std::pair<QString, QString> quick_presets[] = {
-        {QStringLiteral("Egyéni"), CUSTOM_PRESET_NAME},
-        {QStringLiteral("Raspberry"), QStringLiteral("Raspberry (SSH/SFTP)")},
-        {QStringLiteral("ESP32"), QStringLiteral("ESP32 (Serial/Net)")},
-        {QStringLiteral("Router recovery"), QStringLiteral("Router recovery (DHCP/TFTP)")},
+    struct QuickPreset {
+        const char* name;
+        QString label;
+        QString preset;
     };
-    for (const auto& [label, preset] : quick_presets) {
-        QPushButton* button = role_button(label, QStringLiteral("muted"));
+    const QuickPreset quick_presets[] = {
+        {"btn_quick_preset_custom", QStringLiteral("Egyéni"), CUSTOM_PRESET_NAME},
+        {"btn_quick_preset_raspberry", QStringLiteral("Raspberry"),
+         QStringLiteral("Raspberry (SSH/SFTP)")},
+        {"btn_quick_preset_esp32", QStringLiteral("ESP32"), QStringLiteral("ESP32 (Serial/Net)")},
+        {"btn_quick_preset_router", QStringLiteral("Router recovery"),
+         QStringLiteral("Router recovery (DHCP/TFTP)")},
+    };
+    for (const auto& [name, label, preset] : quick_presets) {
+        QPushButton* button = role_button(label, ButtonRole::Muted, name);
         connect(button, &QPushButton::clicked, this, [this, preset] { select_preset(preset); });
         quick->addWidget(button);
     }
@@ -279,18 +275,14 @@ void LabPage::build_config(QVBoxLayout* column) {
 
 void LabPage::build_actions(QVBoxLayout* column) {
     auto* actions = new Panel(QStringLiteral("Műveletek"));
-    btn_preflight = named(role_button(QStringLiteral("Előellenőrzés"), QStringLiteral("muted")),
-                          "btn_preflight");
-    btn_apply = named(role_button(QStringLiteral("Host IP beállítás"), QStringLiteral("primary")),
-                      "btn_apply");
-    btn_start =
-        named(role_button(QStringLiteral("Lab indítása"), QStringLiteral("success")), "btn_start");
-    btn_stop =
-        named(role_button(QStringLiteral("Lab leállítása"), QStringLiteral("danger")), "btn_stop");
+    btn_preflight =
+        role_button(QStringLiteral("Előellenőrzés"), ButtonRole::Muted, "btn_preflight");
+    btn_apply = role_button(QStringLiteral("Host IP beállítás"), ButtonRole::Primary, "btn_apply");
+    btn_start = role_button(QStringLiteral("Lab indítása"), ButtonRole::Success, "btn_start");
+    btn_stop = role_button(QStringLiteral("Lab leállítása"), ButtonRole::Danger, "btn_stop");
     btn_stop->setEnabled(false);
     btn_restore =
-        named(role_button(QStringLiteral("Adapter visszaállítása"), QStringLiteral("muted")),
-              "btn_restore");
+        role_button(QStringLiteral("Adapter visszaállítása"), ButtonRole::Muted, "btn_restore");
     auto* buttons = row_of({btn_preflight, btn_apply, btn_start, btn_stop, btn_restore}, 8);
     buttons->addStretch(1);
     actions->body->addLayout(buttons);

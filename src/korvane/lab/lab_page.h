@@ -1,9 +1,9 @@
 #pragma once
 
+#include "kit/page.h"
 #include "lab/lab_controller.h"
 #include "model/lab_form.h"
 #include "model/shell_navigation.h"
-#include "page.h"
 
 class QCheckBox;
 class QComboBox;

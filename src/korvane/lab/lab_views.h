@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets.h"
+#include "kit/widgets.h"
 
 class QTabWidget;
 class QTextEdit;

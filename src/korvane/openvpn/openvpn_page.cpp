@@ -1,11 +1,11 @@
 #include "openvpn/openvpn_page.h"
 
-#include "app_context.h"
 #include "base/error.h"
+#include "kit/app_context.h"
+#include "kit/widgets.h"
 #include "model/openvpn_client.h"
 #include "services/openvpn_processes.h"
 #include "services/openvpn_profile.h"
-#include "widgets.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,17 +25,6 @@ const QString OPENSSL_TOOL = QStringLiteral("openssl_cli");
 const QString EASYRSA_TOOL = QStringLiteral("easyrsa_batch");
 const QString OPENVPN_TOOL = QStringLiteral("openvpn_cli");
 const QString OPENVPN_GUI_TOOL = QStringLiteral("openvpn_gui");
-
-template <class W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QPushButton* role_button(const char* name, const QString& text, const QString& role) {
-    auto* button = named(new QPushButton(text), name);
-    tag_button(button, role);
-    return button;
-}
 
 QLineEdit* name_field(const char* name, const QString& placeholder, const QString& text) {
     auto* field = named(new QLineEdit(text), name);
@@ -137,16 +126,14 @@ QWidget* OpenVpnPage::build_client_panel() {
         "fájlokat, és megmutatja fut-e OpenVPN folyamat. A \"Visszavonás\" a futó openvpn.exe "
         "folyamat(ok) leállítását jelenti (taskkill).")));
 
-    auto* btn_refresh = role_button("btn_ovpn_client_refresh",
-                                    QStringLiteral("Konfigok frissítése"), QStringLiteral("muted"));
-    auto* btn_open =
-        role_button("btn_ovpn_client_open_dir", QStringLiteral("Config mappa megnyitása"),
-                    QStringLiteral("muted"));
-    auto* btn_gui = role_button("btn_ovpn_client_gui", QStringLiteral("OpenVPN GUI indítása"),
-                                QStringLiteral("primary"));
-    auto* btn_stop =
-        role_button("btn_ovpn_client_stop", QStringLiteral("VPN visszavonás (leállítás)"),
-                    QStringLiteral("danger"));
+    auto* btn_refresh = role_button(QStringLiteral("Konfigok frissítése"), ButtonRole::Muted,
+                                    "btn_ovpn_client_refresh");
+    auto* btn_open = role_button(QStringLiteral("Config mappa megnyitása"), ButtonRole::Muted,
+                                 "btn_ovpn_client_open_dir");
+    auto* btn_gui = role_button(QStringLiteral("OpenVPN GUI indítása"), ButtonRole::Primary,
+                                "btn_ovpn_client_gui");
+    auto* btn_stop = role_button(QStringLiteral("VPN visszavonás (leállítás)"), ButtonRole::Danger,
+                                 "btn_ovpn_client_stop");
     connect(btn_refresh, &QPushButton::clicked, this, [this] { refresh_clients(); });
     connect(btn_open, &QPushButton::clicked, this, &OpenVpnPage::open_config_dir);
     connect(btn_gui, &QPushButton::clicked, this, &OpenVpnPage::launch_gui);
@@ -187,14 +174,14 @@ QWidget* OpenVpnPage::build_keygen_panel() {
     names->addWidget(ed_ovpn_client_cn);
     panel->body->addLayout(names);
 
-    const QString muted = QStringLiteral("muted");
+    const ButtonRole muted = ButtonRole::Muted;
     auto* btn_openssl =
-        role_button("btn_ovpn_openssl_path", QStringLiteral("OpenSSL útvonal"), muted);
+        role_button(QStringLiteral("OpenSSL útvonal"), muted, "btn_ovpn_openssl_path");
     auto* btn_easyrsa =
-        role_button("btn_ovpn_easyrsa_path", QStringLiteral("EasyRSA útvonal"), muted);
-    auto* btn_profile = role_button("btn_ovpn_profile_dir", QStringLiteral("Profil mappa"), muted);
+        role_button(QStringLiteral("EasyRSA útvonal"), muted, "btn_ovpn_easyrsa_path");
+    auto* btn_profile = role_button(QStringLiteral("Profil mappa"), muted, "btn_ovpn_profile_dir");
     auto* btn_files =
-        role_button("btn_ovpn_refresh_files", QStringLiteral("Fájlok frissítése"), muted);
+        role_button(QStringLiteral("Fájlok frissítése"), muted, "btn_ovpn_refresh_files");
     connect(btn_openssl, &QPushButton::clicked, this, [this] {
         Q_EMIT tool_path_requested(OPENSSL_TOOL, QStringLiteral("OpenSSL (openssl.exe)"));
     });
@@ -210,13 +197,13 @@ QWidget* OpenVpnPage::build_keygen_panel() {
     }
     panel->body->addLayout(tools_row);
 
-    auto* btn_pki = role_button("btn_ovpn_quick_pki", QStringLiteral("Gyors PKI (OpenSSL)"),
-                                QStringLiteral("primary"));
-    auto* btn_tls = role_button("btn_ovpn_tls_key", QStringLiteral("tls-auth / tls-crypt kulcs"),
-                                QStringLiteral("success"));
+    auto* btn_pki = role_button(QStringLiteral("Gyors PKI (OpenSSL)"), ButtonRole::Primary,
+                                "btn_ovpn_quick_pki");
+    auto* btn_tls = role_button(QStringLiteral("tls-auth / tls-crypt kulcs"), ButtonRole::Success,
+                                "btn_ovpn_tls_key");
     auto* btn_templates =
-        role_button("btn_ovpn_templates", QStringLiteral("OpenVPN minta fájlok"), muted);
-    auto* btn_bundle = role_button("btn_ovpn_bundle", QStringLiteral("Kliens csomag ZIP"), muted);
+        role_button(QStringLiteral("OpenVPN minta fájlok"), muted, "btn_ovpn_templates");
+    auto* btn_bundle = role_button(QStringLiteral("Kliens csomag ZIP"), muted, "btn_ovpn_bundle");
     connect(btn_pki, &QPushButton::clicked, this, &OpenVpnPage::generate_quick_pki);
     connect(btn_tls, &QPushButton::clicked, this, &OpenVpnPage::generate_tls_key);
     connect(btn_templates, &QPushButton::clicked, this, &OpenVpnPage::write_templates);

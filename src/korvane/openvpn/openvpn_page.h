@@ -1,7 +1,7 @@
 #pragma once
 
+#include "kit/page.h"
 #include "model/openvpn_kit.h"
-#include "page.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "records/audit_page.h"
 
-#include "app_context.h"
 #include "base/error.h"
+#include "kit/app_context.h"
+#include "kit/widgets.h"
 #include "model/audit.h"
-#include "widgets.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -17,17 +17,6 @@
 namespace korvane {
 
 namespace {
-
-template <class W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QPushButton* role_button(const char* name, const QString& text, const QString& role) {
-    auto* button = named(new QPushButton(text), name);
-    tag_button(button, role);
-    return button;
-}
 
 QTableWidgetItem* read_only_item(const QString& text) {
     auto* item = new QTableWidgetItem(text);
@@ -57,11 +46,11 @@ void AuditPage::build_ui() {
     ed_audit_filter->setPlaceholderText(QStringLiteral("Szűrés (szöveg / action)"));
     ed_audit_filter->setClearButtonEnabled(true);
     btn_audit_refresh =
-        role_button("btn_audit_refresh", QStringLiteral("Frissítés"), QStringLiteral("primary"));
-    btn_audit_copy = role_button("btn_audit_copy", QStringLiteral("Másolás (Markdown)"),
-                                 QStringLiteral("muted"));
-    btn_audit_clear = role_button("btn_audit_clear", QStringLiteral("Törlés (csak napló)"),
-                                  QStringLiteral("danger"));
+        role_button(QStringLiteral("Frissítés"), ButtonRole::Primary, "btn_audit_refresh");
+    btn_audit_copy =
+        role_button(QStringLiteral("Másolás (Markdown)"), ButtonRole::Muted, "btn_audit_copy");
+    btn_audit_clear =
+        role_button(QStringLiteral("Törlés (csak napló)"), ButtonRole::Danger, "btn_audit_clear");
 
     auto* row = new QHBoxLayout();
     row->setSpacing(8);

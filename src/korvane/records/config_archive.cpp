@@ -1,7 +1,7 @@
 #include "records/config_archive.h"
 
-#include "app_context.h"
 #include "base/error.h"
+#include "kit/app_context.h"
 #include "lab/lab_controller.h"
 #include "model/audit.h"
 #include "model/config_archive.h"

@@ -1,13 +1,12 @@
 #include "sessions/lab_session_view.h"
 
-#include "app_context.h"
 #include "base/error.h"
+#include "kit/app_context.h"
+#include "kit/launch_steps.h"
+#include "kit/widgets.h"
 #include "lab/lab_page.h"
 #include "model/lab_wizard.h"
 #include "sessions/session_target.h"
-#include "sessions/view_widgets.h"
-#include "widgets.h"
-#include "workflows/launch_steps.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,20 +77,20 @@ void LabSessionView::build_ui() {
     ed_session_name->setPlaceholderText(u"Session név (pl. Raspberry szervizport)"_s);
     body->addLayout(widget_row({new QLabel(u"Név:"_s), ed_session_name}, 1));
 
-    QPushButton* save = role_button(u"Mentés"_s, u"primary"_s, "btn_session_save");
-    QPushButton* load = role_button(u"Betöltés"_s, u"muted"_s, "btn_session_load");
+    QPushButton* save = role_button(u"Mentés"_s, ButtonRole::Primary, "btn_session_save");
+    QPushButton* load = role_button(u"Betöltés"_s, ButtonRole::Muted, "btn_session_load");
     QPushButton* load_start =
-        role_button(u"Betölt + Lab indítás"_s, u"success"_s, "btn_session_load_start");
-    QPushButton* remove = role_button(u"Törlés"_s, u"danger"_s, "btn_session_delete");
-    QPushButton* refresh = role_button(u"Frissítés"_s, u"muted"_s, "btn_session_refresh");
+        role_button(u"Betölt + Lab indítás"_s, ButtonRole::Success, "btn_session_load_start");
+    QPushButton* remove = role_button(u"Törlés"_s, ButtonRole::Danger, "btn_session_delete");
+    QPushButton* refresh = role_button(u"Frissítés"_s, ButtonRole::Muted, "btn_session_refresh");
     body->addLayout(widget_row({save, load, load_start, remove, refresh}));
 
     ed_session_target_ip = new QLineEdit(target.field_text());
     ed_session_target_ip->setObjectName(u"ed_session_target_ip"_s);
     ed_session_target_ip->setPlaceholderText(u"Session cél IP (opcionális, pl. 10.66.66.101)"_s);
-    QPushButton* from_lease =
-        role_button(u"Cél IP <- kijelölt kiosztás"_s, u"muted"_s, "btn_session_target_from_lease");
-    QPushButton* clear = role_button(u"Törlés"_s, u"muted"_s, "btn_session_target_clear");
+    QPushButton* from_lease = role_button(u"Cél IP <- kijelölt kiosztás"_s, ButtonRole::Muted,
+                                          "btn_session_target_from_lease");
+    QPushButton* clear = role_button(u"Törlés"_s, ButtonRole::Muted, "btn_session_target_clear");
     body->addLayout(
         widget_row({new QLabel(u"Cél IP:"_s), ed_session_target_ip, from_lease, clear}, 1));
 
@@ -100,16 +99,19 @@ void LabSessionView::build_ui() {
     lst_sessions->setMinimumHeight(120);
     body->addWidget(lst_sessions);
 
-    QPushButton* export_button = role_button(u"Export JSON"_s, u"muted"_s, "btn_session_export");
-    QPushButton* import_button = role_button(u"Import JSON"_s, u"muted"_s, "btn_session_import");
+    QPushButton* export_button =
+        role_button(u"Export JSON"_s, ButtonRole::Muted, "btn_session_export");
+    QPushButton* import_button =
+        role_button(u"Import JSON"_s, ButtonRole::Muted, "btn_session_import");
     body->addLayout(widget_row({export_button, import_button}));
 
-    QPushButton* ssh = role_button(u"PuTTY SSH"_s, u"muted"_s, "btn_session_ssh");
-    QPushButton* sftp = role_button(u"WinSCP"_s, u"muted"_s, "btn_session_sftp");
-    QPushButton* wireshark = role_button(u"Wireshark"_s, u"muted"_s, "btn_session_wireshark");
-    QPushButton* nmap = role_button(u"Nmap sweep"_s, u"muted"_s, "btn_session_nmap");
-    QPushButton* tftpd64 = role_button(u"Tftpd64"_s, u"muted"_s, "btn_session_tftpd64");
-    QPushButton* tcpview = role_button(u"TCPView"_s, u"muted"_s, "btn_session_tcpview");
+    QPushButton* ssh = role_button(u"PuTTY SSH"_s, ButtonRole::Muted, "btn_session_ssh");
+    QPushButton* sftp = role_button(u"WinSCP"_s, ButtonRole::Muted, "btn_session_sftp");
+    QPushButton* wireshark =
+        role_button(u"Wireshark"_s, ButtonRole::Muted, "btn_session_wireshark");
+    QPushButton* nmap = role_button(u"Nmap sweep"_s, ButtonRole::Muted, "btn_session_nmap");
+    QPushButton* tftpd64 = role_button(u"Tftpd64"_s, ButtonRole::Muted, "btn_session_tftpd64");
+    QPushButton* tcpview = role_button(u"TCPView"_s, ButtonRole::Muted, "btn_session_tcpview");
     body->addLayout(widget_row(
         {new QLabel(u"Session gyorsindítás:"_s), ssh, sftp, wireshark, nmap, tftpd64, tcpview}));
 

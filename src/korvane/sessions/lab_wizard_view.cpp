@@ -1,12 +1,11 @@
 #include "sessions/lab_wizard_view.h"
 
-#include "app_context.h"
+#include "kit/app_context.h"
+#include "kit/launch_steps.h"
+#include "kit/widgets.h"
 #include "lab/lab_page.h"
 #include "model/lab_wizard.h"
 #include "sessions/session_target.h"
-#include "sessions/view_widgets.h"
-#include "widgets.h"
-#include "workflows/launch_steps.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -47,7 +46,7 @@ void LabWizardView::build_ui() {
     };
     auto* preset_row = widget_row({new QLabel(u"Gyors profil:"_s)});
     for (const QuickPreset& quick : presets) {
-        QPushButton* button = role_button(quick.label, u"muted"_s, quick.name);
+        QPushButton* button = role_button(quick.label, ButtonRole::Muted, quick.name);
         connect(button, &QPushButton::clicked, this,
                 [this, preset = quick.preset] { wizard_apply_preset(preset); });
         preset_row->insertWidget(preset_row->count() - 1, button);
@@ -55,21 +54,22 @@ void LabWizardView::build_ui() {
     steps->body->addLayout(preset_row);
 
     QPushButton* adapters =
-        role_button(u"1) Adapterek frissítése"_s, u"muted"_s, "btn_wizard_adapters");
-    QPushButton* apply = role_button(u"2) Host IP beállítás"_s, u"primary"_s, "btn_wizard_apply");
-    QPushButton* start = role_button(u"3) Lab indítása"_s, u"success"_s, "btn_wizard_start");
+        role_button(u"1) Adapterek frissítése"_s, ButtonRole::Muted, "btn_wizard_adapters");
+    QPushButton* apply =
+        role_button(u"2) Host IP beállítás"_s, ButtonRole::Primary, "btn_wizard_apply");
+    QPushButton* start = role_button(u"3) Lab indítása"_s, ButtonRole::Success, "btn_wizard_start");
     QPushButton* leases =
-        role_button(u"4) Kiosztások frissítése"_s, u"primary"_s, "btn_wizard_leases");
-    QPushButton* stop = role_button(u"5) Lab leállítás"_s, u"danger"_s, "btn_wizard_stop");
+        role_button(u"4) Kiosztások frissítése"_s, ButtonRole::Primary, "btn_wizard_leases");
+    QPushButton* stop = role_button(u"5) Lab leállítás"_s, ButtonRole::Danger, "btn_wizard_stop");
     steps->body->addLayout(widget_row({adapters, apply, start, leases, stop}));
 
-    QPushButton* from_lease =
-        role_button(u"Cél IP <- kijelölt kiosztás"_s, u"muted"_s, "btn_wizard_target_from_lease");
-    QPushButton* ssh = role_button(u"PuTTY SSH cél IP-re"_s, u"success"_s, "btn_wizard_ssh");
+    QPushButton* from_lease = role_button(u"Cél IP <- kijelölt kiosztás"_s, ButtonRole::Muted,
+                                          "btn_wizard_target_from_lease");
+    QPushButton* ssh = role_button(u"PuTTY SSH cél IP-re"_s, ButtonRole::Success, "btn_wizard_ssh");
     QPushButton* wireshark =
-        role_button(u"Wireshark (lab adapter)"_s, u"muted"_s, "btn_wizard_wireshark");
+        role_button(u"Wireshark (lab adapter)"_s, ButtonRole::Muted, "btn_wizard_wireshark");
     QPushButton* go_leases =
-        role_button(u"Ugrás: Kiosztások fül"_s, u"muted"_s, "btn_wizard_go_leases");
+        role_button(u"Ugrás: Kiosztások fül"_s, ButtonRole::Muted, "btn_wizard_go_leases");
     steps->body->addLayout(widget_row({from_lease, ssh, wireshark, go_leases}));
 
     auto* help = new Panel(u"Varázsló állapot / tippek"_s);

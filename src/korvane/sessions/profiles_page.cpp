@@ -1,9 +1,9 @@
 #include "sessions/profiles_page.h"
 
-#include "app_context.h"
 #include "base/error.h"
+#include "kit/app_context.h"
+#include "kit/widgets.h"
 #include "services/lab_profile_files.h"
-#include "widgets.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -20,17 +20,6 @@
 namespace korvane {
 
 namespace {
-
-template <class W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QPushButton* role_button(const char* name, const QString& text, const QString& role) {
-    auto* button = named(new QPushButton(text), name);
-    tag_button(button, role);
-    return button;
-}
 
 template <class T> T read_or(const std::function<T()>& reader, T fallback) {
     return reader ? reader() : std::move(fallback);
@@ -89,27 +78,26 @@ QWidget* ProfilesPage::build_profiles_panel() {
     struct ProfileButton {
         const char* name;
         QString text;
-        QString role;
+        ButtonRole role;
         void (ProfilesPage::*action)();
     };
     const ProfileButton buttons[] = {
-        {"btn_profile_new", QStringLiteral("Új"), QStringLiteral("muted"),
-         &ProfilesPage::profile_new},
-        {"btn_profile_save", QStringLiteral("Mentés (aktuális környezet)"),
-         QStringLiteral("primary"), &ProfilesPage::profile_save_current},
-        {"btn_profile_apply", QStringLiteral("Aktiválás"), QStringLiteral("success"),
+        {"btn_profile_new", QStringLiteral("Új"), ButtonRole::Muted, &ProfilesPage::profile_new},
+        {"btn_profile_save", QStringLiteral("Mentés (aktuális környezet)"), ButtonRole::Primary,
+         &ProfilesPage::profile_save_current},
+        {"btn_profile_apply", QStringLiteral("Aktiválás"), ButtonRole::Success,
          &ProfilesPage::profile_apply_selected},
-        {"btn_profile_delete", QStringLiteral("Törlés"), QStringLiteral("danger"),
+        {"btn_profile_delete", QStringLiteral("Törlés"), ButtonRole::Danger,
          &ProfilesPage::profile_delete_selected},
-        {"btn_profile_export", QStringLiteral("Export (JSON)"), QStringLiteral("muted"),
+        {"btn_profile_export", QStringLiteral("Export (JSON)"), ButtonRole::Muted,
          &ProfilesPage::profile_export_selected},
-        {"btn_profile_import", QStringLiteral("Import (JSON)"), QStringLiteral("muted"),
+        {"btn_profile_import", QStringLiteral("Import (JSON)"), ButtonRole::Muted,
          &ProfilesPage::profile_import},
     };
     auto* button_row = new QHBoxLayout();
     button_row->setSpacing(8);
     for (const ProfileButton& entry : buttons) {
-        QPushButton* button = role_button(entry.name, entry.text, entry.role);
+        QPushButton* button = role_button(entry.text, entry.role, entry.name);
         connect(button, &QPushButton::clicked, this, entry.action);
         button_row->addWidget(button);
     }
@@ -132,9 +120,8 @@ QWidget* ProfilesPage::build_profiles_panel() {
 // The diagnostic ZIP export is the diagnostics' own; the button only asks for it.
 QWidget* ProfilesPage::build_diagnostics_panel() {
     auto* panel = new Panel(QStringLiteral("Diagnosztika export (support-ready)"));
-    btn_diag_export =
-        role_button("btn_diag_export", QStringLiteral("Lab diagnosztika export (ZIP)"),
-                    QStringLiteral("primary"));
+    btn_diag_export = role_button(QStringLiteral("Lab diagnosztika export (ZIP)"),
+                                  ButtonRole::Primary, "btn_diag_export");
     connect(btn_diag_export, &QPushButton::clicked, this, &ProfilesPage::diagnostic_zip_requested);
     auto* row = new QHBoxLayout();
     row->addWidget(btn_diag_export);

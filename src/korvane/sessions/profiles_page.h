@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/json.h"
+#include "kit/page.h"
 #include "model/lab_profiles.h"
-#include "page.h"
 
 #include <QString>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "sessions/session_target.h"
 
-#include "app_context.h"
+#include "kit/app_context.h"
 #include "lab/lab_page.h"
 #include "model/lab_wizard.h"
 

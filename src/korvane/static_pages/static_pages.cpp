@@ -1,8 +1,8 @@
 #include "static_pages/static_pages.h"
 
-#include "app_context.h"
+#include "kit/app_context.h"
+#include "kit/widgets.h"
 #include "model/static_pages_content.h"
-#include "widgets.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "tools/first_run_dialog.h"
 
-#include "widgets.h"
+#include "kit/widgets.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -59,7 +59,7 @@ FirstRunAnswer run_first_run_dialog(QWidget* parent) {
 
     FirstRunAnswer answer = FirstRunAnswer::Closed;
     auto* row = new QHBoxLayout();
-    const auto add_button = [&](const QString& text, const QString& role, FirstRunAnswer choice) {
+    const auto add_button = [&](const QString& text, ButtonRole role, FirstRunAnswer choice) {
         auto* button = new QPushButton(text);
         tag_button(button, role);
         QObject::connect(button, &QPushButton::clicked, &dialog, [&answer, &dialog, choice] {
@@ -68,11 +68,10 @@ FirstRunAnswer run_first_run_dialog(QWidget* parent) {
         });
         row->addWidget(button);
     };
-    add_button(QStringLiteral("Ugrás az Üzembe helyezésre"), QStringLiteral("primary"),
+    add_button(QStringLiteral("Ugrás az Üzembe helyezésre"), ButtonRole::Primary,
                FirstRunAnswer::GoToSetup);
-    add_button(QStringLiteral("Később"), QStringLiteral("secondary"), FirstRunAnswer::Later);
-    add_button(QStringLiteral("Ne mutasd többet"), QStringLiteral("muted"),
-               FirstRunAnswer::NeverAgain);
+    add_button(QStringLiteral("Később"), ButtonRole::Secondary, FirstRunAnswer::Later);
+    add_button(QStringLiteral("Ne mutasd többet"), ButtonRole::Muted, FirstRunAnswer::NeverAgain);
     layout->addLayout(row);
     dialog.exec();
     return answer;

@@ -1,11 +1,11 @@
 #include "tools/setup_page.h"
 
-#include "app_context.h"
 #include "base/error.h"
+#include "kit/app_context.h"
+#include "kit/widgets.h"
 #include "lab/lab_controller.h"
 #include "model/setup_checklist.h"
 #include "model/tool_catalog.h"
-#include "widgets.h"
 
 #include <QColor>
 #include <QHBoxLayout>
@@ -22,13 +22,6 @@ namespace korvane {
 namespace {
 
 const QString DHCP_TOOL_ID = QStringLiteral("opendhcpserver");
-
-QPushButton* action_button(const char* name, const QString& text, const QString& role) {
-    auto* button = new QPushButton(text);
-    button->setObjectName(QLatin1String(name));
-    tag_button(button, role);
-    return button;
-}
 
 QLabel* bold_label(const QString& text) {
     auto* label = new QLabel(text);
@@ -89,14 +82,12 @@ void SetupPage::build_ui() {
 QWidget* SetupPage::build_actions() {
     auto* panel = new Panel(QStringLiteral("Gyors műveletek"));
     panel->lbl_title->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    const QString secondary = QStringLiteral("secondary");
+    const ButtonRole secondary = ButtonRole::Secondary;
     auto* row1 = new QHBoxLayout();
-    auto* tools = action_button("btn_setup_tools", QStringLiteral("Eszközkönyvtár"), secondary);
-    auto* matrix = action_button("btn_setup_matrix", QStringLiteral("Státusz mátrix"), secondary);
-    auto* refresh_button =
-        action_button("btn_setup_refresh", QStringLiteral("Frissítés"), secondary);
-    auto* folder =
-        action_button("btn_setup_tools_folder", QStringLiteral("Tools mappa"), secondary);
+    auto* tools = role_button(QStringLiteral("Eszközkönyvtár"), secondary, "btn_setup_tools");
+    auto* matrix = role_button(QStringLiteral("Státusz mátrix"), secondary, "btn_setup_matrix");
+    auto* refresh_button = role_button(QStringLiteral("Frissítés"), secondary, "btn_setup_refresh");
+    auto* folder = role_button(QStringLiteral("Tools mappa"), secondary, "btn_setup_tools_folder");
     connect(tools, &QPushButton::clicked, this,
             [this] { Q_EMIT page_requested(QStringLiteral("tools")); });
     connect(matrix, &QPushButton::clicked, this,
@@ -107,13 +98,13 @@ QWidget* SetupPage::build_actions() {
         row1->addWidget(button);
     }
     auto* row2 = new QHBoxLayout();
-    const QString muted = QStringLiteral("muted");
+    const ButtonRole muted = ButtonRole::Muted;
     auto* export_button =
-        action_button("btn_setup_export", QStringLiteral("Beállítás export (ZIP)"), muted);
+        role_button(QStringLiteral("Beállítás export (ZIP)"), muted, "btn_setup_export");
     auto* import_button =
-        action_button("btn_setup_import", QStringLiteral("Beállítás import (ZIP)"), muted);
-    auto* reset_button = action_button(
-        "btn_setup_factory_reset", QStringLiteral("Gyári visszaállítás"), QStringLiteral("danger"));
+        role_button(QStringLiteral("Beállítás import (ZIP)"), muted, "btn_setup_import");
+    auto* reset_button = role_button(QStringLiteral("Gyári visszaállítás"), ButtonRole::Danger,
+                                     "btn_setup_factory_reset");
     connect(export_button, &QPushButton::clicked, this, &SetupPage::export_requested);
     connect(import_button, &QPushButton::clicked, this, &SetupPage::import_requested);
     connect(reset_button, &QPushButton::clicked, this, &SetupPage::reset_requested);
@@ -122,9 +113,9 @@ QWidget* SetupPage::build_actions() {
     }
     auto* row3 = new QHBoxLayout();
     btn_setup_start =
-        action_button("btn_setup_start", QStringLiteral("Lab indítása"), QStringLiteral("primary"));
+        role_button(QStringLiteral("Lab indítása"), ButtonRole::Primary, "btn_setup_start");
     btn_setup_stop =
-        action_button("btn_setup_stop", QStringLiteral("Lab leállítása"), QStringLiteral("danger"));
+        role_button(QStringLiteral("Lab leállítása"), ButtonRole::Danger, "btn_setup_stop");
     connect(btn_setup_start, &QPushButton::clicked, this, &SetupPage::start_lab_requested);
     connect(btn_setup_stop, &QPushButton::clicked, this, &SetupPage::stop_lab_requested);
     row3->addWidget(btn_setup_start);

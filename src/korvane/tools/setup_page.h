@@ -1,7 +1,7 @@
 #pragma once
 
+#include "kit/page.h"
 #include "model/lab_form.h"
-#include "page.h"
 
 #include <QString>
 #include <functional>

@@ -1,11 +1,11 @@
 #include "tools/tool_install_wizard.h"
 
-#include "app_context.h"
 #include "base/error.h"
+#include "kit/app_context.h"
+#include "kit/widgets.h"
 #include "model/tool_catalog.h"
 #include "model/tool_wizard.h"
 #include "services/tool_documents.h"
-#include "widgets.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -70,25 +70,23 @@ void ToolInstallWizard::build_ui() {
         step_boxes[i] = box;
     }
     auto* row = new QHBoxLayout();
-    const auto add_button = [&](const char* name, const QString& text, const QString& role,
+    const auto add_button = [&](const char* name, const QString& text, ButtonRole role,
                                 auto signal) {
-        auto* button = new QPushButton(text);
-        button->setObjectName(QLatin1String(name));
-        tag_button(button, role);
+        auto* button = role_button(text, role, name);
         connect(button, &QPushButton::clicked, this, signal);
         row->addWidget(button);
     };
-    add_button("btn_wiz_download", QStringLiteral("1. Letöltési oldal"), QStringLiteral("primary"),
+    add_button("btn_wiz_download", QStringLiteral("1. Letöltési oldal"), ButtonRole::Primary,
                &ToolInstallWizard::download_requested);
-    add_button("btn_wiz_folder", QStringLiteral("2. Tool mappa"), QStringLiteral("muted"),
+    add_button("btn_wiz_folder", QStringLiteral("2. Tool mappa"), ButtonRole::Muted,
                &ToolInstallWizard::folder_requested);
-    add_button("btn_wiz_check", QStringLiteral("4. Tool ellenőrzés"), QStringLiteral("primary"),
+    add_button("btn_wiz_check", QStringLiteral("4. Tool ellenőrzés"), ButtonRole::Primary,
                &ToolInstallWizard::check_requested);
-    add_button("btn_wiz_pick", QStringLiteral("EXE útvonal"), QStringLiteral("muted"),
+    add_button("btn_wiz_pick", QStringLiteral("EXE útvonal"), ButtonRole::Muted,
                &ToolInstallWizard::pick_requested);
-    add_button("btn_wiz_launch", QStringLiteral("5. Indítás teszt"), QStringLiteral("success"),
+    add_button("btn_wiz_launch", QStringLiteral("5. Indítás teszt"), ButtonRole::Success,
                &ToolInstallWizard::launch_requested);
-    add_button("btn_wiz_reset", QStringLiteral("Reset lépések"), QStringLiteral("danger"),
+    add_button("btn_wiz_reset", QStringLiteral("Reset lépések"), ButtonRole::Danger,
                &ToolInstallWizard::wizard_reset_current);
     row->addStretch(1);
     steps->body->addLayout(row);

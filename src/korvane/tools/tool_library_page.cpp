@@ -1,14 +1,13 @@
 #include "tools/tool_library_page.h"
 
-#include "app_context.h"
 #include "base/error.h"
-#include "flow_row.h"
+#include "kit/app_context.h"
+#include "kit/flow_row.h"
+#include "kit/widgets.h"
 #include "model/tool_library.h"
 #include "model/tool_meta.h"
 #include "services/tool_status.h"
-#include "sessions/view_widgets.h"
 #include "tools/tool_matrix_panel.h"
-#include "widgets.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -124,8 +123,8 @@ QWidget* ToolLibraryPage::build_details_tab() {
     ed_tool_manual_version->setObjectName(u"ed_tool_manual_version"_s);
     ed_tool_manual_version->setPlaceholderText(u"Tool verzió (kézi, opcionális)"_s);
     row->addWidget(ed_tool_manual_version, 1);
-    auto* save = role_button(u"Verzió mentés"_s, u"primary"_s, "btn_tool_version_save");
-    auto* automatic = role_button(u"Auto verzió"_s, u"muted"_s, "btn_tool_version_auto");
+    auto* save = role_button(u"Verzió mentés"_s, ButtonRole::Primary, "btn_tool_version_save");
+    auto* automatic = role_button(u"Auto verzió"_s, ButtonRole::Muted, "btn_tool_version_auto");
     row->addWidget(save);
     row->addWidget(automatic);
     panel->body->addLayout(row);
@@ -169,22 +168,24 @@ QWidget* ToolLibraryPage::build_actions_panel() {
     struct Action {
         const char* name;
         const char16_t* text;
-        const char16_t* role;
+        ButtonRole role;
         void (ToolLibraryPage::*run)();
     };
     static constexpr Action actions[] = {
-        {"btn_home", u"Hivatalos oldal", u"muted", &ToolLibraryPage::tool_home},
-        {"btn_download_page", u"Letöltési oldal", u"primary", &ToolLibraryPage::tool_download_page},
-        {"btn_tool_folder", u"Tool mappa", u"muted", &ToolLibraryPage::tool_open_folder},
-        {"btn_copy_tool_dir", u"Mappa út másolása", u"muted", &ToolLibraryPage::tool_copy_folder},
-        {"btn_auto", u"Auto-detektálás", u"primary", &ToolLibraryPage::tool_auto},
-        {"btn_pick", u"EXE útvonal", u"muted", &ToolLibraryPage::tool_pick},
-        {"btn_tool_check", u"Tool ellenőrzés", u"primary", &ToolLibraryPage::tool_check_shown},
-        {"btn_launch_tool", u"Indítás", u"success", &ToolLibraryPage::tool_launch},
+        {"btn_home", u"Hivatalos oldal", ButtonRole::Muted, &ToolLibraryPage::tool_home},
+        {"btn_download_page", u"Letöltési oldal", ButtonRole::Primary,
+         &ToolLibraryPage::tool_download_page},
+        {"btn_tool_folder", u"Tool mappa", ButtonRole::Muted, &ToolLibraryPage::tool_open_folder},
+        {"btn_copy_tool_dir", u"Mappa út másolása", ButtonRole::Muted,
+         &ToolLibraryPage::tool_copy_folder},
+        {"btn_auto", u"Auto-detektálás", ButtonRole::Primary, &ToolLibraryPage::tool_auto},
+        {"btn_pick", u"EXE útvonal", ButtonRole::Muted, &ToolLibraryPage::tool_pick},
+        {"btn_tool_check", u"Tool ellenőrzés", ButtonRole::Primary,
+         &ToolLibraryPage::tool_check_shown},
+        {"btn_launch_tool", u"Indítás", ButtonRole::Success, &ToolLibraryPage::tool_launch},
     };
     for (const Action& action : actions) {
-        auto* button = role_button(QString::fromUtf16(action.text), QString::fromUtf16(action.role),
-                                   action.name);
+        auto* button = role_button(QString::fromUtf16(action.text), action.role, action.name);
         connect(button, &QPushButton::clicked, this, action.run);
         row->addWidget(button);
     }

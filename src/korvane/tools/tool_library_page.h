@@ -1,6 +1,6 @@
 #pragma once
 
-#include "page.h"
+#include "kit/page.h"
 #include "services/tool_manager.h"
 #include "services/tool_status_cache.h"
 

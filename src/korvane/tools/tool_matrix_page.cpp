@@ -1,8 +1,8 @@
 #include "tools/tool_matrix_page.h"
 
+#include "kit/widgets.h"
 #include "tools/tool_library_page.h"
 #include "tools/tool_matrix_panel.h"
-#include "widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>

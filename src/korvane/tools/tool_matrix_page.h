@@ -1,6 +1,6 @@
 #pragma once
 
-#include "page.h"
+#include "kit/page.h"
 
 class QLabel;
 

@@ -1,15 +1,15 @@
 #include "tools/tool_matrix_panel.h"
 
-#include "app_context.h"
 #include "base/error.h"
-#include "flow_row.h"
+#include "kit/app_context.h"
+#include "kit/flow_row.h"
+#include "kit/widgets.h"
 #include "model/missing_tools.h"
 #include "model/tool_meta.h"
 #include "model/tool_packs.h"
 #include "services/tool_documents.h"
 #include "services/tool_smoke_test.h"
 #include "services/tool_status.h"
-#include "sessions/view_widgets.h"
 #include "tools/tool_pack_dialog.h"
 #include "version.h"
 
@@ -84,12 +84,12 @@ void ToolMatrixPanel::build_filter_row() {
     ed_tool_filter->setPlaceholderText(u"Keresés (név / id / exe / útvonal)"_s);
     ed_tool_filter->setMinimumWidth(260);
     row->addWidget(ed_tool_filter);
-    auto* refresh = role_button(u"Frissítés"_s, u"primary"_s, "btn_tool_matrix_refresh");
+    auto* refresh = role_button(u"Frissítés"_s, ButtonRole::Primary, "btn_tool_matrix_refresh");
     btn_tool_smoke_selected =
-        role_button(u"Auto teszt (kijelölt)"_s, u"muted"_s, "btn_tool_smoke_selected");
+        role_button(u"Auto teszt (kijelölt)"_s, ButtonRole::Muted, "btn_tool_smoke_selected");
     btn_tool_smoke_filtered =
-        role_button(u"Auto teszt (szűrt lista)"_s, u"muted"_s, "btn_tool_smoke_filtered");
-    auto* export_json = role_button(u"JSON export"_s, u"muted"_s, "btn_tool_export_json");
+        role_button(u"Auto teszt (szűrt lista)"_s, ButtonRole::Muted, "btn_tool_smoke_filtered");
+    auto* export_json = role_button(u"JSON export"_s, ButtonRole::Muted, "btn_tool_export_json");
     for (QPushButton* button :
          {refresh, btn_tool_smoke_selected, btn_tool_smoke_filtered, export_json}) {
         row->addWidget(button);
@@ -117,10 +117,11 @@ void ToolMatrixPanel::build_pack_row() {
     cmb_tool_pack->setObjectName(u"cmb_tool_pack"_s);
     cmb_tool_pack->addItems(tool_pack_combo_items(context.documents.tool_packs_data));
     row->addWidget(cmb_tool_pack);
-    auto* packs = role_button(u"Packok…"_s, u"muted"_s, "btn_tool_packs");
-    auto* preset_missing = role_button(u"Preset hiányzók"_s, u"muted"_s, "btn_tool_preset_missing");
-    auto* open_missing =
-        role_button(u"Hiányzó mappák megnyitása"_s, u"muted"_s, "btn_tool_open_missing_dirs");
+    auto* packs = role_button(u"Packok…"_s, ButtonRole::Muted, "btn_tool_packs");
+    auto* preset_missing =
+        role_button(u"Preset hiányzók"_s, ButtonRole::Muted, "btn_tool_preset_missing");
+    auto* open_missing = role_button(u"Hiányzó mappák megnyitása"_s, ButtonRole::Muted,
+                                     "btn_tool_open_missing_dirs");
     for (QPushButton* button : {packs, preset_missing, open_missing}) {
         row->addWidget(button);
     }
@@ -278,15 +279,15 @@ QWidget* ToolMatrixPanel::make_tool_test_widget(const ToolStatusRow& row) {
     layout->addWidget(label);
     struct MarkButton {
         const char16_t* text;
-        const char16_t* role;
+        ButtonRole role;
         const char16_t* tooltip;
         const char16_t* word;
         const char16_t* name;
     };
     static constexpr MarkButton buttons[] = {
-        {u"✓", u"success", u"Működik", u"ok", u"btn_tool_test_ok"},
-        {u"✗", u"danger", u"Nem működik", u"fail", u"btn_tool_test_fail"},
-        {u"•", u"muted", u"Jelölés törlése", u"unknown", u"btn_tool_test_clear"},
+        {u"✓", ButtonRole::Success, u"Működik", u"ok", u"btn_tool_test_ok"},
+        {u"✗", ButtonRole::Danger, u"Nem működik", u"fail", u"btn_tool_test_fail"},
+        {u"•", ButtonRole::Muted, u"Jelölés törlése", u"unknown", u"btn_tool_test_clear"},
     };
     for (const MarkButton& button_kind : buttons) {
         auto* button = new QPushButton(QString::fromUtf16(button_kind.text), widget);
@@ -294,7 +295,7 @@ QWidget* ToolMatrixPanel::make_tool_test_widget(const ToolStatusRow& row) {
         button->setFixedSize(28, 26);
         button->setStyleSheet(u"padding: 0px;"_s);
         button->setToolTip(QString::fromUtf16(button_kind.tooltip));
-        tag_button(button, QString::fromUtf16(button_kind.role));
+        tag_button(button, button_kind.role);
         const QString word = QString::fromUtf16(button_kind.word);
         connect(button, &QPushButton::clicked, this,
                 [this, id = row.id, word] { mark_test_state(id, word); });

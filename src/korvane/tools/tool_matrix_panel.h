@@ -1,10 +1,10 @@
 #pragma once
 
 #include "base/json.h"
+#include "kit/widgets.h"
 #include "model/tool_matrix.h"
 #include "model/tool_smoke.h"
 #include "services/tool_status_cache.h"
-#include "widgets.h"
 
 #include <QPointer>
 #include <QString>

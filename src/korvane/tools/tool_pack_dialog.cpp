@@ -1,7 +1,6 @@
 #include "tools/tool_pack_dialog.h"
 
-#include "sessions/view_widgets.h"
-#include "widgets.h"
+#include "kit/widgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,10 +58,10 @@ void ToolPackDialog::build_ui() {
     right->addWidget(lst_tool_pack_tools, 1);
 
     auto* buttons = new QHBoxLayout();
-    auto* create = role_button(u"Új pack"_s, u"primary"_s, "btn_tool_pack_new");
-    auto* remove = role_button(u"Törlés"_s, u"danger"_s, "btn_tool_pack_delete");
-    auto* store = role_button(u"Mentés"_s, u"success"_s, "btn_tool_pack_save");
-    auto* close_button = role_button(u"Bezár"_s, u"muted"_s, "btn_tool_pack_close");
+    auto* create = role_button(u"Új pack"_s, ButtonRole::Primary, "btn_tool_pack_new");
+    auto* remove = role_button(u"Törlés"_s, ButtonRole::Danger, "btn_tool_pack_delete");
+    auto* store = role_button(u"Mentés"_s, ButtonRole::Success, "btn_tool_pack_save");
+    auto* close_button = role_button(u"Bezár"_s, ButtonRole::Muted, "btn_tool_pack_close");
     buttons->addWidget(create);
     buttons->addWidget(remove);
     buttons->addStretch(1);

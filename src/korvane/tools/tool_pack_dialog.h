@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_context.h"
+#include "kit/app_context.h"
 #include "model/tool_pack_editor.h"
 
 #include <QDialog>

@@ -1,12 +1,12 @@
 #include "workflows/mini_workflow_page.h"
 
-#include "app_context.h"
 #include "base/error.h"
+#include "kit/app_context.h"
+#include "kit/widgets.h"
 #include "lab/lab_page.h"
 #include "model/presets.h"
 #include "model/target_ip.h"
 #include "sessions/session_target.h"
-#include "sessions/view_widgets.h"
 #include "workflows/quick_actions.h"
 
 #include <QComboBox>
@@ -40,7 +40,7 @@ MiniWorkflowPage::MiniWorkflowPage(AppContext& app_context, LabPage& lab_page,
 
 void MiniWorkflowPage::build_ui() {
     // Object names end with the tab's key, so each tab's widgets can be found.
-    const auto button = [this](const QString& text, const QString& role, const char* name) {
+    const auto button = [this](const QString& text, ButtonRole role, const char* name) {
         QPushButton* made = role_button(text, role, name);
         made->setObjectName(made->objectName() + u'_' + tab.key);
         return made;
@@ -51,8 +51,8 @@ void MiniWorkflowPage::build_ui() {
 
     auto* title = new QLabel(tab.title + u" mini-workflow"_s);
     title->setStyleSheet(u"font-weight: 700; color: #dbeafe;"_s);
-    QPushButton* next = button(u"Következő lépés"_s, u"muted"_s, "btn_mini_next_step");
-    QPushButton* activate = button(u"Preset aktiválás"_s, u"primary"_s, "btn_mini_activate");
+    QPushButton* next = button(u"Következő lépés"_s, ButtonRole::Muted, "btn_mini_next_step");
+    QPushButton* activate = button(u"Preset aktiválás"_s, ButtonRole::Primary, "btn_mini_activate");
     layout->addLayout(widget_row({title, next, activate}, 0));
 
     const PresetTarget saved = lab.controller().get_preset_target(tab.preset);
@@ -64,29 +64,29 @@ void MiniWorkflowPage::build_ui() {
     spin_port->setRange(0, 65535);
     spin_port->setValue(saved.port);
     spin_port->setToolTip(u"Cél port (opcionális, riport/teszt célra)"_s);
-    QPushButton* from_lease = button(u"IP <- kiosztás"_s, u"muted"_s, "btn_mini_from_lease");
+    QPushButton* from_lease = button(u"IP <- kiosztás"_s, ButtonRole::Muted, "btn_mini_from_lease");
     QPushButton* from_discovery =
-        button(u"IP <- felderítés"_s, u"muted"_s, "btn_mini_from_discovery");
-    QPushButton* save = button(u"Mentés"_s, u"success"_s, "btn_mini_save");
-    QPushButton* clear = button(u"Törlés"_s, u"danger"_s, "btn_mini_clear");
+        button(u"IP <- felderítés"_s, ButtonRole::Muted, "btn_mini_from_discovery");
+    QPushButton* save = button(u"Mentés"_s, ButtonRole::Success, "btn_mini_save");
+    QPushButton* clear = button(u"Törlés"_s, ButtonRole::Danger, "btn_mini_clear");
     // The target row over two lines, so that it fits the column.
     layout->addLayout(
         widget_row({new QLabel(u"Cél IP:"_s), ed_target, new QLabel(u"Port:"_s), spin_port}, 1));
     layout->addLayout(widget_row({from_lease, from_discovery, save, clear}));
 
     QPushButton* main_action =
-        button(mini_main_action_text(profile), u"primary"_s, "btn_mini_main_action");
+        button(mini_main_action_text(profile), ButtonRole::Primary, "btn_mini_main_action");
     QPushButton* aux_action =
-        button(mini_aux_action_text(profile), u"muted"_s, "btn_mini_aux_action");
-    QPushButton* wireshark = button(u"Wireshark"_s, u"muted"_s, "btn_mini_wireshark");
-    QPushButton* nmap = button(u"Nmap portscan"_s, u"muted"_s, "btn_mini_nmap");
+        button(mini_aux_action_text(profile), ButtonRole::Muted, "btn_mini_aux_action");
+    QPushButton* wireshark = button(u"Wireshark"_s, ButtonRole::Muted, "btn_mini_wireshark");
+    QPushButton* nmap = button(u"Nmap portscan"_s, ButtonRole::Muted, "btn_mini_nmap");
     layout->addLayout(widget_row({main_action, aux_action, wireshark, nmap}));
 
     cmb_template = new QComboBox();
     cmb_template->setObjectName(u"cmb_mini_report_template_"_s + tab.key);
     cmb_template->addItems(REPORT_TEMPLATE_TEXTS);
     cmb_template->setCurrentText(tab.template_text);
-    QPushButton* report = button(u"Riport export"_s, u"muted"_s, "btn_mini_report");
+    QPushButton* report = button(u"Riport export"_s, ButtonRole::Muted, "btn_mini_report");
     layout->addLayout(widget_row({new QLabel(u"Riport sablon:"_s), cmb_template, report}));
 
     auto* note = new QTextEdit();

@@ -1,11 +1,10 @@
 #include "workflows/one_click_view.h"
 
-#include "app_context.h"
 #include "base/error.h"
+#include "kit/app_context.h"
+#include "kit/widgets.h"
 #include "lab/lab_page.h"
 #include "model/workflow_panel.h"
-#include "sessions/view_widgets.h"
-#include "widgets.h"
 #include "workflows/lab_start_sequence.h"
 #include "workflows/quick_actions.h"
 #include "workflows/workflow_panel.h"
@@ -52,18 +51,19 @@ void OneClickView::build_ui() {
     intro->setWordWrap(true);
     setup->body->addWidget(intro);
     QPushButton* start =
-        role_button(u"One-Click: Lab indítás"_s, u"success"_s, "btn_oneclick_start");
+        role_button(u"One-Click: Lab indítás"_s, ButtonRole::Success, "btn_oneclick_start");
     QPushButton* stop =
-        role_button(u"One-Click: Lab leállítás"_s, u"danger"_s, "btn_oneclick_stop");
+        role_button(u"One-Click: Lab leállítás"_s, ButtonRole::Danger, "btn_oneclick_stop");
     setup->body->addLayout(widget_row({start, stop}));
     layout->addWidget(setup);
 
     auto* wizards = new Panel(u"Preset varázslók (v4.0)"_s);
-    QPushButton* esp32 = role_button(u"ESP32 provisioning"_s, u"primary"_s, "btn_oneclick_esp32");
+    QPushButton* esp32 =
+        role_button(u"ESP32 provisioning"_s, ButtonRole::Primary, "btn_oneclick_esp32");
     QPushButton* router =
-        role_button(u"Router recovery wizard"_s, u"primary"_s, "btn_oneclick_router");
+        role_button(u"Router recovery wizard"_s, ButtonRole::Primary, "btn_oneclick_router");
     QPushButton* diagnostics =
-        role_button(u"Gyors diagnosztika (ZIP)"_s, u"muted"_s, "btn_oneclick_diag_zip");
+        role_button(u"Gyors diagnosztika (ZIP)"_s, ButtonRole::Muted, "btn_oneclick_diag_zip");
     wizards->body->addLayout(widget_row({esp32, router, diagnostics}));
     // Plain text only: typed targets and tool output must never be read as markup.
     txt_oneclick = new QPlainTextEdit();

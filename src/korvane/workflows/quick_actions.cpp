@@ -1,12 +1,12 @@
 #include "workflows/quick_actions.h"
 
-#include "app_context.h"
 #include "base/error.h"
+#include "kit/app_context.h"
+#include "kit/launch_steps.h"
 #include "lab/lab_page.h"
 #include "model/quick_actions.h"
 #include "model/target_ip.h"
 #include "workflows/lab_start_sequence.h"
-#include "workflows/launch_steps.h"
 
 #include <QFileInfo>
 

@@ -1,13 +1,12 @@
 #include "workflows/workflow_panel.h"
 
-#include "app_context.h"
+#include "kit/app_context.h"
+#include "kit/widgets.h"
 #include "lab/lab_page.h"
 #include "model/missing_tools.h"
 #include "model/presets.h"
 #include "model/workflow_panel.h"
 #include "sessions/session_target.h"
-#include "sessions/view_widgets.h"
-#include "widgets.h"
 #include "workflows/mini_workflow_page.h"
 #include "workflows/quick_actions.h"
 
@@ -96,39 +95,43 @@ void WorkflowPanel::build_workflow_rows(QVBoxLayout* body) {
     body->addWidget(intro);
 
     QPushButton* next =
-        role_button(u"Következő ajánlott lépés"_s, u"primary"_s, "btn_flow_next_step");
+        role_button(u"Következő ajánlott lépés"_s, ButtonRole::Primary, "btn_flow_next_step");
     cmb_flow_report_template = new QComboBox();
     cmb_flow_report_template->setObjectName(u"cmb_flow_report_template"_s);
     cmb_flow_report_template->addItems(REPORT_TEMPLATE_TEXTS);
     body->addLayout(widget_row({next, new QLabel(u"Riport sablon:"_s), cmb_flow_report_template}));
 
-    QPushButton* profile = role_button(u"Profil indítása"_s, u"success"_s, "btn_flow_profile");
+    QPushButton* profile =
+        role_button(u"Profil indítása"_s, ButtonRole::Success, "btn_flow_profile");
     QPushButton* discovery =
-        role_button(u"Felderítés (Ping+ARP)"_s, u"primary"_s, "btn_flow_discovery");
-    QPushButton* leases = role_button(u"Kiosztások frissítése"_s, u"primary"_s, "btn_flow_leases");
+        role_button(u"Felderítés (Ping+ARP)"_s, ButtonRole::Primary, "btn_flow_discovery");
+    QPushButton* leases =
+        role_button(u"Kiosztások frissítése"_s, ButtonRole::Primary, "btn_flow_leases");
     QPushButton* from_lease =
-        role_button(u"Cél IP <- kiosztás"_s, u"muted"_s, "btn_flow_target_from_lease");
+        role_button(u"Cél IP <- kiosztás"_s, ButtonRole::Muted, "btn_flow_target_from_lease");
     QPushButton* from_discovery =
-        role_button(u"Cél IP <- felderítés"_s, u"muted"_s, "btn_flow_target_from_discovery");
+        role_button(u"Cél IP <- felderítés"_s, ButtonRole::Muted, "btn_flow_target_from_discovery");
     body->addLayout(button_rows({profile, discovery, leases, from_lease, from_discovery}));
 
-    QPushButton* ssh = role_button(u"PuTTY SSH cél IP"_s, u"success"_s, "btn_flow_ssh");
-    QPushButton* sftp = role_button(u"WinSCP cél IP"_s, u"muted"_s, "btn_flow_sftp");
+    QPushButton* ssh = role_button(u"PuTTY SSH cél IP"_s, ButtonRole::Success, "btn_flow_ssh");
+    QPushButton* sftp = role_button(u"WinSCP cél IP"_s, ButtonRole::Muted, "btn_flow_sftp");
     QPushButton* wireshark =
-        role_button(u"Wireshark (cél IP szűrő)"_s, u"muted"_s, "btn_flow_wireshark");
-    QPushButton* nmap = role_button(u"Nmap portscan cél IP"_s, u"muted"_s, "btn_flow_nmap");
-    QPushButton* tftpd64 = role_button(u"Tftpd64"_s, u"muted"_s, "btn_flow_tftpd64");
-    QPushButton* tcpview = role_button(u"TCPView"_s, u"muted"_s, "btn_flow_tcpview");
+        role_button(u"Wireshark (cél IP szűrő)"_s, ButtonRole::Muted, "btn_flow_wireshark");
+    QPushButton* nmap = role_button(u"Nmap portscan cél IP"_s, ButtonRole::Muted, "btn_flow_nmap");
+    QPushButton* tftpd64 = role_button(u"Tftpd64"_s, ButtonRole::Muted, "btn_flow_tftpd64");
+    QPushButton* tcpview = role_button(u"TCPView"_s, ButtonRole::Muted, "btn_flow_tcpview");
     body->addLayout(button_rows({ssh, sftp, wireshark, nmap, tftpd64, tcpview}));
 
     btn_flow_main_action =
-        role_button(u"Preset fő művelet"_s, u"primary"_s, "btn_flow_main_action");
-    btn_flow_aux_action = role_button(u"Preset extra művelet"_s, u"muted"_s, "btn_flow_aux_action");
+        role_button(u"Preset fő művelet"_s, ButtonRole::Primary, "btn_flow_main_action");
+    btn_flow_aux_action =
+        role_button(u"Preset extra művelet"_s, ButtonRole::Muted, "btn_flow_aux_action");
     body->addLayout(button_rows({btn_flow_main_action, btn_flow_aux_action}, 2));
 
     QPushButton* snapshot =
-        role_button(u"Lab pillanatkép export (JSON)"_s, u"muted"_s, "btn_flow_snapshot");
-    QPushButton* report = role_button(u"Lab diagnosztikai riport"_s, u"muted"_s, "btn_flow_report");
+        role_button(u"Lab pillanatkép export (JSON)"_s, ButtonRole::Muted, "btn_flow_snapshot");
+    QPushButton* report =
+        role_button(u"Lab diagnosztikai riport"_s, ButtonRole::Muted, "btn_flow_report");
     body->addLayout(button_rows({snapshot, report}, 2));
 
     connect(next, &QPushButton::clicked, this, &WorkflowPanel::workflow_show_next_step);

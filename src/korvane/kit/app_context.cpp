@@ -1,4 +1,4 @@
-#include "app_context.h"
+#include "kit/app_context.h"
 
 #include "base/error.h"
 #include "model/audit.h"

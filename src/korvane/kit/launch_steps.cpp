@@ -1,7 +1,7 @@
-#include "workflows/launch_steps.h"
+#include "kit/launch_steps.h"
 
-#include "app_context.h"
 #include "base/error.h"
+#include "kit/app_context.h"
 #include "services/launch_plan_start.h"
 
 namespace korvane {

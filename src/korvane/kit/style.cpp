@@ -1,4 +1,4 @@
-#include "style.h"
+#include "kit/style.h"
 
 #include <QFile>
 

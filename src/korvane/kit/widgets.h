@@ -1,14 +1,18 @@
 #pragma once
 
+#include "model/button_role.h"
 #include "model/card_state.h"
 
 #include <QFrame>
 #include <QIcon>
 #include <QString>
+#include <initializer_list>
 
 class QAbstractButton;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QVBoxLayout;
 
 namespace korvane {
@@ -62,7 +66,17 @@ void watch_ipv4_field(QLineEdit* field);
 // and media icons all but vanish on the dark theme).
 QIcon readable_on_dark(const QIcon& icon);
 
-// Sets the button's style-sheet role ("primary", "success", "danger", "muted") and re-polishes it.
-void tag_button(QAbstractButton* button, const QString& role);
+// Gives the widget the object name tests and the style sheet find it by.
+template <class W> W* named(W* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// Sets the button's style-sheet role and re-polishes it.
+void tag_button(QAbstractButton* button, ButtonRole role);
+// A button with its style role and object name.
+QPushButton* role_button(const QString& text, ButtonRole role, const char* name);
+// One row of widgets; the one at `stretch_at` takes the spare width, else a stretch ends it.
+QHBoxLayout* widget_row(std::initializer_list<QWidget*> widgets, int stretch_at = -1);
 
 } // namespace korvane

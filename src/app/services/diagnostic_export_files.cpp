@@ -1,6 +1,6 @@
-#include "services/diagnostic_export.h"
+#include "services/diagnostic_export_files.h"
 
-#include "model/diagnostic_exports.h"
+#include "model/diagnostic_export_rules.h"
 #include "model/diagnostic_report.h"
 #include "services/ini_file.h"
 #include "services/json_store.h"

@@ -1,4 +1,4 @@
-#include "model/diagnostic_exports.h"
+#include "model/diagnostic_export_rules.h"
 
 #include <algorithm>
 

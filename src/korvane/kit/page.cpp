@@ -1,4 +1,4 @@
-#include "page.h"
+#include "kit/page.h"
 
 namespace korvane {
 

@@ -1,13 +1,13 @@
-#include "records/diagnostics_export.h"
+#include "records/diagnostic_export_actions.h"
 
-#include "app_context.h"
 #include "base/error.h"
 #include "devices/devices_controller.h"
+#include "kit/app_context.h"
 #include "lab/lab_page.h"
 #include "model/audit.h"
-#include "model/diagnostic_exports.h"
+#include "model/diagnostic_export_rules.h"
 #include "model/lab_profiles.h"
-#include "services/diagnostic_export.h"
+#include "services/diagnostic_export_files.h"
 #include "services/file_write.h"
 #include "services/log_tail.h"
 #include "sessions/lab_session_view.h"
@@ -102,15 +102,15 @@ QString file_stamp(const AppContext& context) {
 
 } // namespace
 
-DiagnosticsExport::DiagnosticsExport(AppContext& app_context, QObject* parent)
+DiagnosticExportActions::DiagnosticExportActions(AppContext& app_context, QObject* parent)
     : QObject(parent)
     , context(app_context) {}
 
-void DiagnosticsExport::set_sources(DiagnosticSources pages) {
+void DiagnosticExportActions::set_sources(DiagnosticSources pages) {
     sources = std::move(pages);
 }
 
-DiagnosticInput DiagnosticsExport::diagnostic_input() const {
+DiagnosticInput DiagnosticExportActions::diagnostic_input() const {
     const LabPage& lab_page = *sources.lab;
     const LabController& lab = sources.lab->controller();
     const LabState& state = lab.state();
@@ -142,7 +142,7 @@ DiagnosticInput DiagnosticsExport::diagnostic_input() const {
     return input;
 }
 
-DiagnosticInput::Lab DiagnosticsExport::lab_readout() const {
+DiagnosticInput::Lab DiagnosticExportActions::lab_readout() const {
     const LabState& state = sources.lab->controller().state();
     const DhcpBackend* dhcp = state.dhcp.get();
     DiagnosticInput::Lab lab;
@@ -154,7 +154,7 @@ DiagnosticInput::Lab DiagnosticsExport::lab_readout() const {
     return lab;
 }
 
-DiagnosticInput::Form DiagnosticsExport::form_readout() const {
+DiagnosticInput::Form DiagnosticExportActions::form_readout() const {
     const LabPage& lab_page = *sources.lab;
     const LabController& lab = sources.lab->controller();
     DiagnosticInput::Form form;
@@ -179,21 +179,22 @@ DiagnosticInput::Form DiagnosticsExport::form_readout() const {
     return form;
 }
 
-bool DiagnosticsExport::refused_while_busy() const {
+bool DiagnosticExportActions::refused_while_busy() const {
     if (running) {
         context.env.prompts->info(diagnostic_export_busy_message());
     }
     return running;
 }
 
-void DiagnosticsExport::finish(bool ok) {
+void DiagnosticExportActions::finish(bool ok) {
     running = false;
     Q_EMIT export_finished(ok);
 }
 
 // ---- Report ----
 
-void DiagnosticsExport::export_lab_diagnostic_report(const std::optional<QString>& template_id) {
+void DiagnosticExportActions::export_lab_diagnostic_report(
+    const std::optional<QString>& template_id) {
     try {
         start_report_export(template_id);
     } catch (const std::exception& error) {
@@ -201,16 +202,17 @@ void DiagnosticsExport::export_lab_diagnostic_report(const std::optional<QString
     }
 }
 
-void DiagnosticsExport::export_lab_diagnostic_report_with_template(const QString& template_id) {
+void DiagnosticExportActions::export_lab_diagnostic_report_with_template(
+    const QString& template_id) {
     export_lab_diagnostic_report(template_id);
 }
 
-void DiagnosticsExport::show_report_error(const QString& error) {
+void DiagnosticExportActions::show_report_error(const QString& error) {
     context.log(QStringLiteral("%1: %2").arg(REPORT_ERROR, error));
     context.env.prompts->warning(REPORT_ERROR + u'\n' + error);
 }
 
-void DiagnosticsExport::start_report_export(const std::optional<QString>& template_id) {
+void DiagnosticExportActions::start_report_export(const std::optional<QString>& template_id) {
     if (refused_while_busy()) {
         return;
     }
@@ -230,8 +232,8 @@ void DiagnosticsExport::start_report_export(const std::optional<QString>& templa
     }
 }
 
-void DiagnosticsExport::write_report(const ReportExportTarget& target,
-                                     const std::optional<QString>& template_id) {
+void DiagnosticExportActions::write_report(const ReportExportTarget& target,
+                                           const std::optional<QString>& template_id) {
     // The dialog asked about the chosen name only; the extension rule may name another file.
     if (target.renamed && QFileInfo::exists(target.path) &&
         !context.env.prompts->question(report_overwrite_question(target.path))) {
@@ -269,7 +271,7 @@ void DiagnosticsExport::write_report(const ReportExportTarget& target,
 
 // ---- Snapshot ----
 
-void DiagnosticsExport::export_lab_snapshot_json() {
+void DiagnosticExportActions::export_lab_snapshot_json() {
     QString path;
     try {
         const QString default_path =
@@ -300,7 +302,7 @@ void DiagnosticsExport::export_lab_snapshot_json() {
 
 // ---- Diagnostic ZIP ----
 
-void DiagnosticsExport::export_diagnostic_zip() {
+void DiagnosticExportActions::export_diagnostic_zip() {
     try {
         start_diagnostic_zip();
     } catch (const std::exception& error) {
@@ -308,7 +310,7 @@ void DiagnosticsExport::export_diagnostic_zip() {
     }
 }
 
-void DiagnosticsExport::export_diagnostic_zip_quick() {
+void DiagnosticExportActions::export_diagnostic_zip_quick() {
     try {
         start_diagnostic_zip();
     } catch (const std::exception&) {
@@ -320,7 +322,7 @@ void DiagnosticsExport::export_diagnostic_zip_quick() {
     }
 }
 
-void DiagnosticsExport::start_diagnostic_zip() {
+void DiagnosticExportActions::start_diagnostic_zip() {
     if (refused_while_busy()) {
         return;
     }
@@ -342,13 +344,13 @@ void DiagnosticsExport::start_diagnostic_zip() {
     }
 }
 
-void DiagnosticsExport::show_zip_error(const QString& error) {
+void DiagnosticExportActions::show_zip_error(const QString& error) {
     const QString text = QStringLiteral("%1: %2").arg(ZIP_ERROR, error);
     context.log(text);
     context.env.prompts->warning(text);
 }
 
-void DiagnosticsExport::write_diagnostic_zip_file(const QString& path) {
+void DiagnosticExportActions::write_diagnostic_zip_file(const QString& path) {
     DiagnosticZipContent content;
     content.profile_snapshot =
         profile_snapshot_to_json(sources.profiles->current_profile_snapshot());

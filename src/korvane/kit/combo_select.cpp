@@ -1,4 +1,4 @@
-#include "sessions/combo_select.h"
+#include "kit/combo_select.h"
 
 #include <QComboBox>
 

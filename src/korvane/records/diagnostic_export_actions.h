@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/diagnostic_exports.h"
+#include "model/diagnostic_export_rules.h"
 #include "model/diagnostic_payload.h"
 
 #include <QObject>
@@ -44,11 +44,11 @@ struct DiagnosticSources {
 // What runs long runs on the asynchronous runner: the report's fresh adapter read, log tail and
 // file; the ZIP's three Windows commands and the archive. One report or ZIP export runs at a
 // time; a second request while one runs is answered with a message and does nothing.
-class DiagnosticsExport : public QObject {
+class DiagnosticExportActions : public QObject {
     Q_OBJECT
 
 public:
-    explicit DiagnosticsExport(AppContext& context, QObject* parent = nullptr);
+    explicit DiagnosticExportActions(AppContext& context, QObject* parent = nullptr);
 
     void set_sources(DiagnosticSources sources);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/json.h"
-#include "environment.h"
+#include "kit/environment.h"
 #include "services/async_runner.h"
 #include "services/audit_log.h"
 #include "services/json_store.h"

@@ -1,12 +1,14 @@
-#include "widgets.h"
+#include "kit/widgets.h"
 
 #include "model/ipv4.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -151,9 +153,30 @@ void watch_ipv4_field(QLineEdit* field) {
     mark_ipv4_field(field);
 }
 
-void tag_button(QAbstractButton* button, const QString& role) {
-    button->setProperty("role", role);
+void tag_button(QAbstractButton* button, ButtonRole role) {
+    button->setProperty("role", button_role_name(role));
     repolish(button);
+}
+
+QPushButton* role_button(const QString& text, ButtonRole role, const char* name) {
+    auto* button = named(new QPushButton(text), name);
+    tag_button(button, role);
+    return button;
+}
+
+QHBoxLayout* widget_row(std::initializer_list<QWidget*> widgets, int stretch_at) {
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    int index = 0;
+    for (QWidget* widget : widgets) {
+        row->addWidget(widget, index == stretch_at ? 1 : 0);
+        ++index;
+    }
+    if (stretch_at < 0) {
+        row->addStretch(1);
+    }
+    return row;
 }
 
 } // namespace korvane

@@ -1,4 +1,4 @@
-#include "environment.h"
+#include "kit/environment.h"
 #include "services/platform_services.h"
 
 #include "tools/first_run_dialog.h"

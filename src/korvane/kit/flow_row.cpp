@@ -1,4 +1,4 @@
-#include "flow_row.h"
+#include "kit/flow_row.h"
 
 #include <QWidget>
 #include <algorithm>
