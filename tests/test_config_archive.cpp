@@ -123,7 +123,7 @@ struct ArchiveRig {
     }
     bool start_lab_without_dhcp() {
         fx.ui().chk_dhcp->setChecked(false);
-        fx.lab().start_lab();
+        fx.controller().start_lab();
         return fx.wait_idle() && fx.state().status.lab_running;
     }
     std::vector<AuditEntry> audit() const { return fx.window->context().audit_log.entries(); }

@@ -1,5 +1,6 @@
 #include "devices/devices_controller.h"
 #include "devices/leases_page.h"
+#include "devices/session_target.h"
 #include "fakes/event_loop_stall_probe.h"
 #include "fakes/lab_window_fixture.h"
 #include "services/platform.h"
@@ -88,12 +89,16 @@ struct DevicesRig {
         window->context().tools.set(u"opendhcpserver"_s, fake_server_path());
         QVERIFY(fx.select_adapter(LAB));
         poll_timer()->setInterval(250);
-        fx.lab().start_lab();
+        fx.controller().start_lab();
         QTRY_VERIFY(fx.state().status.lab_running);
         QVERIFY(fx.state().dhcp);
     }
 
     LeasesPage& page() const { return *find_widget<LeasesPage>(*window, u"tab_leases"_s); }
+    DevicesController& controller() const { return window->devices_controller(); }
+    SessionTarget& target() const {
+        return *find_widget<SessionTarget>(*window, u"session_target"_s);
+    }
     template <class T> T* widget(const char* name) const { return fx.widget<T>(name); }
     QTableWidget* leases() const { return widget<QTableWidget>("tbl"); }
     QTableWidget* discovery() const { return widget<QTableWidget>("tbl_disc"); }
@@ -181,12 +186,12 @@ private Q_SLOTS:
                  u"Kiosztások száma: 1 db. Válassz ki egy sort a gyors műveletekhez."_s);
 
         click_row(rig.leases(), 0);
-        QCOMPARE(rig.page().selected_ip(), LEASE_IP);
+        QCOMPARE(rig.controller().selected_lease().ip, LEASE_IP);
         QSignalSpy selection(rig.leases(), &QTableWidget::itemSelectionChanged);
         QVERIFY(ticks.wait(5000));
         QVERIFY(ticks.wait(5000));
-        QCOMPARE(rig.page().selected_ip(), LEASE_IP);
-        QCOMPARE(rig.page().selected_mac(), LEASE_MAC);
+        QCOMPARE(rig.controller().selected_lease().ip, LEASE_IP);
+        QCOMPARE(rig.controller().selected_lease().mac, LEASE_MAC);
         QCOMPARE(rig.leases()->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(selection.size(), 0);
         // The poll refreshes silently.
@@ -210,7 +215,7 @@ private Q_SLOTS:
         rig.click("btn_refresh_leases");
         QCOMPARE(rig.log().filter(fault).size(), 2);
         QVERIFY(rig.log().contains(u"Kiosztások frissítve: 1 db"_s));
-        QCOMPARE(rig.page().selected_ip(), LEASE_IP);
+        QCOMPARE(rig.controller().selected_lease().ip, LEASE_IP);
 
         rig.click("btn_res_from_lease");
         QCOMPARE(rig.form(), (QStringList{u"fake-client"_s, LEASE_MAC, LEASE_IP}));
@@ -222,10 +227,10 @@ private Q_SLOTS:
         QVERIFY(rig.log().contains(u"Megjegyzés: a DHCP foglalás a következő Lab indításkor lép "
                                    u"életbe."_s));
 
-        rig.fx.lab().stop_lab();
+        rig.fx.controller().stop_lab();
         QTRY_VERIFY(!rig.fx.state().status.lab_running);
         QTRY_COMPARE(rig.leases()->item(0, 0)->text(), LEASES_PLACEHOLDER);
-        QVERIFY(rig.page().selected_ip().isEmpty());
+        QVERIFY(rig.controller().selected_lease().ip.isEmpty());
     }
 
     void device_table_merges_leases_discovery_and_reservations() {
@@ -299,7 +304,7 @@ private Q_SLOTS:
     void discovery_fills_the_reservation_form_and_the_session_target() {
         DevicesRig rig;
         rig.build();
-        QSignalSpy targets(&rig.page(), &LeasesPage::session_target_chosen);
+        QSignalSpy targets(&rig.target(), &SessionTarget::changed);
         rig.click("btn_disc_session_target");
         rig.click("btn_disc_to_reservation");
         QCOMPARE(rig.shown(u"info"_s),
@@ -310,7 +315,7 @@ private Q_SLOTS:
         click_row(rig.discovery(), 1);
         rig.click("btn_disc_session_target");
         QCOMPARE(targets.size(), 1);
-        QCOMPARE(targets.front().front().toString(), u"10.66.66.101"_s);
+        QCOMPARE(rig.target().field_text(), u"10.66.66.101"_s);
         QVERIFY(rig.log().contains(u"Session cél IP átvéve felderítésből: 10.66.66.101"_s));
         rig.click("btn_disc_to_reservation");
         QCOMPARE(rig.form(), (QStringList{QString(), u"B8-27-EB-12-34-56"_s, u"10.66.66.101"_s}));
@@ -393,9 +398,9 @@ private Q_SLOTS:
         view->scrollTo(view->model()->index(0, 0));
         click_row(view, 0);
         QVERIFY(view->selectionModel()->selectedIndexes().isEmpty());
-        QVERIFY(rig.page().selected_ip().isEmpty());
-        QVERIFY(rig.page().selected_mac().isEmpty());
-        QVERIFY(rig.page().selected_discovery_ip().isEmpty());
+        QVERIFY(rig.controller().selected_lease().ip.isEmpty());
+        QVERIFY(rig.controller().selected_lease().mac.isEmpty());
+        QVERIFY(rig.controller().selected_discovery().ip.isEmpty());
         // The placeholder counts as no row for every button that acts on a row.
         rig.click("btn_res_delete");
         rig.click("btn_res_from_lease");

@@ -430,14 +430,8 @@ private Q_SLOTS:
                { "hostname",
                  "kvclient" } }});
         LabController lab(context);
-        const LabFormValues form;
-        DevicesController devices(context);
-        devices.set_lab_readings({[&lab] { return lab.state().dhcp.get(); },
-                                  [form] { return form; },
-                                  [&lab] { return lab.state().status.lab_running; },
-                                  [&lab] {
-                                      return lab.selected_adapter_alias();
-                                  }});
+        const LabFormValues form = lab.settings().form;
+        DevicesController devices(context, lab);
 
         QCOMPARE(outcome_of([&lab](ActionDone done) { return lab.refresh_adapters(done); }),
                  std::optional(true));
@@ -445,7 +439,7 @@ private Q_SLOTS:
         QCOMPARE(
             outcome_of([this, &lab](ActionDone done) { return lab.select_adapter(host_if, done); }),
             std::optional(true));
-        QCOMPARE(outcome_of([&lab, form](ActionDone done) { return lab.start_lab(form, done); }),
+        QCOMPARE(outcome_of([&lab](ActionDone done) { return lab.start_lab(done); }),
                  std::optional(true));
         QVERIFY2(test_env.prompts->texts(u"warning"_s).isEmpty() &&
                      test_env.prompts->texts(u"critical"_s).isEmpty(),
@@ -478,7 +472,7 @@ private Q_SLOTS:
         QVERIFY2(found != devices.discovery_rows().cend(), qPrintable(log.join(u'\n')));
         QCOMPARE(found->mac, CLIENT_MAC_DASHED);
 
-        QCOMPARE(outcome_of([&lab](ActionDone done) { return lab.stop_lab(true, done); }),
+        QCOMPARE(outcome_of([&lab](ActionDone done) { return lab.stop_lab(done); }),
                  std::optional(true));
         QVERIFY(!testing::process_is_running(server));
         QVERIFY(!QFileInfo::exists(test_env.paths->lab_marker_path));

@@ -1,4 +1,5 @@
 #include "base/error.h"
+#include "devices/session_target.h"
 #include "fakes/event_loop_stall_probe.h"
 #include "fakes/lab_window_fixture.h"
 #include "model/audit.h"
@@ -9,7 +10,6 @@
 #include "services/platform.h"
 #include "services/zip_archive.h"
 #include "sessions/profiles_page.h"
-#include "sessions/session_target.h"
 #include "version.h"
 
 #include <QCoreApplication>
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QVERIFY(rig.fx.select_adapter(u"Ethernet 2"_s));
         find_widget<SessionTarget>(*rig.window, u"session_target"_s)
             ->set_field_text(u" 10.66.66.50 "_s);
-        rig.fx.lab().start_lab();
+        rig.fx.controller().start_lab();
         QVERIFY(rig.fx.wait_idle());
         QVERIFY(rig.fx.state().status.lab_running);
         const std::optional<qint64> pid = rig.fx.state().dhcp->pid();
@@ -243,7 +243,7 @@ private Q_SLOTS:
               u"+ Lab állapot: fut"_s}) {
             QVERIFY2(report.contains(line), qPrintable(line));
         }
-        rig.fx.lab().stop_lab();
+        rig.fx.controller().stop_lab();
         QVERIFY(rig.fx.wait_idle());
     }
 

@@ -172,7 +172,7 @@ private Q_SLOTS:
         }
         fixture.build();
         QCOMPARE(form_line(fixture.ui()), form);
-        QCOMPARE(fixture.state().current_lease_seconds, qint64(lease));
+        QCOMPARE(fixture.controller().settings().lease_seconds, qint64(lease));
         QCOMPARE(fixture.ui().txt_hint->toPlainText(), preset_note(CUSTOM_PRESET_NAME));
         QCOMPARE(fixture.ui().ed_dhcp_router->placeholderText(), QStringLiteral("alapból Host IP"));
         QVERIFY(!fixture.ui().btn_stop->isEnabled());
@@ -252,7 +252,7 @@ private Q_SLOTS:
         // An emptied router field offers the host again.
         fixture.ui().chk_dhcp_offer_router->setChecked(true);
         fixture.ui().ed_dhcp_router->clear();
-        QCOMPARE(dhcp_offer_router_value(fixture.lab().lab_form_values()),
+        QCOMPARE(dhcp_offer_router_value(fixture.controller().settings().form),
                  std::optional(QStringLiteral("10.70.0.1")));
     }
 
@@ -265,7 +265,7 @@ private Q_SLOTS:
         fixture.ui().chk_dhcp_offer_dns->setChecked(true);
         fixture.ui().chk_dhcp_offer_router->setChecked(true);
         fixture.ui().ed_dhcp_router->clear();
-        fixture.lab().select_preset(QStringLiteral("ESP32 (Serial/Net)"));
+        fixture.controller().select_preset(QStringLiteral("ESP32 (Serial/Net)"));
         QCOMPARE(form_line(fixture.ui()),
                  QStringLiteral("10.77.77.1/24 10.77.77.100-10.77.77.150 router:1e[10.77.77.1] "
                                 "dns:1e[10.66.66.53] dhcp:1 restore:1 guard:1 "
@@ -341,14 +341,15 @@ private Q_SLOTS:
         fields.at(field)->setText(text);
 
         try {
-            fixture.lab().validate_inputs();
+            LabController::validate_inputs(fixture.controller().settings().form);
             QFAIL("validation passed");
         } catch (const Error& error) {
             QCOMPARE(error.message(), message);
         }
         const qsizetype runs_before = fixture.host->scripts().size();
         QCOMPARE(fixture.outcome([&fixture](ActionDone done) {
-            fixture.lab().run_lab_preflight(true, true, QStringLiteral("Lab indítása"), done);
+            fixture.controller().run_lab_preflight(true, true, QStringLiteral("Lab indítása"),
+                                                   done);
         }),
                  std::optional(false));
         QCOMPARE(fixture.test_env.prompts->texts(),
@@ -410,10 +411,10 @@ private Q_SLOTS:
         LabWindowFixture fixture(false);
         MainWindow& window = fixture.build();
         for (const QString& name : choices) {
-            fixture.lab().select_preset(name);
+            fixture.controller().select_preset(name);
         }
         QCOMPARE(form_line(fixture.ui()), form);
-        QCOMPARE(fixture.state().current_lease_seconds, qint64(lease));
+        QCOMPARE(fixture.controller().settings().lease_seconds, qint64(lease));
         const QStringList messages = fixture.log_messages();
         QCOMPARE(messages.mid(messages.size() - log_tail.size()), log_tail);
         QCOMPARE(fixture.ui().txt_hint->toPlainText(), preset_note(note_of));
@@ -758,7 +759,6 @@ private Q_SLOTS:
         fixture.build();
         std::optional<PreflightReport> built;
         fixture.controller().build_lab_preflight(
-            fixture.lab().lab_form_values(),
             [&built](const PreflightReport& report) { built = report; });
         QTRY_VERIFY(built);
         const PreflightReport report = *built;
@@ -775,7 +775,8 @@ private Q_SLOTS:
         QVERIFY(fixture.select_adapter(QStringLiteral("Wi-Fi")));
         fixture.test_env.prompts->answers.push_back(false);
         QCOMPARE(fixture.outcome([&fixture](ActionDone done) {
-            fixture.lab().run_lab_preflight(false, true, QStringLiteral("Host IP beállítás"), done);
+            fixture.controller().run_lab_preflight(false, true, QStringLiteral("Host IP beállítás"),
+                                                   done);
         }),
                  std::optional(false));
         const QStringList questions = fixture.test_env.prompts->texts(QStringLiteral("question"));

@@ -112,7 +112,7 @@ private Q_SLOTS:
         rig.click("btn_start");
         EventLoopStallProbe probe;
         for (int tick = 0; tick < 3; ++tick) {
-            rig.lab().poll_runtime(true);
+            rig.lab().poll_runtime();
             QVERIFY(rig.fx.wait_idle());
         }
         rig.click("btn_stop");
@@ -141,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(qsizetype(fx.host->requests.size()) - before <= 4);
 
         before = qsizetype(fx.host->requests.size());
-        fx.lab().poll_runtime();
+        fx.controller().poll_runtime();
         QVERIFY(fx.wait_idle());
         QCOMPARE(qsizetype(fx.host->requests.size()) - before, qsizetype(1));
 
@@ -170,7 +170,7 @@ private Q_SLOTS:
         QVERIFY(!busy_line->isHidden());
         QCOMPARE(busy_line->text(), u"Folyamatban: Lab indítása…"_s);
         QCOMPARE(rig.fx.lab().cursor().shape(), Qt::WaitCursor);
-        QVERIFY(!rig.lab().start_lab(rig.fx.lab().lab_form_values()));
+        QVERIFY(!rig.lab().start_lab());
         QVERIFY(!rig.lab().refresh_adapters());
 
         QVERIFY(rig.fx.wait_idle());
@@ -197,9 +197,8 @@ private Q_SLOTS:
         }) == std::optional(true));
         QVERIFY(rig.fx.select_adapter(LAB));
         // The link question is declined: the start reports false.
-        QVERIFY(rig.fx.outcome([&rig](ActionDone done) {
-            rig.lab().start_lab(rig.fx.lab().lab_form_values(), std::move(done));
-        }) == std::optional(false));
+        QVERIFY(rig.fx.outcome([&rig](ActionDone done) { rig.lab().start_lab(std::move(done)); }) ==
+                std::optional(false));
         QVERIFY(!rig.lab().state().status.lab_running);
     }
 
@@ -207,9 +206,9 @@ private Q_SLOTS:
         AsyncRig rig(200ms);
         rig.click("btn_start");
         const qsizetype before = rig.runs();
-        rig.lab().poll_runtime(true);
-        rig.lab().poll_runtime(true);
-        rig.lab().poll_runtime(true);
+        rig.lab().poll_runtime();
+        rig.lab().poll_runtime();
+        rig.lab().poll_runtime();
         QVERIFY(rig.fx.wait_idle());
         QCOMPARE(rig.runs() - before, qsizetype(1));
     }

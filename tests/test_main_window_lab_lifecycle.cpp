@@ -143,9 +143,9 @@ struct LabRig {
         qunsetenv("KORVANE_FAKE_DHCP_MODE");
     }
 
-    // Runs one of the page's actions and waits until it and its queries have ended.
-    void act(void (LabPage::*action)()) {
-        (lab().*action)();
+    // Runs one of the lab's actions and waits until it and its queries have ended.
+    void act(void (*action)(LabController&)) {
+        action(fx.controller());
         if (!fx.wait_idle()) {
             QFAIL("the lab action did not end");
         }
@@ -160,7 +160,6 @@ struct LabRig {
     QString starts_path() const { return scratch.filePath(u"starts.txt"_s); }
     QString backup_path() const { return fx.test_env.paths->adapter_backup_path; }
     QString marker_path() const { return fx.test_env.paths->lab_marker_path; }
-    LabPage& lab() const { return fx.lab(); }
     const LabState& state() const { return fx.state(); }
     QTimer* timer() const { return find_widget<QTimer>(*window, u"timer"_s); }
 
@@ -192,7 +191,27 @@ struct LabRig {
     QString backend_card() const { return fx.ui().card_backend->value->text(); }
 };
 
-using Action = void (LabPage::*)();
+// The lab's actions as the Lab page's buttons and the poll timer run them.
+void start_lab(LabController& lab) {
+    lab.start_lab();
+}
+void apply_host_ip(LabController& lab) {
+    lab.apply_host_ip();
+}
+void restore_adapter(LabController& lab) {
+    lab.restore_adapter();
+}
+void stop_lab(LabController& lab) {
+    lab.stop_lab();
+}
+void poll_runtime(LabController& lab) {
+    lab.poll_runtime();
+}
+void refresh_adapters(LabController& lab) {
+    lab.refresh_adapters();
+}
+
+using Action = void (*)(LabController&);
 
 } // namespace
 
@@ -205,7 +224,7 @@ class TestMainWindowLabLifecycle : public QObject {
 private Q_SLOTS:
     void start_with_dhcp_logs_in_order_and_runs_one_server() {
         LabRig rig;
-        rig.act(&LabPage::start_lab);
+        rig.act(&start_lab);
 
         const QStringList log = rig.log();
         const qsizetype preflight = log.indexOf(u"Lab előellenőrzés"_s);
@@ -241,13 +260,13 @@ private Q_SLOTS:
     void start_without_dhcp_never_reports_a_stopped_server() {
         LabRig rig;
         rig.fx.ui().chk_dhcp->setChecked(false);
-        rig.act(&LabPage::start_lab);
+        rig.act(&start_lab);
 
         QVERIFY(rig.state().status.lab_running);
         QCOMPARE(rig.dhcp_card(), u"Kikapcsolva"_s);
         QCOMPARE(rig.backend_card(), u"n/a"_s);
-        rig.act(&LabPage::poll_runtime);
-        rig.act(&LabPage::poll_runtime);
+        rig.act(&poll_runtime);
+        rig.act(&poll_runtime);
         QCOMPARE(rig.dhcp_card(), u"Kikapcsolva"_s);
         QCOMPARE(rig.backend_card(), u"n/a"_s);
         QCOMPARE(rig.fx.ui().card_dhcp->state(), CardState::Neutral);
@@ -260,11 +279,11 @@ private Q_SLOTS:
     void server_ending_shows_stopped_at_the_next_poll() {
         qputenv("KORVANE_FAKE_DHCP_MODE", "exit-after-lease");
         LabRig rig;
-        rig.act(&LabPage::start_lab);
+        rig.act(&start_lab);
         QCOMPARE(rig.dhcp_card(), u"Fut"_s);
         QTRY_VERIFY(!rig.state().dhcp->is_running());
 
-        rig.act(&LabPage::poll_runtime);
+        rig.act(&poll_runtime);
         QCOMPARE(rig.dhcp_card(), u"Leállt"_s);
         QCOMPARE(rig.fx.ui().card_dhcp->state(), CardState::Err);
         QVERIFY(rig.state().status.lab_running);
@@ -278,8 +297,8 @@ private Q_SLOTS:
     void declined_link_question_changes_nothing_data() {
         QTest::addColumn<Action>("action");
         QTest::addColumn<QString>("label");
-        QTest::newRow("start") << &LabPage::start_lab << u"Lab indítása"_s;
-        QTest::newRow("apply") << &LabPage::apply_host_ip << u"Host IP beállítás"_s;
+        QTest::newRow("start") << &start_lab << u"Lab indítása"_s;
+        QTest::newRow("apply") << &apply_host_ip << u"Host IP beállítás"_s;
     }
 
     void declined_link_question_changes_nothing() {
@@ -306,9 +325,9 @@ private Q_SLOTS:
 
     void not_elevated_shows_only_the_admin_warning_data() {
         QTest::addColumn<Action>("action");
-        QTest::newRow("start") << &LabPage::start_lab;
-        QTest::newRow("apply") << &LabPage::apply_host_ip;
-        QTest::newRow("restore") << &LabPage::restore_adapter;
+        QTest::newRow("start") << &start_lab;
+        QTest::newRow("apply") << &apply_host_ip;
+        QTest::newRow("restore") << &restore_adapter;
     }
 
     void not_elevated_shows_only_the_admin_warning() {
@@ -329,8 +348,8 @@ private Q_SLOTS:
     void no_adapter_selected_warns() {
         LabRig rig;
         rig.fx.ui().cmb_adapter->setCurrentIndex(0);
-        rig.act(&LabPage::start_lab);
-        rig.act(&LabPage::apply_host_ip);
+        rig.act(&start_lab);
+        rig.act(&apply_host_ip);
         QCOMPARE(rig.fx.test_env.prompts->texts(u"warning"_s),
                  QStringList({u"Válassz lab adaptert."_s, u"Válassz lab adaptert."_s}));
         QVERIFY(!QFile::exists(rig.backup_path()));
@@ -338,10 +357,10 @@ private Q_SLOTS:
 
     void stop_with_restore_off_keeps_the_lab_address() {
         LabRig rig;
-        rig.act(&LabPage::start_lab);
+        rig.act(&start_lab);
         const qint64 pid = rig.state().dhcp->process()->processId();
         rig.fx.ui().chk_restore->setChecked(false);
-        rig.act(&LabPage::stop_lab);
+        rig.act(&stop_lab);
 
         QVERIFY(!rig.state().status.lab_running);
         QVERIFY(!rig.state().dhcp);
@@ -359,9 +378,9 @@ private Q_SLOTS:
 
     void stop_goes_on_when_the_restore_fails() {
         LabRig rig;
-        rig.act(&LabPage::start_lab);
+        rig.act(&start_lab);
         rig.fx.host->fail_next(u"Set-NetIPInterface"_s, u"Hozzáférés megtagadva"_s);
-        rig.act(&LabPage::stop_lab);
+        rig.act(&stop_lab);
 
         QCOMPARE(rig.fx.test_env.prompts->texts(u"critical"_s),
                  QStringList{u"Hozzáférés megtagadva"_s});
@@ -374,21 +393,21 @@ private Q_SLOTS:
         QCOMPARE(rig.state().pre_lab_backup_alias, LAB);
 
         // The backup is still there, so restoring again succeeds.
-        rig.act(&LabPage::restore_adapter);
+        rig.act(&restore_adapter);
         QVERIFY(rig.live() == ORIGINAL_STATE);
         QCOMPARE(rig.state().pre_lab_backup_alias, QString());
     }
 
     void poll_behind_a_stop_box_leaves_the_stopped_cards() {
         LabRig rig;
-        rig.act(&LabPage::start_lab);
+        rig.act(&start_lab);
         rig.prompts->while_open = [&rig] {
             if (rig.timer()->isActive()) {
-                rig.lab().poll_runtime();
+                rig.fx.controller().poll_runtime();
             }
         };
         rig.fx.host->fail_next(u"Set-NetIPInterface"_s, u"Hozzáférés megtagadva"_s);
-        rig.act(&LabPage::stop_lab);
+        rig.act(&stop_lab);
 
         QCOMPARE(rig.fx.test_env.prompts->texts(u"critical"_s).size(), 1);
         QCOMPARE(rig.dhcp_card(), u"Leállítva"_s);
@@ -399,7 +418,7 @@ private Q_SLOTS:
     void restore_without_backup_file_says_so() {
         LabRig rig;
         const Json before = rig.live();
-        rig.act(&LabPage::restore_adapter);
+        rig.act(&restore_adapter);
         QCOMPARE(rig.shown(), QStringList{u"Nincs mentett adapter állapot."_s});
         QCOMPARE(rig.fx.test_env.prompts->texts(u"info"_s).size(), 1);
         QVERIFY(rig.live() == before);
@@ -407,12 +426,12 @@ private Q_SLOTS:
 
     void stop_twice_restores_the_same_backup_again() {
         LabRig rig;
-        rig.act(&LabPage::start_lab);
-        rig.act(&LabPage::stop_lab);
+        rig.act(&start_lab);
+        rig.act(&stop_lab);
         QVERIFY(rig.live() == ORIGINAL_STATE);
         // Someone sets the lab address by hand; the second stop puts the backup back again.
         NetworkManager(*rig.fx.host).set_static_ip(LAB, u"10.66.66.1"_s, 24);
-        rig.act(&LabPage::stop_lab);
+        rig.act(&stop_lab);
 
         QVERIFY(rig.live() == ORIGINAL_STATE);
         QCOMPARE(rig.log().count(u"DHCP backend leállítva"_s), 1);
@@ -424,7 +443,7 @@ private Q_SLOTS:
 
     void close_while_running_restores_without_dialog() {
         LabRig rig;
-        rig.act(&LabPage::start_lab);
+        rig.act(&start_lab);
         const qint64 pid = rig.state().dhcp->process()->processId();
         const qsizetype log_lines = rig.log().size();
 
@@ -453,7 +472,7 @@ private Q_SLOTS:
         const QString broken = rig.scratch.filePath(u"dhcpsrv.exe"_s);
         write_bytes(broken, "MZ not a program");
         rig.window->context().tools.set(u"opendhcpserver"_s, broken);
-        rig.act(&LabPage::start_lab);
+        rig.act(&start_lab);
 
         QVERIFY(!rig.state().status.lab_running);
         QVERIFY(rig.state().dhcp);
@@ -483,14 +502,14 @@ private Q_SLOTS:
 
     void one_click_order_gives_the_users_dhcp_back() {
         LabRig rig;
-        rig.act(&LabPage::apply_host_ip);
+        rig.act(&apply_host_ip);
         QVERIFY(rig.log().contains(u"Host IP beállítva: Ethernet 2 -> 10.66.66.1/24"_s));
         QVERIFY(!rig.state().status.lab_running);
-        rig.act(&LabPage::start_lab);
+        rig.act(&start_lab);
         QVERIFY(rig.state().status.lab_running);
         QVERIFY(rig.backup() == ORIGINAL_STATE);
 
-        rig.act(&LabPage::stop_lab);
+        rig.act(&stop_lab);
         QVERIFY(rig.live() == ORIGINAL_STATE);
         QCOMPARE(rig.state().pre_lab_backup_alias, QString());
         QCOMPARE(rig.shown(), QStringList());
@@ -498,13 +517,13 @@ private Q_SLOTS:
 
     void second_start_leaves_exactly_one_server() {
         LabRig rig;
-        rig.act(&LabPage::start_lab);
+        rig.act(&start_lab);
         QTRY_COMPARE(rig.server_starts().size(), 1);
         const qint64 first = rig.server_starts().front();
         // A new host address: the adapter no longer looks like this form's lab, yet the backup
         // must still be the state from before the first start.
         rig.fx.ui().ed_host_ip->setText(u"10.66.66.2"_s);
-        rig.act(&LabPage::start_lab);
+        rig.act(&start_lab);
         QTRY_COMPARE(rig.server_starts().size(), 2);
 
         QVERIFY(!process_alive(first));
@@ -516,7 +535,7 @@ private Q_SLOTS:
         QVERIFY(stopped < log.lastIndexOf(u"Open DHCP Server elindítva: "_s + fake_server_path()));
         QVERIFY(rig.backup() == ORIGINAL_STATE);
 
-        rig.act(&LabPage::stop_lab);
+        rig.act(&stop_lab);
         QVERIFY(rig.live() == ORIGINAL_STATE);
     }
 
@@ -527,13 +546,13 @@ private Q_SLOTS:
         second.mac = u"00-E0-4C-68-01-03"_s;
         second.index = 14;
         rig.fx.host->add_adapter(second);
-        rig.act(&LabPage::refresh_adapters);
+        rig.act(&refresh_adapters);
         rig.select(LAB);
-        rig.act(&LabPage::start_lab);
+        rig.act(&start_lab);
         const qint64 first = rig.state().dhcp->process()->processId();
 
         rig.select(u"Ethernet 3"_s);
-        rig.act(&LabPage::start_lab);
+        rig.act(&start_lab);
 
         QVERIFY2(rig.live(LAB) == ORIGINAL_STATE, qPrintable(rig.log().join(u'\n')));
         QVERIFY(!process_alive(first));
@@ -557,21 +576,21 @@ private Q_SLOTS:
         office.dhcp = u"Disabled"_s;
         office.addresses = {{u"172.20.5.9"_s, 16}};
         rig.fx.host->add_adapter(office);
-        rig.act(&LabPage::refresh_adapters);
+        rig.act(&refresh_adapters);
         rig.select(LAB);
-        rig.act(&LabPage::start_lab);
+        rig.act(&start_lab);
         QVERIFY(rig.state().status.lab_running);
         const Json office_before = rig.live(u"Ethernet 3"_s);
 
         rig.select(u"Ethernet 3"_s);
-        rig.act(&LabPage::apply_host_ip);
+        rig.act(&apply_host_ip);
         QVERIFY2(rig.live(LAB) == ORIGINAL_STATE, qPrintable(rig.log().join(u'\n')));
         QVERIFY(!rig.state().status.lab_running);
         QVERIFY(!rig.state().dhcp);
         QVERIFY(rig.backup() == office_before);
         QCOMPARE(json_text(rig.marker(), "alias"), u"Ethernet 3"_s);
 
-        rig.act(&LabPage::stop_lab);
+        rig.act(&stop_lab);
         QVERIFY(rig.live(LAB) == ORIGINAL_STATE);
         QVERIFY(rig.live(u"Ethernet 3"_s) == office_before);
         QVERIFY(!QFile::exists(rig.marker_path()));
@@ -590,11 +609,11 @@ private Q_SLOTS:
         rig.fx.test_env.clock->now_fn = [] {
             return QDateTime(QDate(2026, 3, 14), QTime(9, 0, 0));
         };
-        rig.act(&LabPage::start_lab);
+        rig.act(&start_lab);
         QVERIFY(rig.marker() == LEFT_MARKER);
 
         rig.fx.ui().chk_restore->setChecked(restore);
-        rig.act(&LabPage::stop_lab);
+        rig.act(&stop_lab);
         QVERIFY(!QFile::exists(rig.marker_path()));
         QCOMPARE(rig.live() == ORIGINAL_STATE, restore);
     }
@@ -626,14 +645,14 @@ private Q_SLOTS:
 
     void crash_left_lab_with_another_preset_keeps_the_backup() {
         LabRig rig(lab_state_port(), ORIGINAL_STATE, LEFT_MARKER, {false});
-        rig.lab().select_preset(u"ESP32 (Serial/Net)"_s);
+        rig.fx.controller().select_preset(u"ESP32 (Serial/Net)"_s);
 
-        rig.act(&LabPage::start_lab);
+        rig.act(&start_lab);
         QVERIFY(rig.state().status.lab_running);
         QVERIFY(rig.backup() == ORIGINAL_STATE);
         QCOMPARE(json_text(rig.marker(), "host"), u"10.77.77.1"_s);
 
-        rig.act(&LabPage::stop_lab);
+        rig.act(&stop_lab);
         QVERIFY(rig.live() == ORIGINAL_STATE);
         QVERIFY(!QFile::exists(rig.marker_path()));
     }
@@ -642,11 +661,11 @@ private Q_SLOTS:
         LabRig rig(lab_state_port(), ORIGINAL_STATE, LEFT_MARKER, {false});
         rig.select(u"Wi-Fi"_s);
         // Another network, so that the preflight does not stop at the overlap with the lab port.
-        rig.lab().select_preset(u"ESP32 (Serial/Net)"_s);
+        rig.fx.controller().select_preset(u"ESP32 (Serial/Net)"_s);
         const Json uplink_before = rig.live(u"Wi-Fi"_s);
         rig.prompts->answers.push_back(true); // the preflight's warnings about the uplink
 
-        rig.act(&LabPage::apply_host_ip);
+        rig.act(&apply_host_ip);
         const QString refused =
             u"Az előző lab adaptere (Ethernet 2) még nincs visszaállítva, a lab "
             u"előtti mentése nem írható felül. Előbb állítsd vissza az "
@@ -663,8 +682,8 @@ private Q_SLOTS:
         SimulatedAdapter usb = dhcp_lab_port();
         usb.alias = u"Ethernet %1 (USB)"_s;
         LabRig rig(usb);
-        rig.act(&LabPage::apply_host_ip);
-        rig.act(&LabPage::start_lab);
+        rig.act(&apply_host_ip);
+        rig.act(&start_lab);
         const QStringList log = rig.log();
         QVERIFY2(log.contains(u"Host IP beállítva: Ethernet %1 (USB) -> 10.66.66.1/24"_s),
                  qPrintable(log.join(u'\n')));
@@ -692,11 +711,11 @@ private Q_SLOTS:
         LabRig rig(adapter, old_backup);
         const Json live_before = rig.live();
 
-        rig.act(&LabPage::start_lab);
+        rig.act(&start_lab);
 
         QVERIFY(rig.state().status.lab_running);
         QVERIFY(rig.backup() == (kept ? old_backup : live_before));
-        rig.act(&LabPage::stop_lab);
+        rig.act(&stop_lab);
         if (kept) {
             QVERIFY(rig.live() == ORIGINAL_STATE);
         }
@@ -711,13 +730,13 @@ private Q_SLOTS:
         const QString not_restored =
             u"Az adapter visszaállítása nem sikerült: A cím nem adható hozzá (2)."_s;
         QTest::newRow("start, restored")
-            << &LabPage::start_lab << u"Lab indítás hiba"_s << false << restored;
+            << &start_lab << u"Lab indítás hiba"_s << false << restored;
         QTest::newRow("apply, restored")
-            << &LabPage::apply_host_ip << u"Host IP hiba"_s << false << restored;
+            << &apply_host_ip << u"Host IP hiba"_s << false << restored;
         QTest::newRow("start, restore refused")
-            << &LabPage::start_lab << u"Lab indítás hiba"_s << true << not_restored;
+            << &start_lab << u"Lab indítás hiba"_s << true << not_restored;
         QTest::newRow("apply, restore refused")
-            << &LabPage::apply_host_ip << u"Host IP hiba"_s << true << not_restored;
+            << &apply_host_ip << u"Host IP hiba"_s << true << not_restored;
     }
 
     void refused_static_address_puts_the_backup_back() {
@@ -761,7 +780,7 @@ private Q_SLOTS:
             {"hostname": "cam", "mac": "AA-BB-CC-DD-EE-01", "ip": "10.77.77.110"},
             {"hostname": "host", "mac": "AA-BB-CC-DD-EE-02", "ip": "10.66.66.1"},
             {"hostname": "bcast", "mac": "AA-BB-CC-DD-EE-03", "ip": "10.66.66.255"}])");
-        rig.act(&LabPage::start_lab);
+        rig.act(&start_lab);
 
         const QStringList log = rig.log();
         for (const QString& skipped :

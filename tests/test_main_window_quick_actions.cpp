@@ -353,7 +353,7 @@ private Q_SLOTS:
             korvane::testing::read_bytes(rig.fx.test_env.paths->adapter_backup_path).toStdString());
         QCOMPARE(qs(backup.at("dhcp")), u"Enabled"_s);
         QVERIFY(!rig.quick().profile_start_running());
-        rig.fx.lab().stop_lab();
+        rig.fx.controller().stop_lab();
     }
 
     void refused_profile_start_stops_after_the_apply() {

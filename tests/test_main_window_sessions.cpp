@@ -1,9 +1,10 @@
+#include "devices/devices_controller.h"
+#include "devices/session_target.h"
 #include "fakes/lab_window_fixture.h"
 #include "model/lab_sessions.h"
 #include "model/target_ip.h"
 #include "services/platform.h"
 #include "sessions/lab_session_view.h"
-#include "sessions/session_target.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,44 +51,17 @@ bool has_address(const korvane::testing::SimulatedAdapter& adapter, const QStrin
     return false;
 }
 
-// The session window on the simulated notebook (lab port and uplink), with a stand-in for the
-// leases page: what it would show and what a session load sets on it.
+// The session window on the simulated notebook (lab port and uplink).
 struct SessionRig {
     LabWindowFixture fx;
-    QString selected_lease;
-    int lease_count = 0;
-    bool auto_refresh = false;
-    int auto_refresh_seconds = 3;
 
     SessionRig() {
         fx.host->add_adapter(korvane::testing::lab_port_adapter());
         fx.host->add_adapter(korvane::testing::uplink_adapter());
     }
 
-    MainWindow& build() {
-        fx.build();
-        LeaseAccess access;
-        access.selected_ip = [this] {
-            return selected_lease;
-        };
-        access.lease_count = [this] {
-            return lease_count;
-        };
-        access.auto_refresh_enabled = [this] {
-            return auto_refresh;
-        };
-        access.auto_refresh_seconds = [this] {
-            return auto_refresh_seconds;
-        };
-        access.set_auto_refresh_seconds = [this](int seconds) {
-            auto_refresh_seconds = seconds;
-        };
-        access.set_auto_refresh_enabled = [this](bool on) {
-            auto_refresh = on;
-        };
-        target().set_lease_access(access);
-        return *fx.window;
-    }
+    MainWindow& build() { return fx.build(); }
+    DevicesController& devices() const { return fx.window->devices_controller(); }
 
     void write_sessions(const Json& sessions) const {
         write_bytes(fx.test_env.paths->lab_sessions_path,
@@ -150,8 +124,8 @@ private Q_SLOTS:
         ui.chk_safety_guard->setChecked(false);
         rig.fx.controller().set_lease_seconds(3600);
         rig.target_field()->setText(u"10.77.0.50"_s);
-        rig.auto_refresh = true;
-        rig.auto_refresh_seconds = 7;
+        rig.devices().on_auto_refresh_interval_changed(7);
+        rig.devices().on_auto_refresh_toggled(true);
         rig.name_field()->setText(u"  Szerviz  "_s);
         rig.click("btn_session_save");
 
@@ -192,9 +166,8 @@ private Q_SLOTS:
 
         // The next run starts from the profile's form, on the uplink.
         rig.fx.window.reset();
-        rig.auto_refresh = false;
-        rig.auto_refresh_seconds = 3;
         rig.build();
+        QVERIFY(!rig.devices().auto_refresh_enabled());
         ui = rig.fx.ui();
         QVERIFY(rig.fx.select_adapter(UPLINK));
         QCOMPARE(ui.ed_host_ip->text(), u"10.66.66.1"_s);
@@ -216,9 +189,9 @@ private Q_SLOTS:
         QVERIFY(!ui.chk_safety_guard->isChecked());
         QCOMPARE(rig.target_field()->text(), u"10.77.0.50"_s);
         QCOMPARE(rig.target().session_target_ip_text(), u"10.77.0.50"_s);
-        QCOMPARE(rig.fx.state().current_lease_seconds, 3600);
-        QVERIFY(rig.auto_refresh);
-        QCOMPARE(rig.auto_refresh_seconds, 7);
+        QCOMPARE(rig.fx.controller().settings().lease_seconds, 3600);
+        QVERIFY(rig.devices().auto_refresh_enabled());
+        QCOMPARE(rig.devices().auto_refresh_seconds(), 7);
         QCOMPARE(ui.cmb_adapter->currentData().toString(), LAB);
         QCOMPARE(rig.fx.controller().selected_adapter_alias(), LAB);
         QCOMPARE(rig.name_field()->text(), u"Szerviz"_s);
@@ -270,7 +243,7 @@ private Q_SLOTS:
 
         rig.click("btn_session_load_start");
         QTRY_VERIFY(rig.fx.state().status.lab_running);
-        QCOMPARE(rig.fx.state().running_lab_alias, LAB);
+        QCOMPARE(rig.fx.state().running_lab->adapter_alias, LAB);
         QVERIFY(has_address(rig.fx.host->adapter(LAB), u"10.66.66.1"_s));
         QVERIFY(has_address(rig.fx.host->adapter(UPLINK), u"192.168.1.23"_s));
         QVERIFY(rig.prompts().texts(u"warning"_s).isEmpty());
@@ -369,8 +342,9 @@ private Q_SLOTS:
         QVERIFY(rig.wizard_text().contains(u"• Lab fut: igen"_s));
         QVERIFY(rig.wizard_text().contains(u"• Ha nincs kiosztás: ellenőrizd a kábelt/linket"_s));
 
-        rig.lease_count = 1;
-        rig.fx.lab().poll_runtime();
+        // The stand-in server records its client a moment after the start.
+        QTRY_VERIFY(read_bytes(rig.fx.state().dhcp->config_path()).contains("fake-client"));
+        rig.fx.controller().poll_runtime();
         QTRY_VERIFY(rig.wizard_text().contains(u"• Kiosztások: 1 db"_s));
         QVERIFY(!rig.wizard_text().contains(u"• Ha nincs kiosztás"_s));
         QVERIFY(rig.wizard_text().contains(u"• Válassz ki egy kiosztást és használd"_s));
@@ -442,7 +416,7 @@ private Q_SLOTS:
             QStringList{u"Nincs kijelölt kiosztás. A Kiosztások fülön válassz ki egy sort."_s});
         QVERIFY(rig.target_field()->text().isEmpty());
 
-        rig.selected_lease = u"10.66.66.105"_s;
+        rig.devices().select_lease({u"10.66.66.105"_s, u"02-4B-56-00-00-05"_s, QString()});
         rig.click("btn_wizard_target_from_lease");
         QCOMPARE(rig.target_field()->text(), u"10.66.66.105"_s);
         QVERIFY(

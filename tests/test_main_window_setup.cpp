@@ -122,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(rig.row(u"Lab futás"_s), u"Lab futás|Fut|Lab fut"_s);
         QVERIFY(rig.help().endsWith(u"Tipp: a Kiosztások fülön látod a kapott IP-ket, onnan "
                                     u"gyorsan indítható SSH/SFTP/Ping."_s));
-        rig.fx.lab().stop_lab(); // elsewhere: the page follows
+        rig.fx.controller().stop_lab(); // elsewhere: the page follows
         QVERIFY(rig.fx.wait_idle());
         QVERIFY(start->isEnabled());
         QVERIFY(!stop->isEnabled());

@@ -62,8 +62,8 @@ void click_sidebar(MainWindow& window, const QString& text) {
     Q_EMIT widget<QTreeWidget>(window, "sidebar")->itemClicked(item, 0);
 }
 
-qint64 lease_seconds(const MainWindow& window) {
-    return widget<LabPage>(window, "tab_lab")->controller().state().current_lease_seconds;
+qint64 lease_seconds(MainWindow& window) {
+    return window.lab().settings().lease_seconds;
 }
 
 // The document position of the last in-page link of the browser's table of contents.

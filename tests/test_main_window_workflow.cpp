@@ -76,13 +76,12 @@ struct WorkflowRig {
     }
     bool start_lab() const {
         return fx.outcome([this](ActionDone done) {
-            fx.controller().start_lab(fx.lab().lab_form_values(), std::move(done));
+            fx.controller().start_lab(std::move(done));
         }) == std::optional(true);
     }
     bool stop_lab() const {
-        return fx.outcome([this](ActionDone done) {
-            fx.controller().stop_lab(true, std::move(done));
-        }) == std::optional(true);
+        return fx.outcome([this](ActionDone done) { fx.controller().stop_lab(std::move(done)); }) ==
+               std::optional(true);
     }
     // Presses a one-click button and waits until the start behind it has ended.
     bool run_one_click(const char* button) const {
@@ -467,7 +466,7 @@ private Q_SLOTS:
         connect(&rig.fx.controller(), &LabController::busy_changed, this, [&](bool busy) {
             if (busy && !at_preflight &&
                 rig.fx.controller().current_action() == LabAction::Preflight) {
-                at_preflight = rig.fx.lab().lab_form_values();
+                at_preflight = rig.fx.controller().settings().form;
             }
         });
         rig.click("btn_oneclick_esp32");

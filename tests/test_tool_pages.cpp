@@ -11,6 +11,7 @@
 #include "tools/tool_install_wizard.h"
 #include "tools/tool_library_page.h"
 #include "tools/tool_matrix_panel.h"
+#include "tools/tool_pack_choice.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -633,8 +634,7 @@ private Q_SLOTS:
         f.install_library_files();
         f.start(library_catalog());
         f.window->goto_page(u"matrix"_s);
-        auto& lab = *find_widget<LabPage>(*f.window, u"tab_lab"_s);
-        lab.select_preset(u"IP kamera / ONVIF / RTSP"_s);
+        f.window->lab().select_preset(u"IP kamera / ONVIF / RTSP"_s);
         auto* panel = f.widget<QTextEdit>(u"txt_missing_tools"_s);
         const QString vlc_line = u"• VLC  [vlc]  -> "_s + f.te.path(u"tools/vlc"_s);
         QString text = panel->toPlainText();
@@ -646,9 +646,10 @@ private Q_SLOTS:
         QVERIFY(!text.contains(u"[putty]"_s));
         QVERIFY(!text.contains(u"Tool Pack:"_s));
 
-        f.page().select_tool_pack(u"VPN"_s);
+        auto* pack_combo = f.widget<QComboBox>(u"cmb_tool_pack"_s);
+        find_widget<ToolPackChoice>(*f.window, u"tool_pack_choice"_s)->select(u"VPN"_s);
         f.settle();
-        QCOMPARE(f.page().tool_pack_text(), u"VPN"_s);
+        QCOMPARE(pack_combo->currentText(), u"VPN"_s);
         QVERIFY(panel->toPlainText().contains(u"Tool Pack: VPN\n• openvpn_gui  [openvpn_gui]"_s));
         QCOMPARE(f.matrix().tools_batch_visible_ids(), QStringList{u"nmap"_s});
 
@@ -656,7 +657,7 @@ private Q_SLOTS:
         auto& profiles = *find_widget<ProfilesPage>(*f.window, u"tab_profiles"_s);
         Q_EMIT profiles.tool_pack_requested(u"Nincs ilyen"_s);
         f.settle();
-        QCOMPARE(f.page().tool_pack_text(), ALL_ITEMS);
+        QCOMPARE(pack_combo->currentText(), ALL_ITEMS);
         QCOMPARE(f.matrix().tools_batch_visible_ids().size(), 4);
 
         // A path chosen for VLC takes it off the list.

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "devices/leases_page.h"
+#include "devices/session_target.h"
 #include "kit/style.h"
 #include "kit/widgets.h"
 #include "lab/lab_controller.h"
@@ -19,13 +20,13 @@
 #include "sessions/lab_session_view.h"
 #include "sessions/lab_wizard_view.h"
 #include "sessions/profiles_page.h"
-#include "sessions/session_target.h"
 #include "static_pages/static_pages.h"
 #include "tools/setup_page.h"
 #include "tools/tool_install_wizard.h"
 #include "tools/tool_library_page.h"
 #include "tools/tool_matrix_page.h"
 #include "tools/tool_matrix_panel.h"
+#include "tools/tool_pack_choice.h"
 #include "version.h"
 #include "workflows/one_click_view.h"
 #include "workflows/quick_actions.h"
@@ -107,13 +108,12 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
     setMinimumSize(1100, 700);
     resize(restored_window_size(primary_screen_available_size()));
 
-    lab_controller = std::make_unique<LabController>(ctx);
+    create_owners();
     build_ui();
     create_timers();
     wire_pages();
-    tab_lab->load_profile_ui();
+    lab_controller->load_default_profile();
     tab_tools->refresh_tools();
-    tab_lab->refresh_status_cards();
     tab_setup->refresh_setup_wizard();
     tab_setup->maybe_show_first_run_dialog();
     // Queries wait until the event loop runs, so the window is shown before any of them starts.
@@ -236,18 +236,34 @@ template <class P> P* MainWindow::add_page(const QString& key, P* page) {
     return page;
 }
 
+// The owners of the state several pages share, before the pages that observe them.
+void MainWindow::create_owners() {
+    lab_controller = std::make_unique<LabController>(ctx);
+    devices = new DevicesController(ctx, *lab_controller, this);
+    session_target = new SessionTarget(ctx, *lab_controller, *devices, this);
+    session_target->setObjectName(QStringLiteral("session_target"));
+    tool_pack = new ToolPackChoice(ctx.documents, this);
+    tool_pack->setObjectName(QStringLiteral("tool_pack_choice"));
+    quick_actions = new QuickActions(ctx, *lab_controller, *session_target, this);
+    quick_actions->setObjectName(QStringLiteral("quick_actions"));
+    config_archive = new ConfigArchive(ctx, *lab_controller, this);
+    config_archive->setObjectName(QStringLiteral("config_archive"));
+    diagnostics = new DiagnosticExportActions(
+        ctx, {*lab_controller, *devices, *session_target, session_choice, *tool_pack}, this);
+    diagnostics->setObjectName(QStringLiteral("diagnostics_export"));
+}
+
 // The page stack, in the sidebar's page order. A new page is one line here and its connections
 // in wire_pages.
 void MainWindow::create_pages() {
-    tab_lab = add_page(QStringLiteral("lab"), new LabPage(ctx, *lab_controller));
+    LabController& lab = *lab_controller;
+    tab_lab = add_page(QStringLiteral("lab"), new LabPage(ctx, lab));
     // The OpenVPN kit is a sub-view of the Lab page, not a page of the stack.
     tab_ovpn = new OpenVpnPage(ctx);
     tab_lab->set_view_content(LAB_VIEW_OPENVPN, tab_ovpn);
     tab_ovpn->ensure_built();
-    tab_setup = add_page(QStringLiteral("setup"), new SetupPage(ctx, *lab_controller));
-    config_archive = new ConfigArchive(ctx, *lab_controller, this);
-    config_archive->setObjectName(QStringLiteral("config_archive"));
-    tab_tools = add_page(QStringLiteral("tools"), new ToolLibraryPage(ctx));
+    tab_setup = add_page(QStringLiteral("setup"), new SetupPage(ctx, lab, *session_target));
+    tab_tools = add_page(QStringLiteral("tools"), new ToolLibraryPage(ctx, lab, *tool_pack));
     tab_matrix = add_page(QStringLiteral("matrix"), new ToolMatrixPage(ctx, *tab_tools));
     // The install wizard's tab and overview live in the tool library page (their parent until
     // the page is built and lays them out).
@@ -255,9 +271,9 @@ void MainWindow::create_pages() {
     tab_tools->set_install_wizard_widget(install_wizard);
     install_overview = new ToolInstallOverview(ctx, tab_tools);
     tab_tools->set_install_overview_widget(install_overview);
-    devices = new DevicesController(ctx, this);
     tab_leases = add_page(QStringLiteral("leases"), new LeasesPage(ctx, *devices));
-    tab_profiles = add_page(QStringLiteral("profiles"), new ProfilesPage(ctx));
+    tab_profiles = add_page(QStringLiteral("profiles"),
+                            new ProfilesPage(ctx, lab, *session_target, *tool_pack));
     tab_audit = add_page(QStringLiteral("audit"), new AuditPage(ctx));
     tab_log = add_page(QStringLiteral("log"), new LogPage(ctx));
     for (const QString& line : std::exchange(early_log_lines, {})) {
@@ -266,23 +282,16 @@ void MainWindow::create_pages() {
     tab_about = add_page(QStringLiteral("about"), new AboutPage(ctx));
     tab_versions = add_page(QStringLiteral("versions"), new VersionsPage(ctx));
     tab_help = add_page(QStringLiteral("help"), new HelpPage(ctx));
-    // Quick actions and sessions: objects of the window; the session and wizard views live in
-    // the Lab page's sub-view tabs.
-    quick_actions = new QuickActions(ctx, *tab_lab, this);
-    quick_actions->setObjectName(QStringLiteral("quick_actions"));
-    session_target = new SessionTarget(ctx, *tab_lab, this);
-    session_target->setObjectName(QStringLiteral("session_target"));
-    lab_session_view = new LabSessionView(ctx, *tab_lab, *session_target);
+    // The session, wizard, workflow and one-click views live in the Lab page's sub-view tabs.
+    lab_session_view = new LabSessionView(ctx, lab, *devices, *session_target, session_choice);
     tab_lab->set_view_content(LAB_VIEW_SESSION, lab_session_view);
-    lab_wizard_view = new LabWizardView(ctx, *tab_lab, *session_target);
+    lab_wizard_view = new LabWizardView(ctx, lab, *devices, *session_target);
     tab_lab->set_view_content(LAB_VIEW_WIZARD, lab_wizard_view);
     lab_session_view->refresh_lab_sessions_ui();
-    workflow_panel = new WorkflowPanel(ctx, *tab_lab, *session_target, *quick_actions);
+    workflow_panel = new WorkflowPanel(ctx, lab, *devices, *session_target, *quick_actions);
     tab_lab->set_view_content(LAB_VIEW_WORKFLOW, workflow_panel);
-    one_click_view = new OneClickView(ctx, *tab_lab, *quick_actions, *workflow_panel);
+    one_click_view = new OneClickView(ctx, lab, *quick_actions, *workflow_panel);
     tab_lab->set_view_content(LAB_VIEW_ONE_CLICK, one_click_view);
-    diagnostics = new DiagnosticExportActions(ctx, this);
-    diagnostics->setObjectName(QStringLiteral("diagnostics_export"));
     // Every other page builds its widgets when show_page first shows it.
 }
 
@@ -295,145 +304,91 @@ void MainWindow::create_timers() {
     leases_timer->setInterval(3000);
 }
 
-// Every connection between pages, and between pages and the shell's timers.
+// Where the subsystems meet: each block connects an owner's signals to the views of other
+// subsystems that show its state, and the views' requests to the owners that carry them out.
 void MainWindow::wire_pages() {
-    // Lab: the runtime poll follows the lab's lifecycle.
-    connect(lab_controller.get(), &LabController::runtime_polling, timer,
-            [this](bool active) { active ? timer->start() : timer->stop(); });
-    connect(timer, &QTimer::timeout, tab_lab, &LabPage::poll_runtime);
-    // The runtime panel lists the main tools' paths.
-    connect(tab_tools, &ToolLibraryPage::tool_paths_changed, tab_lab, &LabPage::refresh);
+    LabController& lab = *lab_controller;
 
-    // Devices and leases: the leases follow the lab (start, stop, adapter change, every poll
-    // tick) and the lease timer; the Lab page's runtime panel shows the counts.
-    devices->set_lab_readings(
-        {[this] { return tab_lab->controller().state().dhcp.get(); },
-         [this] { return tab_lab->is_built() ? tab_lab->lab_form_values() : LabFormValues{}; },
-         [this] { return tab_lab->controller().state().status.lab_running; },
-         [this] {
-             return tab_lab->controller().selected_adapter_alias();
-         }});
-    devices->use_leases_timer(leases_timer);
-    connect(&tab_lab->controller(), &LabController::lab_changed, devices,
-            [this] { devices->refresh_leases(true); });
-    tab_lab->set_device_counts([this] {
-        return DeviceCounts{devices->current_leases_count(), devices->discovery_count()};
-    });
+    // Lab: the runtime poll follows the lab's lifecycle; the runtime panel counts the devices
+    // and lists the main tools' paths.
+    connect(&lab, &LabController::runtime_polling, timer,
+            [this](bool active) { active ? timer->start() : timer->stop(); });
+    connect(timer, &QTimer::timeout, &lab, &LabController::poll_runtime);
     for (auto changed : {&DevicesController::leases_changed, &DevicesController::discovery_changed,
                          &DevicesController::reservations_changed}) {
-        connect(devices, changed, tab_lab, &LabPage::refresh_runtime_panel);
+        connect(devices, changed, &lab,
+                [this] { lab_controller->set_device_counts(devices->counts()); });
     }
+    connect(tab_tools, &ToolLibraryPage::tool_paths_changed, tab_lab, &LabPage::refresh);
+
+    // Devices: the leases and the device table follow the lab (start, stop, adapter change,
+    // every poll tick) and the lease timer.
+    devices->use_leases_timer(leases_timer);
+    connect(&lab, &LabController::lab_changed, devices, [this] {
+        devices->refresh_leases(true);
+        devices->refresh_devices();
+    });
+    connect(tab_leases, &LeasesPage::session_target_from_discovery_requested, session_target,
+            &SessionTarget::session_target_from_selected_discovery);
+    connect(tab_leases, &LeasesPage::quick_action_requested, quick_actions,
+            [this](QuickAction action) { run_quick_action(action); });
     devices->refresh_reservations_ui();
     devices->refresh_leases(true);
 
-    // OpenVPN: its path buttons use the tool library's picker; new paths redraw its file list.
-    connect(tab_ovpn, &OpenVpnPage::tool_path_requested, tab_tools,
-            &ToolLibraryPage::pick_tool_path_for_id);
-    connect(tab_tools, &ToolLibraryPage::tool_paths_changed, tab_ovpn, &OpenVpnPage::refresh);
-    // Quick tool actions and workflow actions: the effective target, the preset's action labels
-    // and the quick-action buttons of the session and wizard views.
-    quick_actions->set_effective_target(
-        [this] { return session_target->effective_target_ip_for_wizard(); });
-    connect(tab_lab, &LabPage::preset_changed, quick_actions,
-            &QuickActions::update_workflow_action_buttons);
-    quick_actions->update_workflow_action_buttons();
+    // Sessions and the lab wizard: the wizard text follows everything it shows; its jump and
+    // the session view's quick starts go to the leases page and the quick actions.
+    connect(&lab, &LabController::lab_changed, lab_wizard_view,
+            &LabWizardView::update_lab_wizard_help);
+    connect(&lab, &LabController::settings_changed, lab_wizard_view,
+            &LabWizardView::update_lab_wizard_help);
+    connect(devices, &DevicesController::leases_changed, lab_wizard_view,
+            &LabWizardView::update_lab_wizard_help);
+    connect(devices, &DevicesController::selection_changed, lab_wizard_view,
+            &LabWizardView::update_lab_wizard_help);
+    connect(session_target, &SessionTarget::changed, lab_wizard_view,
+            &LabWizardView::update_lab_wizard_help);
+    connect(tab_tools, &ToolLibraryPage::tool_paths_changed, lab_wizard_view,
+            &LabWizardView::update_lab_wizard_help);
+    connect(lab_wizard_view, &LabWizardView::leases_page_requested, this,
+            [this] { goto_page(QStringLiteral("leases")); });
+    connect(lab_wizard_view, &LabWizardView::ssh_requested, quick_actions,
+            &QuickActions::wizard_quick_ssh);
+    connect(lab_wizard_view, &LabWizardView::wireshark_requested, quick_actions,
+            &QuickActions::quick_wireshark);
     connect(lab_session_view, &LabSessionView::wireshark_requested, quick_actions,
             &QuickActions::quick_wireshark);
     connect(lab_session_view, &LabSessionView::tftpd64_requested, quick_actions,
             &QuickActions::quick_tftpd64);
     connect(lab_session_view, &LabSessionView::tcpview_requested, quick_actions,
             &QuickActions::quick_tcpview);
-    connect(lab_wizard_view, &LabWizardView::wireshark_requested, quick_actions,
-            &QuickActions::quick_wireshark);
-
-    // Sessions and the lab wizard: the wizard text follows everything it shows.
-    connect(lab_wizard_view, &LabWizardView::leases_page_requested, this,
-            [this] { goto_page(QStringLiteral("leases")); });
-    connect(&tab_lab->controller(), &LabController::lab_changed, lab_wizard_view,
-            &LabWizardView::update_lab_wizard_help);
-    connect(tab_lab, &LabPage::preset_changed, lab_wizard_view,
-            &LabWizardView::update_lab_wizard_help);
-    connect(tab_lab, &LabPage::dhcp_toggled, lab_wizard_view,
-            &LabWizardView::update_lab_wizard_help);
-    connect(session_target, &SessionTarget::changed, lab_wizard_view,
-            &LabWizardView::update_lab_wizard_help);
-    connect(lab_session_view, &LabSessionView::preview_shown, lab_wizard_view,
-            &LabWizardView::update_lab_wizard_help);
-    connect(lab_session_view, &LabSessionView::session_loaded, lab_wizard_view,
-            &LabWizardView::update_lab_wizard_help);
-    connect(tab_tools, &ToolLibraryPage::tool_paths_changed, lab_wizard_view,
-            &LabWizardView::update_lab_wizard_help);
-
-    // Leases and the target: the session target reads the leases and their auto-refresh; the
-    // Leases page's quick-action row runs against its selected row and hands over its target.
-    session_target->set_lease_access(
-        {.selected_ip =
-             [this] { return tab_leases->is_built() ? tab_leases->selected_ip() : QString(); },
-         .lease_count = [this] { return devices->current_leases_count(); },
-         .auto_refresh_enabled = [this] { return devices->auto_refresh_enabled(); },
-         .auto_refresh_seconds = [this] { return devices->auto_refresh_seconds(); },
-         .set_auto_refresh_seconds =
-             [this](int seconds) { devices->on_auto_refresh_interval_changed(seconds); },
-         .set_auto_refresh_enabled =
-             [this](bool on) {
-                 devices->on_auto_refresh_toggled(on);
-             }});
-    connect(devices, &DevicesController::leases_changed, lab_wizard_view,
-            &LabWizardView::update_lab_wizard_help);
-    // The device table follows an adapter change (the lab's change) and a session load.
-    connect(&tab_lab->controller(), &LabController::lab_changed, devices,
-            &DevicesController::refresh_devices);
     connect(lab_session_view, &LabSessionView::session_loaded, devices,
             &DevicesController::refresh_devices);
-    connect(tab_leases, &LeasesPage::session_target_chosen, session_target,
-            &SessionTarget::set_field_text);
-    connect(tab_leases, &LeasesPage::quick_action_requested, quick_actions,
-            [this](QuickAction action) { run_quick_action(action); });
 
-    // Lab profiles: a snapshot reads the Lab page, the session target and the tool pack, an
-    // activation sets them (the tool pack in wire_tool_pages).
-    LabController& lab = tab_lab->controller();
-    ProfileEnvironmentReaders profile_readers;
-    profile_readers.adapter_alias = [&lab] {
-        return lab.selected_adapter_alias();
-    };
-    profile_readers.preset_text = [this]() -> std::optional<QString> {
-        return tab_lab->preset_name();
-    };
-    profile_readers.session_target = [this] {
-        return session_target->session_target_ip_text();
-    };
-    profile_readers.tool_pack_text = [this]() -> std::optional<QString> {
-        return tab_tools->tool_pack_text();
-    };
-    tab_profiles->set_environment_readers(std::move(profile_readers));
-    connect(tab_profiles, &ProfilesPage::select_adapter_requested, tab_lab,
-            [this](const QString& alias) { tab_lab->select_adapter_by_alias(alias); });
-    connect(tab_profiles, &ProfilesPage::session_target_requested, session_target,
-            &SessionTarget::set_field_text);
-    connect(tab_profiles, &ProfilesPage::select_preset_requested, tab_lab,
+    // Lab profiles: an activation sets the lab, the preset targets, the session target and the
+    // tool pack.
+    connect(tab_profiles, &ProfilesPage::select_adapter_requested, &lab,
+            &LabController::select_listed_adapter);
+    connect(tab_profiles, &ProfilesPage::select_preset_requested, &lab,
             [this](const QString& name) {
                 // An unknown name applies the preset shown before again.
-                if (PRESET_ORDER.contains(name)) {
-                    tab_lab->select_preset(name);
-                } else {
-                    tab_lab->apply_preset();
-                }
+                PRESET_ORDER.contains(name)
+                    ? lab_controller->select_preset(name)
+                    : lab_controller->apply_preset(lab_controller->settings().preset);
             });
     connect(tab_profiles, &ProfilesPage::preset_target_store_requested, &lab,
             &LabController::set_preset_target);
-    connect(tab_profiles, &ProfilesPage::profile_applied, tab_lab, &LabPage::refresh_status_cards);
+    connect(tab_profiles, &ProfilesPage::session_target_requested, session_target,
+            &SessionTarget::set_field_text);
+    connect(tab_profiles, &ProfilesPage::tool_pack_requested, tool_pack, &ToolPackChoice::select);
 
-    // Workflow panel and one-click: the status text follows the wizard help (which follows the
-    // lab, the leases, the preset and the target), the discovery, the profile start, a profile's
-    // activation and the Safe Lab switch. The panel's steps on the leases page go there.
-    workflow_panel->set_readings({.discovery_count = [this] { return devices->discovery_count(); },
-                                  .selected_discovery_ip =
-                                      [this] {
-                                          return tab_leases->is_built()
-                                                     ? tab_leases->selected_discovery_ip()
-                                                     : QString();
-                                      }});
+    // Workflows: the workflow actions' labels follow the preset; the panel's status text follows
+    // the wizard help (which follows the lab, the leases, the preset and the target), the
+    // discovery, the profile start, a profile's activation and the Safe Lab switch.
+    connect(&lab, &LabController::preset_changed, quick_actions,
+            &QuickActions::update_workflow_action_buttons);
+    connect(quick_actions, &QuickActions::workflow_buttons_changed, workflow_panel,
+            &WorkflowPanel::show_workflow_action_buttons);
+    quick_actions->update_workflow_action_buttons();
     connect(lab_wizard_view, &LabWizardView::help_updated, workflow_panel,
             &WorkflowPanel::update_workflow_panel);
     connect(devices, &DevicesController::discovery_changed, workflow_panel,
@@ -444,38 +399,10 @@ void MainWindow::wire_pages() {
             &WorkflowPanel::update_workflow_panel);
     connect(tab_profiles, &ProfilesPage::safe_lab_mode_changed, workflow_panel,
             &WorkflowPanel::update_workflow_panel);
-    connect(quick_actions, &QuickActions::workflow_buttons_changed, workflow_panel,
-            &WorkflowPanel::show_workflow_action_buttons);
-    workflow_panel->show_workflow_action_buttons(quick_actions->workflow_buttons());
-    connect(workflow_panel, &WorkflowPanel::discovery_requested, devices,
-            [this] { devices->refresh_discovery_arp(true); });
-    connect(workflow_panel, &WorkflowPanel::leases_refresh_requested, devices,
-            [this] { devices->refresh_leases(false); });
-    connect(workflow_panel, &WorkflowPanel::target_from_discovery_requested, tab_leases,
-            &LeasesPage::session_target_from_selected_discovery);
-    connect(workflow_panel, &WorkflowPanel::ssh_requested, lab_wizard_view,
-            &LabWizardView::wizard_quick_ssh);
     workflow_panel->update_workflow_panel();
 
-    // Diagnostics: the exports read the pages through their accessors. The profiles page holds
-    // the ZIP button, the workflow panel the report (with its template) and snapshot buttons, the
-    // one-click view the quick ZIP.
-    diagnostics->set_sources(
-        {.lab = tab_lab,
-         .devices = devices,
-         .session_target = session_target,
-         .sessions = lab_session_view,
-         .wizard = lab_wizard_view,
-         .profiles = tab_profiles,
-         .selected_lease_ip = [this] { return tab_leases->selected_ip(); },
-         .selected_lease_mac = [this] { return tab_leases->selected_mac(); },
-         .selected_discovery_ip = [this] { return tab_leases->selected_discovery_ip(); },
-         .selected_discovery_mac = [this] { return tab_leases->selected_discovery_mac(); },
-         .active_view = [this] { return current_view_name(); },
-         .workflow_panel_text =
-             [this] {
-                 return workflow_panel->workflow_panel_text();
-             }});
+    // Records: the exports' buttons on the profiles page, the workflow panel and the one-click
+    // view; the exports and the status matrix name the view on screen.
     connect(tab_profiles, &ProfilesPage::diagnostic_zip_requested, diagnostics,
             &DiagnosticExportActions::export_diagnostic_zip);
     connect(workflow_panel, &WorkflowPanel::report_export_requested, diagnostics,
@@ -484,45 +411,39 @@ void MainWindow::wire_pages() {
             &DiagnosticExportActions::export_lab_snapshot_json);
     connect(one_click_view, &OneClickView::quick_diagnostic_export_requested, diagnostics,
             &DiagnosticExportActions::export_diagnostic_zip_quick);
+    connect(this, &MainWindow::view_changed, diagnostics,
+            &DiagnosticExportActions::set_active_view_name);
+    connect(this, &MainWindow::view_changed, tab_tools->matrix_panel(),
+            &ToolMatrixPanel::set_active_view_name);
+
+    // OpenVPN: its path buttons use the tool library's picker; new paths redraw its file list.
+    connect(tab_ovpn, &OpenVpnPage::tool_path_requested, tab_tools,
+            &ToolLibraryPage::pick_tool_path_for_id);
+    connect(tab_tools, &ToolLibraryPage::tool_paths_changed, tab_ovpn, &OpenVpnPage::refresh);
+
     wire_setup_page();
     wire_tool_pages();
 }
 
-// The setup page reads the Lab form, the preset and the session target and follows their
-// changes; its buttons reach the tool pages, the lab and the configuration archive, whose
-// import and reset redraw every view of the documents they replace.
+// The setup page's shortcuts reach other pages and the configuration archive, whose import and
+// reset redraw every view of the documents they replace.
 void MainWindow::wire_setup_page() {
-    tab_setup->set_readers(
-        {.form =
-             [this] { return tab_lab->is_built() ? tab_lab->lab_form_values() : LabFormValues{}; },
-         .preset = [this] { return tab_lab->is_built() ? tab_lab->preset_name() : QString(); },
-         .session_target_ip =
-             [this] {
-                 return session_target->session_target_ip_text();
-             }});
     connect(tab_setup, &SetupPage::page_requested, this, &MainWindow::goto_page);
-    connect(tab_setup, &SetupPage::start_lab_requested, tab_lab, &LabPage::start_lab);
-    connect(tab_setup, &SetupPage::stop_lab_requested, tab_lab, &LabPage::stop_lab);
     connect(tab_tools, &ToolLibraryPage::tool_paths_changed, tab_setup, &SetupPage::refresh);
-    connect(tab_lab, &LabPage::preset_changed, tab_setup, &SetupPage::refresh);
-    connect(tab_lab, &LabPage::dhcp_toggled, tab_setup, &SetupPage::refresh);
-    connect(session_target, &SessionTarget::changed, tab_setup, &SetupPage::refresh);
-
     connect(tab_setup, &SetupPage::export_requested, config_archive,
             &ConfigArchive::export_app_config_zip);
     connect(tab_setup, &SetupPage::import_requested, config_archive,
             &ConfigArchive::import_app_config_zip);
     connect(tab_setup, &SetupPage::reset_requested, config_archive, &ConfigArchive::factory_reset);
-    config_archive->set_restore_on_stop_reader(
-        [this] { return !tab_lab->is_built() || tab_lab->lab_form_values().restore_on_stop; });
     connect(config_archive, &ConfigArchive::configuration_replaced, this, [this](bool after_reset) {
         tab_tools->refresh_tools();
+        tab_tools->matrix_panel()->refresh_tool_pack_combo();
         lab_session_view->refresh_lab_sessions_ui();
         tab_profiles->refresh();
         devices->refresh_reservations_ui();
         if (!after_reset) {
             // The import returns the form to the default profile's values.
-            tab_lab->load_profile_ui();
+            lab_controller->load_default_profile();
         }
         tab_setup->refresh();
         workflow_panel->update_workflow_panel();
@@ -532,27 +453,22 @@ void MainWindow::wire_setup_page() {
     });
 }
 
-// Tool library and status matrix: the summary lines, the readers of the Lab page's preset and
-// of the view on screen, the lab profiles' tool pack, and the missing-tools text following the
-// preset, the profiles and the tool paths.
+// Tool library and status matrix: the summary lines, and the missing-tools text following the
+// preset, the profiles and the tool paths; the install wizard follows the selected tool and runs
+// the library's actions.
 void MainWindow::wire_tool_pages() {
     ToolMatrixPanel* matrix = tab_tools->matrix_panel();
     connect(matrix, &ToolMatrixPanel::summary_changed, tab_matrix,
             &ToolMatrixPage::set_summary_text);
     connect(matrix, &ToolMatrixPanel::summary_changed, lbl_header_tool_summary, &QLabel::setText);
-    matrix->set_preset_reader([this] { return tab_lab->preset_name(); });
-    matrix->set_active_view_reader([this] { return current_view_name(); });
-    connect(tab_lab, &LabPage::preset_changed, matrix,
+    connect(lab_controller.get(), &LabController::preset_changed, matrix,
             &ToolMatrixPanel::refresh_missing_tools_panel);
     connect(tab_tools, &ToolLibraryPage::tool_paths_changed, matrix,
             &ToolMatrixPanel::refresh_missing_tools_panel);
     connect(tab_profiles, &ProfilesPage::profile_applied, matrix,
             &ToolMatrixPanel::refresh_missing_tools_panel);
-    connect(tab_profiles, &ProfilesPage::tool_pack_requested, tab_tools,
-            &ToolLibraryPage::select_tool_pack);
 
-    // The install wizard follows the selected tool; the library's actions and the tool check
-    // tick its steps, and its buttons run the library's actions.
+    // The library's actions and the tool check tick the wizard's steps.
     connect(tab_tools, &ToolLibraryPage::current_tool_changed, install_wizard,
             &ToolInstallWizard::set_current_tool);
     connect(tab_tools, &ToolLibraryPage::wizard_step_reached, install_wizard,
@@ -577,9 +493,9 @@ void MainWindow::wire_tool_pages() {
             &ToolLibraryPage::tool_launch);
 }
 
-// One button of the Leases page's quick-action row; the target ones take its selected row.
+// One button of the Leases page's quick-action row; the target ones take the chosen lease.
 void MainWindow::run_quick_action(QuickAction action) {
-    const QString selected = tab_leases->selected_ip();
+    const QString selected = devices->selected_lease().ip;
     switch (action) {
     case QuickAction::Ssh:
         return quick_actions->quick_ssh(selected);
@@ -686,6 +602,7 @@ void MainWindow::on_sidebar_item_clicked(QTreeWidgetItem* item) {
     if (const auto selection = lab_view_selection(page, lab_view)) {
         tab_lab->show_view(*selection);
     }
+    Q_EMIT view_changed(current_view_name());
 }
 
 void MainWindow::show_page(const PageEntry& entry) {
@@ -697,6 +614,7 @@ void MainWindow::goto_page(const QString& key) {
     if (const auto entry = page_map.constFind(key.trimmed()); entry != page_map.cend()) {
         show_page(*entry);
         highlight_sidebar_page(entry.key());
+        Q_EMIT view_changed(current_view_name());
     }
 }
 
@@ -745,7 +663,7 @@ QString MainWindow::current_view_name() const {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Waits for a running step of a lab action, then undoes the lab.
-    tab_lab->cleanup_on_close();
+    lab_controller->cleanup_on_close();
     event->accept();
 }
 

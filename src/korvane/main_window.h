@@ -2,6 +2,7 @@
 
 #include "kit/app_context.h"
 #include "model/quick_action_row.h"
+#include "sessions/lab_session_choice.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -42,6 +43,7 @@ class ToolLibraryPage;
 class ToolInstallOverview;
 class ToolInstallWizard;
 class ToolMatrixPage;
+class ToolPackChoice;
 class VersionsPage;
 class WorkflowPanel;
 
@@ -67,9 +69,14 @@ public:
     // True once the start-up queries (adapters, admin check, a lab left behind) have ended;
     // they begin when the event loop first runs, after the window was shown.
     bool start_up_finished() const { return start_up_done; }
+    // The owners of the lab's and the devices' state.
+    LabController& lab() { return *lab_controller; }
+    DevicesController& devices_controller() { return *devices; }
 
 Q_SIGNALS:
     void start_up_completed();
+    // Another page or Lab view is on screen, named as current_view_name() names it.
+    void view_changed(const QString& name);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -83,6 +90,7 @@ private:
         QScrollArea* scroll = nullptr;
     };
 
+    void create_owners();
     void build_ui();
     QWidget* build_header();
     QWidget* build_body();
@@ -110,8 +118,12 @@ private:
     bool log_file_failed = false;
     // First, so that every page can use it while being built.
     AppContext ctx;
-    // Controllers outlive their pages' widgets, which are built when first shown.
+    // The owners of shared state outlive their pages' widgets, which are built when first shown.
     std::unique_ptr<LabController> lab_controller;
+    DevicesController* devices = nullptr;
+    SessionTarget* session_target = nullptr;
+    ToolPackChoice* tool_pack = nullptr;
+    LabSessionChoice session_choice;
     QMap<QString, PageEntry> page_map;
     bool start_up_done = false;
 
@@ -128,7 +140,6 @@ private:
     ToolMatrixPage* tab_matrix = nullptr;
     ToolInstallWizard* install_wizard = nullptr;
     ToolInstallOverview* install_overview = nullptr;
-    DevicesController* devices = nullptr;
     LeasesPage* tab_leases = nullptr;
     ProfilesPage* tab_profiles = nullptr;
     AuditPage* tab_audit = nullptr;
@@ -138,7 +149,6 @@ private:
 
     // Quick tool actions and workflow actions; the sessions and the wizard in the Lab's views.
     QuickActions* quick_actions = nullptr;
-    SessionTarget* session_target = nullptr;
     LabSessionView* lab_session_view = nullptr;
     LabWizardView* lab_wizard_view = nullptr;
     // Configuration export, import and factory reset (the setup page's buttons).

@@ -91,7 +91,7 @@ LabPage& LabWindowFixture::lab() const {
 }
 
 LabController& LabWindowFixture::controller() const {
-    return lab().controller();
+    return window->lab();
 }
 
 const LabState& LabWindowFixture::state() const {

@@ -45,6 +45,15 @@ struct RowIdentity {
     QString mac;
 };
 
+// The address and MAC of every row (lease, discovery or device rows).
+template <class Rows> std::vector<RowIdentity> row_identities(const Rows& rows) {
+    std::vector<RowIdentity> identities;
+    for (const auto& row : rows) {
+        identities.push_back({row.ip, row.mac});
+    }
+    return identities;
+}
+
 // The row to make current again after a rebuild: the first with the same address (trimmed) and
 // MAC (tidy form) as the row selected before. Absent when nothing was selected or it is gone.
 std::optional<qsizetype> row_to_reselect(const std::vector<RowIdentity>& rows,

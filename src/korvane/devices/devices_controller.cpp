@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "kit/app_context.h"
+#include "model/mac_address.h"
 #include "model/mini_portscan.h"
 #include "services/device_sources.h"
 #include "services/discovery_commands.h"
@@ -35,24 +36,59 @@ struct DevicesController::DiscoveryRun {
     int ended = 0;
 };
 
-DevicesController::DevicesController(AppContext& app_context, QObject* parent)
+DevicesController::DevicesController(AppContext& app_context, const LabController& lab_controller,
+                                     QObject* parent)
     : QObject(parent)
     , context(app_context)
+    , lab(lab_controller)
     , lease_hint_text(lease_hint_at_build())
     , discovery_hint_text(discovery_hint_at_build()) {}
 
 DevicesController::~DevicesController() = default;
 
-void DevicesController::set_lab_readings(LabReadings readings) {
-    lab = std::move(readings);
-}
-
 const DhcpBackend* DevicesController::dhcp_backend() const {
-    return lab.dhcp_backend ? lab.dhcp_backend() : nullptr;
+    return lab.state().dhcp.get();
 }
 
-LabFormValues DevicesController::lab_form() const {
-    return lab.lab_form ? lab.lab_form() : LabFormValues{};
+// ---- The chosen rows ----
+
+namespace {
+
+SelectedDevice tidy_selection(const SelectedDevice& device) {
+    return {device.ip.trimmed(), tidy_mac(device.mac), device.hostname};
+}
+
+// A choice of nothing is always valid.
+bool still_listed(const std::vector<RowIdentity>& rows, const SelectedDevice& device) {
+    return (device.ip.isEmpty() && device.mac.isEmpty()) ||
+           row_to_reselect(rows, {device.ip, device.mac}).has_value();
+}
+
+} // namespace
+
+void DevicesController::select_lease(const SelectedDevice& device) {
+    chosen_lease = tidy_selection(device);
+    Q_EMIT selection_changed();
+}
+
+void DevicesController::select_discovery(const SelectedDevice& device) {
+    chosen_discovery = tidy_selection(device);
+    Q_EMIT selection_changed();
+}
+
+void DevicesController::keep_valid_selection() {
+    bool changed = false;
+    if (!still_listed(row_identities(leases), chosen_lease)) {
+        chosen_lease = {};
+        changed = true;
+    }
+    if (!still_listed(row_identities(discovered), chosen_discovery)) {
+        chosen_discovery = {};
+        changed = true;
+    }
+    if (changed) {
+        Q_EMIT selection_changed();
+    }
 }
 
 // ---- Leases ----
@@ -75,6 +111,7 @@ void DevicesController::refresh_leases(bool silent) {
         }
     }
     lease_hint_text = korvane::lease_hint(current_leases_count(), backend && backend->is_running());
+    keep_valid_selection();
     Q_EMIT leases_changed();
     if (!silent) {
         context.log(QStringLiteral("Kiosztások frissítve: %1 db").arg(current_leases_count()));
@@ -133,8 +170,8 @@ void DevicesController::refresh_discovery_arp(bool ping_sweep) {
     if (busy()) {
         return;
     }
-    discovery_run = std::make_unique<DiscoveryRun>(discovery_plan(lab_form(), ping_sweep),
-                                                   lab.lab_adapter ? lab.lab_adapter() : QString());
+    discovery_run = std::make_unique<DiscoveryRun>(discovery_plan(lab.settings().form, ping_sweep),
+                                                   lab.selected_adapter_alias());
     if (ping_sweep) {
         set_activity(DevicesActivity::PingSweep);
         start_pings();
@@ -186,6 +223,7 @@ void DevicesController::read_neighbours() {
             discovery_hint_text = korvane::discovery_hint(discovery_count());
             discovery_run.reset();
             set_activity(DevicesActivity::None);
+            keep_valid_selection();
             Q_EMIT discovery_changed();
             context.log(QStringLiteral("Felderítés frissítve: %1 db").arg(discovery_count()));
         });
@@ -253,7 +291,7 @@ std::optional<QString> DevicesController::write_reservations() {
 }
 
 bool DevicesController::save_reservation(const ReservationForm& form) {
-    const LabFormValues lab_values = lab_form();
+    const LabFormValues& lab_values = lab.settings().form;
     const ReservationSave save =
         apply_reservation_form(reservations(), form, lab_values.host_ip, lab_values.prefix);
     if (!save.ok()) {
@@ -272,7 +310,7 @@ bool DevicesController::save_reservation(const ReservationForm& form) {
     for (const QString& line : reservation_saved_lines(save)) {
         context.log(line);
     }
-    if (lab.lab_running && lab.lab_running() && lab_values.dhcp_enabled) {
+    if (lab.state().status.lab_running && lab_values.dhcp_enabled) {
         context.log(QStringLiteral("Megjegyzés: a DHCP foglalás a következő Lab indításkor lép "
                                    "életbe."));
     }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "lab/lab_controller.h"
 #include "model/device_views.h"
 #include "model/devices.h"
 #include "model/discovery.h"
-#include "model/lab_form.h"
 #include "model/reservations.h"
 #include "services/dhcp_backend.h"
 
@@ -23,15 +23,12 @@ struct AppContext;
 class PortScan;
 struct PortScanResult;
 
-// What the devices read of the lab, handed over by the window.
-struct LabReadings {
-    // The DHCP server of the running lab; null when none.
-    std::function<const DhcpBackend*()> dhcp_backend;
-    // The Lab page's form as typed.
-    std::function<LabFormValues()> lab_form;
-    std::function<bool()> lab_running;
-    // The selected lab adapter's alias; empty when none is selected.
-    std::function<QString()> lab_adapter;
+// A row the user chose in the lease or the discovery table: its address (trimmed), MAC (tidy
+// form) and host name as listed. All empty when no row is chosen.
+struct SelectedDevice {
+    QString ip;
+    QString mac;
+    QString hostname;
 };
 
 // What the discovery panel is busy with; one at a time.
@@ -39,17 +36,16 @@ enum class DevicesActivity { None, PingSweep, Arp, PortScan };
 
 // The devices and leases state that outlives the "Kiosztások" page's widgets and that other
 // pages read: the last lease rows and their count, the lease auto-refresh, the discovery rows,
-// the reservations (kept in Documents, which lab start and the configuration export read), and
-// the discovery and port-scan runs. It never touches a widget; every change is announced by a
-// signal, so the page draws it whenever it exists.
+// the lease and discovery rows the user chose, the reservations (kept in Documents, which lab
+// start and the configuration export read), and the discovery and port-scan runs. It reads the
+// lab (its server, settings and adapter) from the lab controller and never touches a widget;
+// every change is announced by a signal, so the page draws it whenever it exists.
 class DevicesController : public QObject {
     Q_OBJECT
 
 public:
-    explicit DevicesController(AppContext& context, QObject* parent = nullptr);
+    DevicesController(AppContext& context, const LabController& lab, QObject* parent = nullptr);
     ~DevicesController() override;
-
-    void set_lab_readings(LabReadings readings);
 
     // ---- Leases ----
     // Reads the running server's leases. A broken lease section is logged once while it stays
@@ -82,6 +78,14 @@ public:
     // The line the discovery panel shows while busy; empty when idle.
     QString busy_text() const;
 
+    // ---- The chosen rows; a choice whose row leaves its list is cleared ----
+    const SelectedDevice& selected_lease() const { return chosen_lease; }
+    const SelectedDevice& selected_discovery() const { return chosen_discovery; }
+    void select_lease(const SelectedDevice& device);
+    void select_discovery(const SelectedDevice& device);
+    // The lease and discovery counts the lab's runtime panel shows.
+    DeviceCounts counts() const { return {current_leases_count(), discovery_count()}; }
+
     // ---- The unified device table ----
     std::vector<DeviceRow> device_rows() const;
     // Asks every view of the device table to draw again (adapter change, session load).
@@ -105,6 +109,7 @@ Q_SIGNALS:
     void devices_changed();
     void activity_changed();
     void auto_refresh_changed();
+    void selection_changed();
 
 private:
     struct DiscoveryRun;
@@ -116,15 +121,18 @@ private:
     void discovery_failed(const QString& error);
     void port_scan_done(const PortScanResult& result);
     const DhcpBackend* dhcp_backend() const;
-    LabFormValues lab_form() const;
+    // Drops a chosen row that is no longer listed.
+    void keep_valid_selection();
     void set_reservations(const std::vector<DhcpReservation>& list);
     // Writes the list; the error text for the log and the box when that failed.
     std::optional<QString> write_reservations();
 
     AppContext& context;
-    LabReadings lab;
+    const LabController& lab;
 
     QList<LeaseRow> leases;
+    SelectedDevice chosen_lease;
+    SelectedDevice chosen_discovery;
     HintText lease_hint_text;
     LeaseFaultMemory lease_faults;
 

@@ -35,12 +35,12 @@ const QString HINT_EMPTY_STYLE =
 constexpr int LEASE_ROW_HEIGHT = 28;
 constexpr int DEVICE_ROW_HEIGHT = 26;
 
-namespace lease_column {
-constexpr int hostname = 0, ip = 1, mac = 2;
-}
-namespace discovery_column {
-constexpr int hostname = 1, ip = 2, mac = 3;
-}
+struct lease_column {
+    static constexpr int hostname = 0, ip = 1, mac = 2;
+};
+struct discovery_column {
+    static constexpr int hostname = 1, ip = 2, mac = 3;
+};
 namespace reservation_column {
 constexpr int hostname = 0, mac = 1, ip = 2;
 }
@@ -118,8 +118,13 @@ QString current_cell(const QTableWidget* table, int column) {
     return item ? item->text().trimmed() : QString();
 }
 
-RowIdentity current_identity(const QTableWidget* table, int ip_column, int mac_column) {
-    return {current_cell(table, ip_column), current_cell(table, mac_column)};
+// The device of a row of a lease or discovery table.
+template <class Columns> SelectedDevice device_of_row(const QTableWidget* table, int row) {
+    const auto cell = [table, row](int column) {
+        const QTableWidgetItem* item = table->item(row, column);
+        return item ? item->text().trimmed() : QString();
+    };
+    return {cell(Columns::ip), cell(Columns::mac), cell(Columns::hostname)};
 }
 
 // Makes the row of `previous` current again after a rebuild, quietly: the selection did not
@@ -135,14 +140,6 @@ void reselect(Table* table, const std::vector<RowIdentity>& rows, const RowIdent
     const QModelIndex index = table->model()->index(int(*row), 0);
     table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                         QItemSelectionModel::Rows);
-}
-
-template <class Rows> std::vector<RowIdentity> identities_of(const Rows& rows) {
-    std::vector<RowIdentity> identities;
-    for (const auto& row : rows) {
-        identities.push_back({row.ip, row.mac});
-    }
-    return identities;
 }
 
 } // namespace
@@ -217,6 +214,8 @@ void LeasesPage::build_leases_panel(QVBoxLayout* layout) {
     panel->body->addWidget(lbl_leases_hint);
     panel->body->addWidget(tbl, 1);
     layout->addWidget(panel, 1);
+    connect(tbl, &QTableWidget::currentCellChanged, this,
+            [this](int row) { devices.select_lease(device_of_row<lease_column>(tbl, row)); });
 }
 
 void LeasesPage::build_devices_panel(QVBoxLayout* layout) {
@@ -276,9 +275,12 @@ void LeasesPage::build_discovery_panel(QVBoxLayout* layout) {
             [this] { devices.refresh_discovery_arp(true); });
     connect(btn_disc_portscan, &QPushButton::clicked, this, &LeasesPage::discovery_mini_portscan);
     connect(btn_target, &QPushButton::clicked, this,
-            &LeasesPage::session_target_from_selected_discovery);
+            &LeasesPage::session_target_from_discovery_requested);
     connect(btn_to_form, &QPushButton::clicked, this,
             &LeasesPage::reservation_from_selected_discovery);
+    connect(tbl_disc, &QTableWidget::currentCellChanged, this, [this](int row) {
+        devices.select_discovery(device_of_row<discovery_column>(tbl_disc, row));
+    });
 }
 
 void LeasesPage::build_reservations_panel(QVBoxLayout* layout) {
@@ -376,7 +378,7 @@ void LeasesPage::build_actions_panel(QVBoxLayout* layout) {
 // ---- Drawing ----
 
 void LeasesPage::draw_leases() {
-    const RowIdentity previous = current_identity(tbl, lease_column::ip, lease_column::mac);
+    const SelectedDevice& previous = devices.selected_lease();
     const QList<LeaseRow>& leases = devices.lease_rows();
     const QSignalBlocker blocker(tbl);
     clear_table(tbl);
@@ -388,7 +390,7 @@ void LeasesPage::draw_leases() {
     for (const LeaseRow& lease : leases) {
         append_row(tbl, {lease.hostname, lease.ip, lease.mac, lease.lease_end});
     }
-    reselect(tbl, identities_of(leases), previous);
+    reselect(tbl, row_identities(leases), {previous.ip, previous.mac});
 }
 
 void LeasesPage::draw_devices() {
@@ -404,12 +406,11 @@ void LeasesPage::draw_devices() {
         tbl_devices->setSpan(0, 0, 1, DeviceTableModel::ColumnCount);
         return;
     }
-    reselect(tbl_devices, identities_of(device_model->rows()), previous);
+    reselect(tbl_devices, row_identities(device_model->rows()), previous);
 }
 
 void LeasesPage::draw_discovery() {
-    const RowIdentity previous =
-        current_identity(tbl_disc, discovery_column::ip, discovery_column::mac);
+    const SelectedDevice& previous = devices.selected_discovery();
     const std::vector<DiscoveryRow>& rows = devices.discovery_rows();
     const QSignalBlocker blocker(tbl_disc);
     clear_table(tbl_disc);
@@ -422,7 +423,7 @@ void LeasesPage::draw_discovery() {
         append_row(tbl_disc,
                    {row.source, row.hostname, row.ip, row.mac, row.vendor, row.last_seen});
     }
-    reselect(tbl_disc, identities_of(rows), previous);
+    reselect(tbl_disc, row_identities(rows), {previous.ip, previous.mac});
 }
 
 void LeasesPage::draw_reservations() {
@@ -455,24 +456,6 @@ void LeasesPage::draw_activity() {
     busy ? setCursor(Qt::WaitCursor) : unsetCursor();
 }
 
-// ---- Selection readers ----
-
-QString LeasesPage::selected_ip() const {
-    return current_cell(tbl, lease_column::ip);
-}
-
-QString LeasesPage::selected_mac() const {
-    return tidy_mac(current_cell(tbl, lease_column::mac));
-}
-
-QString LeasesPage::selected_discovery_ip() const {
-    return current_cell(tbl_disc, discovery_column::ip);
-}
-
-QString LeasesPage::selected_discovery_mac() const {
-    return tidy_mac(current_cell(tbl_disc, discovery_column::mac));
-}
-
 // ---- Actions ----
 
 void LeasesPage::refresh_leases(bool silent) {
@@ -480,22 +463,13 @@ void LeasesPage::refresh_leases(bool silent) {
 }
 
 void LeasesPage::discovery_mini_portscan() {
-    const QString target = mini_portscan_target(selected_discovery_ip(), selected_ip());
+    const QString target =
+        mini_portscan_target(devices.selected_discovery().ip, devices.selected_lease().ip);
     if (target.isEmpty()) {
         context.env.prompts->info(MINI_PORTSCAN_NO_TARGET);
         return;
     }
     devices.mini_portscan(target);
-}
-
-void LeasesPage::session_target_from_selected_discovery() {
-    const QString ip = selected_discovery_ip();
-    if (ip.isEmpty()) {
-        context.env.prompts->info(QStringLiteral("Válassz ki egy sort a Felderítés táblából."));
-        return;
-    }
-    Q_EMIT session_target_chosen(ip);
-    context.log(QStringLiteral("Session cél IP átvéve felderítésből: %1").arg(ip));
 }
 
 // ---- Reservation panel ----
@@ -539,25 +513,23 @@ void LeasesPage::on_reservation_selected() {
 }
 
 void LeasesPage::reservation_from_selected_lease() {
-    const QString ip = selected_ip();
-    const QString mac = selected_mac();
+    const auto& [ip, mac, hostname] = devices.selected_lease();
     if (ip.isEmpty() || mac.isEmpty()) {
         context.env.prompts->info(
             QStringLiteral("Válassz ki egy kiosztás sort a fenti táblázatban."));
         return;
     }
-    fill_reservation_form(current_cell(tbl, lease_column::hostname), mac, ip);
+    fill_reservation_form(hostname, mac, ip);
     context.log(QStringLiteral("Foglalás űrlap feltöltve kiosztásból: %1 -> %2").arg(mac, ip));
 }
 
 void LeasesPage::reservation_from_selected_discovery() {
-    const QString ip = selected_discovery_ip();
-    const QString mac = selected_discovery_mac();
+    const auto& [ip, mac, hostname] = devices.selected_discovery();
     if (ip.isEmpty() || mac.isEmpty()) {
         context.env.prompts->info(QStringLiteral("Válassz ki egy sort a Felderítés táblából."));
         return;
     }
-    fill_reservation_form(current_cell(tbl_disc, discovery_column::hostname), mac, ip);
+    fill_reservation_form(hostname, mac, ip);
     context.log(QStringLiteral("Foglalás űrlap feltöltve felderítésből: %1 -> %2").arg(mac, ip));
 }
 

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "kit/app_context.h"
 #include "model/adapter_backup.h"
+#include "model/adapter_view.h"
 #include "model/admin_rights.h"
 #include "model/window_documents.h"
 #include "services/dnsmasq_backend.h"
@@ -60,13 +61,105 @@ LabController::LabController(AppContext& app_context, QObject* parent)
     , marker_store(app_context.env.paths->lab_marker_path)
     , idle_dhcp(make_dhcp_backend(*app_context.env.platform, QString(),
                                   app_context.env.paths->runtime_dir)) {
-    lab.current_lease_seconds = lease_seconds_of_profile(context.documents.profile);
+    lab_settings.lease_seconds = lease_seconds_of_profile(context.documents.profile);
 }
 
 LabController::~LabController() = default;
 
+// ---- Settings ----
+
+void LabController::set_form(const LabFormValues& form) {
+    const LabFormValues before = lab_settings.form;
+    const bool option_source_changed = form.host_ip != before.host_ip ||
+                                       form.offer_router != before.offer_router ||
+                                       form.offer_dns != before.offer_dns;
+    lab_settings.form = option_source_changed ? with_synced_option_fields(form) : form;
+    // As the prefix selector holds it.
+    lab_settings.form.prefix = clamp_lab_prefix(lab_settings.form.prefix);
+    log_switch_changes(before, lab_settings.form);
+    Q_EMIT settings_changed();
+    if (before.dhcp_enabled != lab_settings.form.dhcp_enabled) {
+        Q_EMIT dhcp_toggled(lab_settings.form.dhcp_enabled);
+    }
+}
+
+void LabController::log_switch_changes(const LabFormValues& before, const LabFormValues& after) {
+    const auto on_off = [](bool on) {
+        return on ? QStringLiteral("BE") : QStringLiteral("KI");
+    };
+    if (before.dhcp_enabled != after.dhcp_enabled) {
+        context.log(QStringLiteral("DHCP backend opció: %1").arg(on_off(after.dhcp_enabled)));
+    }
+    if (before.restore_on_stop != after.restore_on_stop) {
+        context.log(QStringLiteral("Adapter visszaállítás leállításkor: %1")
+                        .arg(on_off(after.restore_on_stop)));
+    }
+}
+
 void LabController::set_lease_seconds(qint64 seconds) {
-    lab.current_lease_seconds = seconds;
+    lab_settings.lease_seconds = seconds;
+    Q_EMIT settings_changed();
+}
+
+void LabController::apply_preset(const QString& name) {
+    lab_settings.preset = name;
+    if (const PresetDefinition* preset = find_preset(name)) {
+        // Only the network fields; the option fields follow the host.
+        set_form(apply_preset_to_form(*preset, lab_settings.form));
+        lab_settings.lease_seconds =
+            apply_preset_lease(*preset, static_cast<int>(lab_settings.lease_seconds));
+        context.log(QStringLiteral("Preset betöltve: %1").arg(name));
+        context.log(QStringLiteral("Preset lease idő: %1 mp").arg(lab_settings.lease_seconds));
+    }
+    Q_EMIT settings_changed();
+    Q_EMIT preset_changed(name);
+}
+
+void LabController::select_preset(const QString& name) {
+    if (!PRESET_ORDER.contains(name)) {
+        context.log(QStringLiteral("Ismeretlen preset: %1").arg(name));
+        return;
+    }
+    show_preset(name);
+    apply_preset(name);
+}
+
+bool LabController::show_preset(const QString& name) {
+    if (!PRESET_ORDER.contains(name)) {
+        return false;
+    }
+    if (name != lab_settings.preset) {
+        apply_preset(name);
+    }
+    return true;
+}
+
+bool LabController::running_lab_matches_settings() const {
+    return lab.running_lab && lab_serves_settings(*lab.running_lab, lab_settings);
+}
+
+void LabController::load_default_profile() {
+    const ProfileFormFill fill = lab_form_from_profile(context.documents.profile);
+    lab_settings.lease_seconds = fill.lease_seconds;
+    set_form(with_synced_option_fields(fill.form));
+}
+
+QString LabController::runtime_panel_text() const {
+    RuntimePanelInput input = runtime_panel_input(lab_settings.form);
+    input.lease_count = device_counts.leases;
+    input.discovery_count = device_counts.discovered;
+    return korvane::runtime_panel_text(input);
+}
+
+void LabController::set_device_counts(const DeviceCounts& counts) {
+    device_counts = counts;
+    Q_EMIT device_counts_changed();
+}
+
+void LabController::set_selected_adapter(const QString& alias) {
+    lab.status.adapter = alias;
+    lab_settings.adapter_alias = alias;
+    Q_EMIT settings_changed();
 }
 
 void LabController::publish() {
@@ -145,7 +238,7 @@ bool LabController::refresh_adapters(ActionDone done) {
 }
 
 void LabController::finish_adapter_refresh() {
-    lab.status.adapter.clear();
+    set_selected_adapter(QString());
     Q_EMIT adapters_changed();
     set_runtime_state(std::monostate{});
     publish();
@@ -154,12 +247,22 @@ void LabController::finish_adapter_refresh() {
 
 bool LabController::select_adapter(const QString& alias, ActionDone done) {
     return begin(LabAction::SelectAdapter, std::move(done), [this, alias](const Step& next) {
-        lab.status.adapter = alias;
+        set_selected_adapter(alias);
         read_runtime_state([this, next] {
             publish();
             next(true);
         });
     });
+}
+
+bool LabController::select_listed_adapter(const QString& alias) {
+    if (alias.isEmpty() || !adapter_entry(alias)) {
+        return false;
+    }
+    if (alias != lab.status.adapter) {
+        select_adapter(alias);
+    }
+    return true;
 }
 
 const AdapterListEntry* LabController::adapter_entry(const QString& alias) const {
@@ -170,6 +273,11 @@ const AdapterListEntry* LabController::adapter_entry(const QString& alias) const
         lab.adapters.cbegin(), lab.adapters.cend(),
         [&alias](const AdapterListEntry& entry) { return json_text(entry, "Name") == alias; });
     return found == lab.adapters.cend() ? nullptr : &*found;
+}
+
+QString LabController::selected_adapter_label() const {
+    const AdapterListEntry* entry = adapter_entry(lab.status.adapter);
+    return entry ? adapter_selector_label(*entry) : ADAPTER_PLACEHOLDER;
 }
 
 Json LabController::selected_adapter_meta() const {
@@ -288,8 +396,12 @@ void LabController::with_live_state(
           });
 }
 
-void LabController::build_lab_preflight(const LabFormValues& form,
-                                        std::function<void(const PreflightReport&)> done) {
+void LabController::build_lab_preflight(std::function<void(const PreflightReport&)> done) {
+    preflight_report(lab_settings.form, std::move(done));
+}
+
+void LabController::preflight_report(const LabFormValues& form,
+                                     std::function<void(const PreflightReport&)> done) {
     auto input = std::make_shared<PreflightInput>();
     input->alias = lab.status.adapter;
     input->form = form;
@@ -330,11 +442,11 @@ void LabController::build_lab_preflight(const LabFormValues& form,
           });
 }
 
-bool LabController::run_lab_preflight(const LabFormValues& form, bool show_dialog,
-                                      bool confirm_warnings, const QString& action_label,
-                                      ActionDone done) {
+bool LabController::run_lab_preflight(bool show_dialog, bool confirm_warnings,
+                                      const QString& action_label, ActionDone done) {
     return begin(LabAction::Preflight, std::move(done),
-                 [this, form, show_dialog, confirm_warnings, action_label](const Step& next) {
+                 [this, form = lab_settings.form, show_dialog, confirm_warnings,
+                  action_label](const Step& next) {
                      preflight_step(form, show_dialog, confirm_warnings, action_label, next);
                  });
 }
@@ -342,8 +454,8 @@ bool LabController::run_lab_preflight(const LabFormValues& form, bool show_dialo
 void LabController::preflight_step(const LabFormValues& form, bool show_dialog,
                                    bool confirm_warnings, const QString& action_label,
                                    const Step& next) {
-    build_lab_preflight(form, [this, show_dialog, confirm_warnings, action_label,
-                               next](const PreflightReport& report) {
+    preflight_report(form, [this, show_dialog, confirm_warnings, action_label,
+                            next](const PreflightReport& report) {
         Q_EMIT preflight_reported(report.lines.join(QLatin1Char('\n')));
         for (const QString& line : report.lines) {
             if (!line.isEmpty()) {
@@ -383,16 +495,16 @@ bool LabController::safe_lab_warn_if_public_ip(const QString& address,
 // marker is left naming it.
 void LabController::stop_other_lab_first(const QString& alias, bool restore_on_stop,
                                          const Then& then) {
-    if (lab.status.lab_running && lab.running_lab_alias != alias) {
+    if (lab.status.lab_running && lab.running_lab && lab.running_lab->adapter_alias != alias) {
         stop_steps(restore_on_stop, [then](bool) { then(); });
         return;
     }
     then();
 }
 
-bool LabController::apply_host_ip(const LabFormValues& form, ActionDone done) {
+bool LabController::apply_host_ip(ActionDone done) {
     return begin(LabAction::ApplyHostIp, std::move(done),
-                 [this, form](const Step& next) { apply_steps(form, next); });
+                 [this, form = lab_settings.form](const Step& next) { apply_steps(form, next); });
 }
 
 // The checks before the adapter is changed (host IP, lab start): the admin check, a chosen
@@ -497,9 +609,9 @@ void LabController::restore_steps(bool check_admin, const Step& next) {
     });
 }
 
-bool LabController::start_lab(const LabFormValues& form, ActionDone done) {
+bool LabController::start_lab(ActionDone done) {
     return begin(LabAction::StartLab, std::move(done),
-                 [this, form](const Step& next) { start_steps(form, next); });
+                 [this, form = lab_settings.form](const Step& next) { start_steps(form, next); });
 }
 
 void LabController::start_steps(const LabFormValues& form, const Step& next) {
@@ -540,15 +652,19 @@ void LabController::finish_lab_start(const LabFormValues& form, const QString& a
         return;
     }
     lab.status.lab_running = true;
-    lab.running_lab_alias = alias;
+    lab.running_lab = lab_settings;
+    lab.running_lab->form = form;
+    lab.running_lab->adapter_alias = alias;
     Q_EMIT runtime_polling(true);
     publish();
     next(true);
 }
 
-bool LabController::stop_lab(bool restore_on_stop, ActionDone done) {
+bool LabController::stop_lab(ActionDone done) {
     return begin(LabAction::StopLab, std::move(done),
-                 [this, restore_on_stop](const Step& next) { stop_steps(restore_on_stop, next); });
+                 [this, restore_on_stop = lab_settings.form.restore_on_stop](const Step& next) {
+                     stop_steps(restore_on_stop, next);
+                 });
 }
 
 void LabController::stop_steps(bool restore_on_stop, const Step& next) {
@@ -560,7 +676,7 @@ void LabController::stop_steps(bool restore_on_stop, const Step& next) {
     const Step finish = [this, next](bool) {
         // The restore reports its own failures; nothing may keep the lab from stopping.
         lab.status.lab_running = false;
-        lab.running_lab_alias.clear();
+        lab.running_lab.reset();
         read_runtime_state([this, next] {
             publish();
             next(true);
@@ -575,7 +691,8 @@ void LabController::stop_steps(bool restore_on_stop, const Step& next) {
     restore_steps(!lab.status.lab_running, finish);
 }
 
-void LabController::poll_runtime(bool dhcp_enabled) {
+void LabController::poll_runtime() {
+    const bool dhcp_enabled = lab_settings.form.dhcp_enabled;
     if (running_action || poll_in_flight || closing) {
         return;
     }
@@ -618,7 +735,8 @@ bool LabController::offer_unfinished_lab_restore(ActionDone done) {
     });
 }
 
-void LabController::cleanup_on_close(bool restore_on_stop) {
+void LabController::cleanup_on_close() {
+    const bool restore_on_stop = lab_settings.form.restore_on_stop;
     closing = true;
     context.async.wait_for_done();
     running_action.reset();

@@ -4,6 +4,7 @@
 #include "model/lab_form.h"
 #include "model/lab_marker.h"
 #include "model/lab_preflight.h"
+#include "model/lab_settings.h"
 #include "model/lab_state_view.h"
 #include "model/presets.h"
 #include "model/reservations.h"
@@ -45,12 +46,17 @@ struct LabState {
     // The adapter whose pre-lab state the backup file holds; empty until a backup is taken and
     // again after a successful restore.
     QString pre_lab_backup_alias;
-    // The adapter of the running lab; empty when none runs.
-    QString running_lab_alias;
-    qint64 current_lease_seconds = 86400;
+    // The settings the running lab was started with; absent when none runs.
+    std::optional<LabSettings> running_lab;
     // A lab an earlier run left behind whose restore the user declined at start-up; cleared once
     // its marker is gone.
     std::optional<LabMarker> unfinished_lab;
+};
+
+// What the runtime panel shows of the devices: the lease rows and the discovered devices.
+struct DeviceCounts {
+    int leases = 0;
+    int discovered = 0;
 };
 
 // The lab's sequences of outside commands; one runs at a time.
@@ -72,9 +78,11 @@ QString lab_action_label(LabAction action);
 // a failed check or an error give false).
 using ActionDone = std::function<void(bool ok)>;
 
-// The lab's rules and lifecycle: adapters, the safety checks, host address, DHCP server, backup
-// and restore. It shows dialogs through the prompts seam but never touches a widget: every
-// action takes the form's values as they stand and reports what changed through lab_changed.
+// The lab's settings, rules and lifecycle: the form, the preset and the adapter choice, the safety
+// checks, host address, DHCP server, backup and restore. It owns the lab settings every page
+// reads and edits (settings_changed follows each change), shows dialogs through the prompts seam
+// and never touches a widget: every action works on the settings as they stand when it starts
+// and reports what changed through lab_changed.
 //
 // Every outside command runs on the asynchronous runner, one step after the other; dialogs keep
 // their place between the steps. While an action runs the controller is busy: a second action
@@ -88,7 +96,26 @@ public:
     ~LabController() override;
 
     const LabState& state() const { return lab; }
+
+    // ---- Settings ----
+    const LabSettings& settings() const { return lab_settings; }
+    // The form as the user left it; a change of the host or of an option's box fills an empty
+    // option field (with_synced_option_fields). The DHCP and restore switches log their new state.
+    void set_form(const LabFormValues& form);
     void set_lease_seconds(qint64 seconds);
+    // Makes `name` the preset on show; a known preset fills the network fields and the lease
+    // time. Logged, and announced with preset_changed, whether or not the name is known.
+    void apply_preset(const QString& name);
+    // A choice of preset: a name outside the preset list is only logged; another preset than the
+    // one on show is applied as the selector's change and once more as the choice.
+    void select_preset(const QString& name);
+    // A preset named by a stored session or profile: applied only when it is not the one on show
+    // already. False for a name outside the preset list.
+    bool show_preset(const QString& name);
+    // The running lab serves exactly what the settings ask for (false when no lab runs).
+    bool running_lab_matches_settings() const;
+    // The form and lease time of the default lab profile (at start-up and after an import).
+    void load_default_profile();
     bool busy() const { return running_action.has_value(); }
     // Neither an action nor a poll's query runs.
     bool idle() const { return !running_action && !poll_in_flight; }
@@ -100,7 +127,12 @@ public:
     // ---- Adapters ----
     bool refresh_adapters(ActionDone done = {});
     bool select_adapter(const QString& alias, ActionDone done = {});
+    // Selects a listed adapter as the selector would (the one selected already stays, with no
+    // new query); false when no listed adapter has that alias.
+    bool select_listed_adapter(const QString& alias);
     QString selected_adapter_alias() const { return lab.status.adapter; }
+    // The adapter selector's text for the selected adapter, the placeholder when none is.
+    QString selected_adapter_label() const;
     // The selected adapter's list entry, or an empty map.
     Json selected_adapter_meta() const;
     AdapterLinkInfo selected_adapter_link_info() const;
@@ -116,25 +148,25 @@ public:
     // Throws Error with the message of the first broken rule.
     static LabInputs validate_inputs(const LabFormValues& form);
     bool confirm_adapter_link_for_action(const QString& action_label);
-    void build_lab_preflight(const LabFormValues& form,
-                             std::function<void(const PreflightReport&)> done);
-    bool run_lab_preflight(const LabFormValues& form, bool show_dialog, bool confirm_warnings,
-                           const QString& action_label, ActionDone done = {});
+    void build_lab_preflight(std::function<void(const PreflightReport&)> done);
+    bool run_lab_preflight(bool show_dialog, bool confirm_warnings, const QString& action_label,
+                           ActionDone done = {});
     bool safe_lab_warn_if_public_ip(const QString& address,
                                     const QString& context_label = QStringLiteral("Cél IP"));
 
     // ---- Lifecycle ----
-    bool apply_host_ip(const LabFormValues& form, ActionDone done = {});
-    bool start_lab(const LabFormValues& form, ActionDone done = {});
-    bool stop_lab(bool restore_on_stop, ActionDone done = {});
+    bool apply_host_ip(ActionDone done = {});
+    bool start_lab(ActionDone done = {});
+    // Restores the adapter when the settings ask for it ("Adapter visszaállítás leállításkor").
+    bool stop_lab(ActionDone done = {});
     bool restore_adapter(ActionDone done = {});
     // Skips the tick while an action or the previous poll's query runs.
-    void poll_runtime(bool dhcp_enabled);
+    void poll_runtime();
     // A lab an earlier run left behind (its marker): logged, and restored when the user agrees.
     bool offer_unfinished_lab_restore(ActionDone done = {});
-    // Waits for the step in flight and ends every action; stops the server and, when asked and a
-    // lab's change is not undone yet, restores the adapter without a dialog.
-    void cleanup_on_close(bool restore_on_stop);
+    // Waits for the step in flight and ends every action; stops the server and, when the settings
+    // ask for it and a lab's change is not undone yet, restores the adapter without a dialog.
+    void cleanup_on_close();
 
     // ---- Preset targets ----
     PresetTarget get_preset_target(const QString& name) const;
@@ -144,8 +176,18 @@ public:
 
     // What the "Lab állapot" view shows for this form.
     RuntimePanelInput runtime_panel_input(const LabFormValues& form) const;
+    // The "Lab állapot" text for the settings and the devices' counts as they stand.
+    QString runtime_panel_text() const;
+    void set_device_counts(const DeviceCounts& counts);
 
 Q_SIGNALS:
+    // Any value of the settings changed.
+    void settings_changed();
+    // A preset was applied (also when the name is not a known preset).
+    void preset_changed(const QString& name);
+    void dhcp_toggled(bool enabled);
+    // The devices' lists were read again: the runtime panel's counts and files may differ.
+    void device_counts_changed();
     void lab_changed(const LabStatus& status);
     // The adapter list was read again; the selection is back to none.
     void adapters_changed();
@@ -169,6 +211,8 @@ private:
     using AdapterChange = std::function<void(const QString& alias, const LabInputs& inputs)>;
     using Failed = std::function<void(const std::optional<LabError>& error)>;
 
+    void set_selected_adapter(const QString& alias);
+    void log_switch_changes(const LabFormValues& before, const LabFormValues& after);
     bool begin(LabAction action, ActionDone done, const std::function<void(Step)>& body);
     template <typename Work, typename Done> void query(Work work, Done done);
     void require_admin(bool check, const Step& next);
@@ -179,6 +223,8 @@ private:
     void publish();
     void run_idle_waiters();
     void finish_adapter_refresh();
+    void preflight_report(const LabFormValues& form,
+                          std::function<void(const PreflightReport&)> done);
     void preflight_step(const LabFormValues& form, bool show_dialog, bool confirm_warnings,
                         const QString& action_label, const Step& next);
     void with_live_state(const QString& alias,
@@ -211,6 +257,8 @@ private:
     JsonStore backup_store;
     LabMarkerStore marker_store;
     LabState lab;
+    LabSettings lab_settings;
+    DeviceCounts device_counts;
     // The server this system runs, never started: its name and files before a lab starts.
     std::unique_ptr<const DhcpBackend> idle_dhcp;
     std::optional<LabAction> running_action;

@@ -80,7 +80,7 @@ void LabController::start_dhcp_backend(const LabInputs& inputs, const LabFormVal
     config.subnet_mask = inputs.netmask;
     config.pool_start = inputs.pool_start;
     config.pool_end = inputs.pool_end;
-    config.lease_time_seconds = int(lab.current_lease_seconds);
+    config.lease_time_seconds = int(lab_settings.lease_seconds);
     config.include_router = router.has_value();
     config.include_dns = dns.has_value();
     config.router_ip = router.value_or(QString());

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -63,16 +64,19 @@ QHBoxLayout* row_of(std::initializer_list<QWidget*> widgets, int spacing, int st
     return row;
 }
 
-const char* on_off(bool on) {
-    return on ? "BE" : "KI";
-}
-
 } // namespace
 
 LabPage::LabPage(AppContext& app_context, LabController& controller, QWidget* parent)
     : Page(app_context, parent)
     , lab(controller) {
     connect(&lab, &LabController::lab_changed, this, &LabPage::refresh);
+    connect(&lab, &LabController::settings_changed, this, [this] {
+        if (is_built()) {
+            draw_settings();
+            show_status(lab.state().status);
+        }
+    });
+    connect(&lab, &LabController::device_counts_changed, this, &LabPage::refresh_runtime_panel);
     connect(&lab, &LabController::busy_changed, this, [this] {
         if (is_built()) {
             show_busy_state();
@@ -112,12 +116,11 @@ void LabPage::build_ui() {
     row->addWidget(lab_views_panel, 2);
     // The row takes the page's height: the form scrolls in it and "Lab állapot" grows with it.
     layout->addLayout(row, 1);
-    update_preset_help();
 }
 
 void LabPage::redraw() {
-    refresh_status_cards();
-    show_busy_state();
+    draw_settings();
+    show_status(lab.state().status);
 }
 
 QGridLayout* LabPage::build_status_cards() {
@@ -252,7 +255,7 @@ void LabPage::build_config(QVBoxLayout* column) {
     };
     for (const auto& [name, label, preset] : quick_presets) {
         QPushButton* button = role_button(label, ButtonRole::Muted, name);
-        connect(button, &QPushButton::clicked, this, [this, preset] { select_preset(preset); });
+        connect(button, &QPushButton::clicked, this, [this, preset] { lab.select_preset(preset); });
         quick->addWidget(button);
     }
     quick->addStretch(1);
@@ -261,16 +264,21 @@ void LabPage::build_config(QVBoxLayout* column) {
 
     connect(cmb_adapter, &QComboBox::currentIndexChanged, this,
             [this] { lab.select_adapter(cmb_adapter->currentData().toString()); });
-    connect(btn_adapters, &QPushButton::clicked, this, &LabPage::refresh_adapters);
-    connect(cmb_preset, &QComboBox::currentIndexChanged, this, &LabPage::apply_preset);
-    connect(ed_host_ip, &QLineEdit::textChanged, this, &LabPage::sync_dhcp_option_fields);
+    connect(btn_adapters, &QPushButton::clicked, this, [this] { lab.refresh_adapters(); });
+    connect(cmb_preset, &QComboBox::currentIndexChanged, this, [this] {
+        if (!drawing_settings) {
+            lab.apply_preset(cmb_preset->currentText().trimmed());
+        }
+    });
     for (QLineEdit* field : {ed_host_ip, ed_pool_start, ed_pool_end, ed_dhcp_router, ed_dhcp_dns}) {
         watch_ipv4_field(field);
+        connect(field, &QLineEdit::textChanged, this, &LabPage::edit_form);
     }
-    connect(chk_dhcp_offer_router, &QCheckBox::toggled, this, &LabPage::sync_dhcp_option_fields);
-    connect(chk_dhcp_offer_dns, &QCheckBox::toggled, this, &LabPage::sync_dhcp_option_fields);
-    connect(chk_dhcp, &QCheckBox::toggled, this, &LabPage::on_dhcp_toggle);
-    connect(chk_restore, &QCheckBox::toggled, this, &LabPage::on_restore_toggle);
+    connect(spin_prefix, &QSpinBox::valueChanged, this, &LabPage::edit_form);
+    for (QCheckBox* box :
+         {chk_dhcp_offer_router, chk_dhcp_offer_dns, chk_dhcp, chk_restore, chk_safety_guard}) {
+        connect(box, &QCheckBox::toggled, this, &LabPage::edit_form);
+    }
 }
 
 void LabPage::build_actions(QVBoxLayout* column) {
@@ -289,16 +297,16 @@ void LabPage::build_actions(QVBoxLayout* column) {
     column->addWidget(actions);
 
     connect(btn_preflight, &QPushButton::clicked, this,
-            [this] { run_lab_preflight(true, false, QStringLiteral("Előellenőrzés")); });
-    connect(btn_apply, &QPushButton::clicked, this, &LabPage::apply_host_ip);
-    connect(btn_start, &QPushButton::clicked, this, &LabPage::start_lab);
-    connect(btn_stop, &QPushButton::clicked, this, &LabPage::stop_lab);
-    connect(btn_restore, &QPushButton::clicked, this, &LabPage::restore_adapter);
+            [this] { lab.run_lab_preflight(true, false, QStringLiteral("Előellenőrzés")); });
+    connect(btn_apply, &QPushButton::clicked, this, [this] { lab.apply_host_ip(); });
+    connect(btn_start, &QPushButton::clicked, this, [this] { lab.start_lab(); });
+    connect(btn_stop, &QPushButton::clicked, this, [this] { lab.stop_lab(); });
+    connect(btn_restore, &QPushButton::clicked, this, [this] { lab.restore_adapter(); });
 }
 
 // ---- Adapters ----
 
-void LabPage::refresh_adapters() {
+void LabPage::reload_data() {
     lab.refresh_adapters();
 }
 
@@ -315,41 +323,9 @@ void LabPage::fill_adapter_selector() {
     }
 }
 
-// ---- Presets ----
-
-void LabPage::apply_preset() {
-    const QString name = cmb_preset->currentText().trimmed();
-    if (const PresetDefinition* preset = find_preset(name)) {
-        // Only the network fields: the option fields follow the host through its change signal.
-        set_lab_network_fields(apply_preset_to_form(*preset, lab_form_values()));
-        lab.set_lease_seconds(
-            apply_preset_lease(*preset, static_cast<int>(lab.state().current_lease_seconds)));
-        context.log(QStringLiteral("Preset betöltve: %1").arg(name));
-        context.log(
-            QStringLiteral("Preset lease idő: %1 mp").arg(lab.state().current_lease_seconds));
-    }
-    update_preset_help();
-    refresh_runtime_panel();
-    Q_EMIT preset_changed(name);
-}
-
-void LabPage::select_preset(const QString& name) {
-    const int index = cmb_preset->findText(name);
-    if (index < 0) {
-        context.log(QStringLiteral("Ismeretlen preset: %1").arg(name));
-        return;
-    }
-    cmb_preset->setCurrentIndex(index);
-    apply_preset();
-}
-
-void LabPage::update_preset_help() {
-    txt_hint->setPlainText(preset_note(cmb_preset->currentText().trimmed()));
-}
-
 // ---- Form ----
 
-LabFormValues LabPage::lab_form_values() const {
+LabFormValues LabPage::form_from_widgets() const {
     LabFormValues form;
     form.host_ip = ed_host_ip->text();
     form.prefix = spin_prefix->value();
@@ -365,119 +341,43 @@ LabFormValues LabPage::lab_form_values() const {
     return form;
 }
 
-void LabPage::set_lab_network_fields(const LabFormValues& form) {
-    ed_host_ip->setText(form.host_ip);
-    spin_prefix->setValue(form.prefix);
-    ed_pool_start->setText(form.pool_start);
-    ed_pool_end->setText(form.pool_end);
+void LabPage::edit_form() {
+    if (!drawing_settings) {
+        lab.set_form(form_from_widgets());
+    }
 }
 
-void LabPage::set_lab_form_values(const LabFormValues& form) {
-    // The option fields before their check boxes, so that ticking a box finds the field's
-    // own text and does not copy the host address over it.
-    set_lab_network_fields(form);
-    ed_dhcp_router->setText(form.router_ip);
-    ed_dhcp_dns->setText(form.dns_ip);
+void LabPage::draw_settings() {
+    const QScopedValueRollback guard(drawing_settings, true);
+    const LabSettings& settings = lab.settings();
+    const LabFormValues& form = settings.form;
+    const auto set_text = [](QLineEdit* field, const QString& text) {
+        if (field->text() != text) {
+            field->setText(text);
+        }
+    };
+    set_text(ed_host_ip, form.host_ip);
+    spin_prefix->setValue(form.prefix);
+    set_text(ed_pool_start, form.pool_start);
+    set_text(ed_pool_end, form.pool_end);
+    set_text(ed_dhcp_router, form.router_ip);
+    set_text(ed_dhcp_dns, form.dns_ip);
     chk_dhcp_offer_router->setChecked(form.offer_router);
     chk_dhcp_offer_dns->setChecked(form.offer_dns);
+    ed_dhcp_router->setEnabled(form.offer_router);
+    ed_dhcp_dns->setEnabled(form.offer_dns);
     chk_dhcp->setChecked(form.dhcp_enabled);
     chk_restore->setChecked(form.restore_on_stop);
     chk_safety_guard->setChecked(form.safety_guard);
-}
-
-void LabPage::load_profile_ui() {
-    const ProfileFormFill fill = lab_form_from_profile(context.documents.profile);
-    set_lab_form_values(fill.form);
-    lab.set_lease_seconds(fill.lease_seconds);
-    update_preset_help();
-    sync_dhcp_option_fields();
-    refresh_status_cards();
-}
-
-LabInputs LabPage::validate_inputs() const {
-    return LabController::validate_inputs(lab_form_values());
-}
-
-QString LabPage::preset_name() const {
-    return cmb_preset->currentText().trimmed();
-}
-
-QString LabPage::adapter_label() const {
-    return cmb_adapter->currentText().trimmed();
-}
-
-bool LabPage::select_adapter_by_alias(const QString& alias) {
-    return combo_set_by_data(cmb_adapter, alias);
-}
-
-bool LabPage::select_preset_by_name(const QString& name) {
-    return combo_set_by_text(cmb_preset, name);
-}
-
-void LabPage::sync_dhcp_option_fields() {
-    const QString host = ed_host_ip->text();
-    const std::pair<QCheckBox*, QLineEdit*> options[] = {
-        {chk_dhcp_offer_router, ed_dhcp_router},
-        {chk_dhcp_offer_dns, ed_dhcp_dns},
-    };
-    for (const auto& [box, field] : options) {
-        const OptionFieldState state = sync_option_field(box->isChecked(), field->text(), host);
-        field->setEnabled(state.enabled);
-        if (field->text() != state.text) {
-            field->setText(state.text);
-        }
+    if (cmb_preset->currentText().trimmed() != settings.preset) {
+        combo_set_by_text(cmb_preset, settings.preset);
     }
-    refresh_runtime_panel();
-}
-
-void LabPage::on_dhcp_toggle(bool checked) {
-    refresh_status_cards();
-    context.log(QStringLiteral("DHCP backend opció: %1").arg(QLatin1String(on_off(checked))));
-    Q_EMIT dhcp_toggled(checked);
-}
-
-void LabPage::on_restore_toggle(bool checked) {
-    context.log(QStringLiteral("Adapter visszaállítás leállításkor: %1")
-                    .arg(QLatin1String(on_off(checked))));
-}
-
-// ---- Actions ----
-
-void LabPage::run_lab_preflight(bool show_dialog, bool confirm_warnings,
-                                const QString& action_label, ActionDone done) {
-    lab.run_lab_preflight(lab_form_values(), show_dialog, confirm_warnings, action_label,
-                          std::move(done));
-}
-
-void LabPage::apply_host_ip() {
-    lab.apply_host_ip(lab_form_values());
-}
-
-void LabPage::start_lab() {
-    lab.start_lab(lab_form_values());
-}
-
-void LabPage::stop_lab() {
-    lab.stop_lab(chk_restore->isChecked());
-}
-
-void LabPage::restore_adapter() {
-    lab.restore_adapter();
-}
-
-void LabPage::poll_runtime() {
-    lab.poll_runtime(chk_dhcp->isChecked());
-}
-
-void LabPage::cleanup_on_close() {
-    lab.cleanup_on_close(is_built() && chk_restore->isChecked());
+    if (const QString note = preset_note(settings.preset); txt_hint->toPlainText() != note) {
+        txt_hint->setPlainText(note);
+    }
 }
 
 // ---- State view ----
-
-void LabPage::refresh_status_cards() {
-    show_status(lab.state().status);
-}
 
 void LabPage::show_status(const LabStatus& status) {
     if (cmb_adapter->currentData().toString() != status.adapter) {
@@ -492,7 +392,7 @@ void LabPage::show_status(const LabStatus& status) {
         dhcp_program_label(context.env.platform->is_windows(), lab.dhcp_server_name());
     card_dhcp->show_value(dhcp_text(status.dhcp, program), dhcp_card_state(status.dhcp));
     card_backend->show_value(backend_text(status.backend, status.backend_exe),
-                             backend_card_state(status.backend, chk_dhcp->isChecked()));
+                             backend_card_state(status.backend, lab.settings().form.dhcp_enabled));
     show_busy_state();
     refresh_runtime_panel();
 }
@@ -518,32 +418,16 @@ void LabPage::show_busy_state() {
     }
 }
 
-void LabPage::set_device_counts(std::function<DeviceCounts()> counts) {
-    device_counts = std::move(counts);
-    refresh_runtime_panel();
-}
-
 void LabPage::refresh_runtime_panel() {
-    if (!is_built()) {
-        return;
+    if (is_built()) {
+        lab_views_panel->show_runtime_text(lab.runtime_panel_text());
     }
-    RuntimePanelInput input = lab.runtime_panel_input(lab_form_values());
-    if (device_counts) {
-        const DeviceCounts counts = device_counts();
-        input.lease_count = counts.leases;
-        input.discovery_count = counts.discovered;
-    }
-    lab_views_panel->show_runtime_text(runtime_panel_text(input));
 }
 
 void LabPage::show_view(const LabViewSelection& selection) {
     lab_views_panel->select_view(selection.tab);
     lab_cfg_wrap->setVisible(selection.config_visible);
     lab_views_panel->setVisible(selection.views_visible);
-}
-
-QString LabPage::lab_state_text() const {
-    return is_built() ? lab_views_panel->runtime_text() : QString();
 }
 
 void LabPage::set_view_content(int view, QWidget* content) {

@@ -166,8 +166,7 @@ void ConfigArchive::factory_reset() {
             return;
         }
         // A failed stop does not stop the reset.
-        lab.stop_lab(restore_on_stop(),
-                     [this, backup_path](bool) { reset_after_lab_stop(backup_path); });
+        lab.stop_lab([this, backup_path](bool) { reset_after_lab_stop(backup_path); });
     });
 }
 

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <functional>
 #include <optional>
 
 namespace korvane {
@@ -18,11 +17,6 @@ class ConfigArchive : public QObject {
 
 public:
     ConfigArchive(AppContext& context, LabController& lab, QObject* parent = nullptr);
-
-    // Whether a stop restores the adapter (the Lab form's box); true until set.
-    void set_restore_on_stop_reader(std::function<bool()> reader) {
-        restore_on_stop = std::move(reader);
-    }
 
     // The automatic backup archive in the exports folder: its path, or the error.
     struct Backup {
@@ -52,9 +46,6 @@ private:
 
     AppContext& context;
     LabController& lab;
-    std::function<bool()> restore_on_stop = [] {
-        return true;
-    };
 };
 
 } // namespace korvane

@@ -2,18 +2,19 @@
 
 #include "base/error.h"
 #include "devices/devices_controller.h"
+#include "devices/session_target.h"
 #include "kit/app_context.h"
-#include "lab/lab_page.h"
+#include "lab/lab_controller.h"
 #include "model/audit.h"
 #include "model/diagnostic_export_rules.h"
 #include "model/lab_profiles.h"
 #include "services/diagnostic_export_files.h"
 #include "services/file_write.h"
 #include "services/log_tail.h"
-#include "sessions/lab_session_view.h"
-#include "sessions/lab_wizard_view.h"
-#include "sessions/profiles_page.h"
-#include "sessions/session_target.h"
+#include "sessions/lab_session_choice.h"
+#include "sessions/lab_wizard_help.h"
+#include "sessions/profile_snapshot.h"
+#include "workflows/workflow_status.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,10 +32,6 @@ const QString SNAPSHOT_DIALOG_TITLE = QStringLiteral("Lab pillanatkép export");
 const QString SNAPSHOT_ERROR = QStringLiteral("Lab pillanatkép export hiba");
 const QString ZIP_DIALOG_TITLE = QStringLiteral("Diagnosztika export (ZIP)");
 const QString ZIP_ERROR = QStringLiteral("Diagnosztika export hiba");
-
-QString read_or_empty(const std::function<QString()>& reader) {
-    return reader ? reader() : QString();
-}
 
 Json runtime_state_json(const AdapterRuntimeState& state) {
     if (const auto* read = std::get_if<AdapterState>(&state)) {
@@ -102,80 +99,72 @@ QString file_stamp(const AppContext& context) {
 
 } // namespace
 
-DiagnosticExportActions::DiagnosticExportActions(AppContext& app_context, QObject* parent)
+DiagnosticExportActions::DiagnosticExportActions(AppContext& app_context, DiagnosticSources owners,
+                                                 QObject* parent)
     : QObject(parent)
-    , context(app_context) {}
-
-void DiagnosticExportActions::set_sources(DiagnosticSources pages) {
-    sources = std::move(pages);
-}
+    , context(app_context)
+    , sources(owners) {}
 
 DiagnosticInput DiagnosticExportActions::diagnostic_input() const {
-    const LabPage& lab_page = *sources.lab;
-    const LabController& lab = sources.lab->controller();
+    const LabController& lab = sources.lab;
     const LabState& state = lab.state();
 
     DiagnosticInput input;
-    input.active_view = read_or_empty(sources.active_view);
+    input.active_view = active_view_name;
     input.exported_at = context.env.clock->now_str();
     input.system = {platform_description(), runtime_version_text(),
-                    QCoreApplication::applicationFilePath(),
-                    lab_page.is_built() ? admin_text(state.status.admin) : QString()};
+                    QCoreApplication::applicationFilePath(), admin_text(state.status.admin)};
     input.paths = diagnostic_paths(*context.env.paths);
     input.lab = lab_readout();
     input.form = form_readout();
     input.adapter.link = lab.selected_adapter_link_info();
     input.adapter.meta = lab.selected_adapter_meta();
     input.adapter.runtime_state_cache = runtime_state_json(state.adapter_runtime_state);
-    input.lease_table = lease_table(sources.devices->lease_rows());
-    input.discovery = discovery_json(sources.devices->discovery_rows());
+    const DevicesController& devices = sources.devices;
+    input.lease_table = lease_table(devices.lease_rows());
+    input.discovery = discovery_json(devices.discovery_rows());
     input.reservations = context.documents.dhcp_reservations;
-    input.sessions = sessions_readout(context.documents.lab_sessions,
-                                      sources.sessions->selected_lab_session_name());
+    input.sessions = sessions_readout(context.documents.lab_sessions, sources.session.name);
     input.tool_rows = tool_rows(context.tools, context.documents.catalog);
-    // The workflow panel's text stays empty until that panel offers it.
-    input.panels.runtime_panel_text = lab_page.lab_state_text();
-    input.panels.workflow_panel_text =
-        sources.workflow_panel_text ? sources.workflow_panel_text() : QString();
-    input.panels.wizard_panel_text = sources.wizard->wizard_panel_text();
-    input.panels.session_panel_text = sources.sessions->session_panel_text();
+    input.panels.runtime_panel_text = lab.runtime_panel_text();
+    input.panels.workflow_panel_text = workflow_status_text(lab, devices, sources.session_target);
+    input.panels.wizard_panel_text = lab_wizard_help(context, lab, devices, sources.session_target);
+    input.panels.session_panel_text = sources.session.preview;
     return input;
 }
 
 DiagnosticInput::Lab DiagnosticExportActions::lab_readout() const {
-    const LabState& state = sources.lab->controller().state();
+    const LabState& state = sources.lab.state();
     const DhcpBackend* dhcp = state.dhcp.get();
     DiagnosticInput::Lab lab;
     lab.running = state.status.lab_running;
     lab.dhcp_backend_running = dhcp && dhcp->is_running();
     lab.dhcp_backend_pid = dhcp ? dhcp->pid() : std::nullopt;
     lab.dhcp_runtime_ini_exists = QFileInfo::exists(context.env.paths->dhcp_ini_path);
-    lab.current_leases_count = sources.devices->current_leases_count();
+    lab.current_leases_count = sources.devices.current_leases_count();
     return lab;
 }
 
 DiagnosticInput::Form DiagnosticExportActions::form_readout() const {
-    const LabPage& lab_page = *sources.lab;
-    const LabController& lab = sources.lab->controller();
+    const LabController& lab = sources.lab;
+    const DevicesController& devices = sources.devices;
     DiagnosticInput::Form form;
-    form.preset = lab_page.preset_name();
+    form.preset = lab.settings().preset;
     const PresetTarget preset_target = lab.get_preset_target(form.preset);
     form.preset_target_ip = preset_target.ip;
     form.preset_target_port = preset_target.port;
     form.adapter_alias = lab.selected_adapter_alias();
-    form.adapter_label = lab_page.adapter_label();
-    if (lab_page.is_built()) {
-        form.values = lab_page.lab_form_values();
-    }
-    form.lease_time_seconds = int(lab.state().current_lease_seconds);
-    form.auto_refresh_leases = sources.devices->auto_refresh_enabled();
-    form.auto_refresh_interval_sec = sources.devices->auto_refresh_seconds();
-    form.session_target_ip = sources.session_target->session_target_ip_text();
-    form.effective_target_ip = sources.session_target->effective_target_ip_for_wizard();
-    form.selected_lease_ip = read_or_empty(sources.selected_lease_ip);
-    form.selected_lease_mac = read_or_empty(sources.selected_lease_mac);
-    form.selected_discovery_ip = read_or_empty(sources.selected_discovery_ip);
-    form.selected_discovery_mac = read_or_empty(sources.selected_discovery_mac);
+    form.adapter_label = lab.selected_adapter_label();
+    form.values = lab.settings().form;
+    form.lease_time_seconds = int(lab.settings().lease_seconds);
+    form.auto_refresh_leases = devices.auto_refresh_enabled();
+    form.auto_refresh_interval_sec = devices.auto_refresh_seconds();
+    form.session_target_ip = sources.session_target.session_target_ip_text();
+    form.effective_target_ip = sources.session_target.effective_target_ip_for_wizard();
+    form.selected_lease_ip = devices.selected_lease().ip;
+    form.selected_lease_mac = devices.selected_lease().mac;
+    form.selected_discovery_ip = devices.selected_discovery().ip;
+    form.selected_discovery_mac = devices.selected_discovery().mac;
     return form;
 }
 
@@ -352,8 +341,8 @@ void DiagnosticExportActions::show_zip_error(const QString& error) {
 
 void DiagnosticExportActions::write_diagnostic_zip_file(const QString& path) {
     DiagnosticZipContent content;
-    content.profile_snapshot =
-        profile_snapshot_to_json(sources.profiles->current_profile_snapshot());
+    content.profile_snapshot = profile_snapshot_to_json(
+        current_profile_snapshot(context, sources.lab, sources.session_target, sources.tool_pack));
     content.audit_entries = context.audit_log.to_json();
     content.app_log_path = context.env.paths->log_path;
     content.config_files = diagnostic_config_files(*context.env.paths);

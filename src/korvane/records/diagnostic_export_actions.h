@@ -12,29 +12,19 @@ namespace korvane {
 
 struct AppContext;
 class DevicesController;
-class LabPage;
-class LabSessionView;
-class LabWizardView;
-class ProfilesPage;
+class LabController;
+struct LabSessionChoice;
 class SessionTarget;
+class ToolPackChoice;
 
-// The pages a diagnostic read-out reads through their typed accessors; the window sets them in
-// wire_pages.
+// The owners a diagnostic read-out reads: the lab, the devices with their chosen rows, the
+// target, the chosen session and the tool pack.
 struct DiagnosticSources {
-    LabPage* lab = nullptr;
-    DevicesController* devices = nullptr;
-    SessionTarget* session_target = nullptr;
-    LabSessionView* sessions = nullptr;
-    LabWizardView* wizard = nullptr;
-    ProfilesPage* profiles = nullptr;
-    // The selection readers of the leases page (empty while it is not built).
-    std::function<QString()> selected_lease_ip;
-    std::function<QString()> selected_lease_mac;
-    std::function<QString()> selected_discovery_ip;
-    std::function<QString()> selected_discovery_mac;
-    std::function<QString()> active_view;
-    // The Lab workflow panel's status text.
-    std::function<QString()> workflow_panel_text;
+    const LabController& lab;
+    const DevicesController& devices;
+    const SessionTarget& session_target;
+    const LabSessionChoice& session;
+    const ToolPackChoice& tool_pack;
 };
 
 // The three diagnostic exports: the lab diagnostic report (text or HTML, with a report template),
@@ -48,9 +38,11 @@ class DiagnosticExportActions : public QObject {
     Q_OBJECT
 
 public:
-    explicit DiagnosticExportActions(AppContext& context, QObject* parent = nullptr);
+    DiagnosticExportActions(AppContext& context, DiagnosticSources sources,
+                            QObject* parent = nullptr);
 
-    void set_sources(DiagnosticSources sources);
+    // The name of the view on screen; the window keeps it current.
+    void set_active_view_name(const QString& name) { active_view_name = name; }
 
     // The window as a report or a snapshot reads it, but for the fresh adapter state and the log
     // tail, which the report export reads on a worker.
@@ -89,6 +81,7 @@ private:
 
     AppContext& context;
     DiagnosticSources sources;
+    QString active_view_name;
     bool running = false;
 };
 

@@ -1,12 +1,15 @@
 #include "sessions/lab_session_view.h"
 
+#include "sessions/lab_session_choice.h"
+
 #include "base/error.h"
+#include "devices/devices_controller.h"
+#include "devices/session_target.h"
 #include "kit/app_context.h"
 #include "kit/launch_steps.h"
 #include "kit/widgets.h"
-#include "lab/lab_page.h"
+#include "lab/lab_controller.h"
 #include "model/lab_wizard.h"
-#include "sessions/session_target.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,12 +54,15 @@ Json read_json_file(const QString& path) {
 
 } // namespace
 
-LabSessionView::LabSessionView(AppContext& app_context, LabPage& lab_page,
-                               SessionTarget& session_target, QWidget* parent)
+LabSessionView::LabSessionView(AppContext& app_context, LabController& lab_controller,
+                               DevicesController& devices_controller, SessionTarget& session_target,
+                               LabSessionChoice& session_choice, QWidget* parent)
     : QWidget(parent)
     , context(app_context)
-    , lab(lab_page)
-    , target(session_target) {
+    , lab(lab_controller)
+    , devices(devices_controller)
+    , target(session_target)
+    , choice(session_choice) {
     setObjectName(u"lab_session_view"_s);
     build_ui();
 }
@@ -204,30 +210,29 @@ void LabSessionView::rebuild_list(const QString& name) {
 }
 
 void LabSessionView::on_lab_session_selected(QListWidgetItem* current) {
-    if (!current) {
-        txt_session->setPlainText(lab_session_empty_preview());
-        return;
-    }
-    const QString name = current->data(Qt::UserRole).toString().trimmed();
-    const Json* record = json_member(context.documents.lab_sessions, ss(name).c_str());
-    if (!record || !record->is_object()) {
-        txt_session->setPlainText(lab_session_preview(name, Json()));
+    const QString name = current ? current->data(Qt::UserRole).toString().trimmed() : QString();
+    const Json* record =
+        current ? json_member(context.documents.lab_sessions, ss(name).c_str()) : nullptr;
+    const bool readable = record && record->is_object();
+    show_chosen_session(name, !current    ? lab_session_empty_preview()
+                              : !readable ? lab_session_preview(name, Json())
+                                          : lab_session_preview(name, *record));
+    if (!readable) {
         return;
     }
     if (ed_session_name->text().trimmed().isEmpty()) {
         ed_session_name->setText(name);
     }
-    txt_session->setPlainText(lab_session_preview(name, *record));
     Q_EMIT preview_shown();
 }
 
-QString LabSessionView::selected_lab_session_name() const {
-    const QListWidgetItem* current = lst_sessions->currentItem();
-    return current ? current->data(Qt::UserRole).toString().trimmed() : QString();
+void LabSessionView::show_chosen_session(const QString& name, const QString& preview) {
+    choice = {name, preview};
+    txt_session->setPlainText(preview);
 }
 
-QString LabSessionView::session_panel_text() const {
-    return txt_session->toPlainText();
+QString LabSessionView::selected_lab_session_name() const {
+    return choice.name;
 }
 
 std::optional<SelectedLabSession> LabSessionView::selected_lab_session_data() const {
@@ -247,18 +252,17 @@ std::optional<SelectedLabSession> LabSessionView::selected_lab_session_data() co
 // ---- Save ----
 
 LabSessionSource LabSessionView::snapshot_source() const {
-    const LabController& controller = lab.controller();
-    const LabState& state = controller.state();
-    const LeaseAccess& leases = target.leases();
+    const LabState& state = lab.state();
+    const LabSettings& settings = lab.settings();
     LabSessionSource source;
-    source.adapter_alias = controller.selected_adapter_alias();
-    source.adapter_label = lab.adapter_label();
-    source.preset = lab.preset_name();
-    source.form = lab.lab_form_values();
+    source.adapter_alias = lab.selected_adapter_alias();
+    source.adapter_label = lab.selected_adapter_label();
+    source.preset = settings.preset;
+    source.form = settings.form;
     source.target_ip = target.session_target_ip_text();
-    source.lease_seconds = int(state.current_lease_seconds);
-    source.auto_refresh_leases = leases.auto_refresh_enabled();
-    source.auto_refresh_seconds = leases.auto_refresh_seconds();
+    source.lease_seconds = int(settings.lease_seconds);
+    source.auto_refresh_leases = devices.auto_refresh_enabled();
+    source.auto_refresh_seconds = devices.auto_refresh_seconds();
     source.lab_running = state.status.lab_running;
     source.adapter_runtime_state = runtime_state_map(state.adapter_runtime_state);
     return source;
@@ -267,8 +271,7 @@ LabSessionSource LabSessionView::snapshot_source() const {
 void LabSessionView::save_lab_session_current() {
     QString name = ed_session_name->text().trimmed();
     if (name.isEmpty()) {
-        name =
-            default_lab_session_name(lab.preset_name(), lab.controller().selected_adapter_alias());
+        name = default_lab_session_name(lab.settings().preset, lab.selected_adapter_alias());
         ed_session_name->setText(name);
     }
     const LabSessionSource source = snapshot_source();
@@ -292,8 +295,8 @@ void LabSessionView::save_lab_session_current() {
 // ---- Load ----
 
 void LabSessionView::apply_session_to_lab(const LabSession& session) {
-    // The preset's own change handler runs first; the session's values overwrite its fields.
-    lab.select_preset_by_name(session.preset);
+    // The preset is applied first; the session's values overwrite its fields.
+    lab.show_preset(session.preset);
     LabFormValues form;
     form.host_ip = session.host_ip;
     form.prefix = session.prefix;
@@ -307,14 +310,12 @@ void LabSessionView::apply_session_to_lab(const LabSession& session) {
     form.restore_on_stop = session.restore_on_stop;
     form.safety_guard = session.safety_guard;
     target.set_field_text(session.target_ip);
-    lab.set_lab_form_values(form);
-    lab.sync_dhcp_option_fields();
-    lab.controller().set_lease_seconds(session.lease_time_seconds);
-    const LeaseAccess& leases = target.leases();
+    lab.set_form(with_synced_option_fields(form));
+    lab.set_lease_seconds(session.lease_time_seconds);
     if (session.auto_refresh_seconds) {
-        leases.set_auto_refresh_seconds(*session.auto_refresh_seconds);
+        devices.on_auto_refresh_interval_changed(*session.auto_refresh_seconds);
     }
-    leases.set_auto_refresh_enabled(session.auto_refresh_leases);
+    devices.on_auto_refresh_toggled(session.auto_refresh_leases);
 }
 
 void LabSessionView::load_selected_lab_session(bool start_after) {
@@ -325,12 +326,10 @@ void LabSessionView::load_selected_lab_session(bool start_after) {
     const LabSession session = lab_session_from_json(selected->record);
     apply_session_to_lab(session);
     bool adapter_missing = false;
-    if (!session.adapter_alias.isEmpty() && !lab.select_adapter_by_alias(session.adapter_alias)) {
+    if (!session.adapter_alias.isEmpty() && !lab.select_listed_adapter(session.adapter_alias)) {
         adapter_missing = true;
         context.log(session_adapter_missing_message(session.adapter_alias));
     }
-    lab.update_preset_help();
-    lab.refresh_status_cards();
     Q_EMIT session_loaded();
     ed_session_name->setText(selected->name);
     context.log(u"Lab session betöltve: "_s + selected->name);
@@ -343,7 +342,7 @@ void LabSessionView::load_selected_lab_session(bool start_after) {
         return;
     }
     // Selecting the session's adapter reads its state first: the start waits for that.
-    lab.controller().when_idle([this] { lab.start_lab(); });
+    lab.when_idle([this] { lab.start_lab(); });
 }
 
 // ---- Delete, export, import ----
@@ -446,7 +445,7 @@ void LabSessionView::session_quick_wireshark() {
     const QString alias = session_text(selected->record, "adapter_alias");
     if (!alias.isEmpty()) {
         // An adapter missing today is passed over: the capture takes the current one.
-        lab.select_adapter_by_alias(alias);
+        lab.select_listed_adapter(alias);
     }
     Q_EMIT wireshark_requested();
     context.log(session_wireshark_log_line(selected->name, alias));

@@ -15,8 +15,10 @@ class QTextEdit;
 namespace korvane {
 
 struct AppContext;
-class LabPage;
+class DevicesController;
+class LabController;
 class SessionTarget;
+struct LabSessionChoice;
 
 // A session chosen in the list: its name and stored record.
 struct SelectedLabSession {
@@ -24,15 +26,15 @@ struct SelectedLabSession {
     Json record;
 };
 
-// "Lab session": saved copies of the Lab page's whole set-up in lab_sessions.json, restored in
+// "Lab session": saved copies of the lab's whole set-up in lab_sessions.json, restored in
 // one step, with the session target row and the quick launches against a saved session. The
 // session map lives in the context's documents; the view keeps only the list's selection.
 class LabSessionView : public QWidget {
     Q_OBJECT
 
 public:
-    LabSessionView(AppContext& context, LabPage& lab, SessionTarget& target,
-                   QWidget* parent = nullptr);
+    LabSessionView(AppContext& context, LabController& lab, DevicesController& devices,
+                   SessionTarget& target, LabSessionChoice& choice, QWidget* parent = nullptr);
 
     void refresh_lab_sessions_ui();
     void save_lab_session_current();
@@ -49,8 +51,6 @@ public:
     QString selected_lab_session_name() const;
     // The current session; nothing selected or a damaged record shows its box and gives none.
     std::optional<SelectedLabSession> selected_lab_session_data() const;
-    // The session preview's plain text.
-    QString session_panel_text() const;
 
 Q_SIGNALS:
     // The plain quick actions of the launch row; the window connects them.
@@ -64,6 +64,7 @@ Q_SIGNALS:
 private:
     void build_ui();
     void on_lab_session_selected(QListWidgetItem* current);
+    void show_chosen_session(const QString& name, const QString& preview);
     // Rebuilds the list and selects `name`'s row (else the first).
     void rebuild_list(const QString& name);
     void normalize_lab_sessions();
@@ -74,8 +75,10 @@ private:
     QString now() const;
 
     AppContext& context;
-    LabPage& lab;
+    LabController& lab;
+    DevicesController& devices;
     SessionTarget& target;
+    LabSessionChoice& choice;
 
     QLineEdit* ed_session_name = nullptr;
     QLineEdit* ed_session_target_ip = nullptr;

@@ -1,11 +1,11 @@
 #include "sessions/lab_wizard_view.h"
 
+#include "devices/devices_controller.h"
+#include "devices/session_target.h"
 #include "kit/app_context.h"
-#include "kit/launch_steps.h"
 #include "kit/widgets.h"
-#include "lab/lab_page.h"
-#include "model/lab_wizard.h"
-#include "sessions/session_target.h"
+#include "lab/lab_controller.h"
+#include "sessions/lab_wizard_help.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -16,11 +16,13 @@ namespace korvane {
 
 using namespace Qt::StringLiterals;
 
-LabWizardView::LabWizardView(AppContext& app_context, LabPage& lab_page,
-                             SessionTarget& session_target, QWidget* parent)
+LabWizardView::LabWizardView(AppContext& app_context, LabController& lab_controller,
+                             DevicesController& devices_controller, SessionTarget& session_target,
+                             QWidget* parent)
     : QWidget(parent)
     , context(app_context)
-    , lab(lab_page)
+    , lab(lab_controller)
+    , devices(devices_controller)
     , target(session_target) {
     setObjectName(u"lab_wizard_view"_s);
     build_ui();
@@ -81,41 +83,21 @@ void LabWizardView::build_ui() {
     help->body->addWidget(txt_lab_wizard, 1);
     layout->addWidget(help, 1);
 
-    connect(adapters, &QPushButton::clicked, &lab, &LabPage::refresh_adapters);
-    connect(apply, &QPushButton::clicked, &lab, &LabPage::apply_host_ip);
-    connect(start, &QPushButton::clicked, &lab, &LabPage::start_lab);
-    connect(leases, &QPushButton::clicked, this, &LabWizardView::leases_refresh_requested);
-    connect(stop, &QPushButton::clicked, &lab, &LabPage::stop_lab);
+    connect(adapters, &QPushButton::clicked, this, [this] { lab.refresh_adapters(); });
+    connect(apply, &QPushButton::clicked, this, [this] { lab.apply_host_ip(); });
+    connect(start, &QPushButton::clicked, this, [this] { lab.start_lab(); });
+    // Not silent: the user asked.
+    connect(leases, &QPushButton::clicked, this, [this] { devices.refresh_leases(false); });
+    connect(stop, &QPushButton::clicked, this, [this] { lab.stop_lab(); });
     connect(from_lease, &QPushButton::clicked, &target,
             &SessionTarget::session_target_from_selected_lease);
-    connect(ssh, &QPushButton::clicked, this, &LabWizardView::wizard_quick_ssh);
+    connect(ssh, &QPushButton::clicked, this, &LabWizardView::ssh_requested);
     connect(wireshark, &QPushButton::clicked, this, &LabWizardView::wireshark_requested);
     connect(go_leases, &QPushButton::clicked, this, &LabWizardView::wizard_go_to_leases_tab);
 }
 
-QString LabWizardView::wizard_panel_text() const {
-    return txt_lab_wizard->toPlainText();
-}
-
 void LabWizardView::update_lab_wizard_help() {
-    const LabController& controller = lab.controller();
-    const LabFormValues form = lab.lab_form_values();
-    LabWizardInput input;
-    input.preset = lab.preset_name();
-    input.adapter_alias = controller.selected_adapter_alias();
-    input.link_label = controller.selected_adapter_link_info().label;
-    input.host_ip = form.host_ip;
-    input.prefix = form.prefix;
-    input.pool_start = form.pool_start;
-    input.pool_end = form.pool_end;
-    input.dhcp_enabled = form.dhcp_enabled;
-    input.lab_running = controller.state().status.lab_running;
-    input.lease_count = target.leases().lease_count();
-    input.session_target = target.session_target_ip_text();
-    input.effective_target = target.effective_target_ip_for_wizard();
-    input.tftpd64_ok = context.tools.get(u"tftpd64"_s).has_value();
-    input.tcpview_ok = context.tools.get(u"tcpview"_s).has_value();
-    const QString text = lab_wizard_help_text(input);
+    const QString text = lab_wizard_help(context, lab, devices, target);
     // The runtime poll redraws every few seconds: an unchanged text keeps its scroll position.
     if (txt_lab_wizard->toPlainText() != text) {
         txt_lab_wizard->setPlainText(text);
@@ -130,12 +112,8 @@ void LabWizardView::wizard_apply_preset(const QString& name) {
 
 void LabWizardView::wizard_go_to_leases_tab() {
     Q_EMIT leases_page_requested();
+    devices.refresh_leases(false);
     update_lab_wizard_help();
-}
-
-void LabWizardView::wizard_quick_ssh() {
-    const QString effective = target.effective_target_ip_for_wizard();
-    run_launch_step(context, [&] { return wizard_quick_ssh_plan(effective); });
 }
 
 } // namespace korvane

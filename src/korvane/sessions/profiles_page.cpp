@@ -4,6 +4,7 @@
 #include "kit/app_context.h"
 #include "kit/widgets.h"
 #include "services/lab_profile_files.h"
+#include "sessions/profile_snapshot.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -19,20 +20,13 @@
 
 namespace korvane {
 
-namespace {
-
-template <class T> T read_or(const std::function<T()>& reader, T fallback) {
-    return reader ? reader() : std::move(fallback);
-}
-
-} // namespace
-
-ProfilesPage::ProfilesPage(AppContext& app_context, QWidget* parent)
-    : Page(app_context, parent) {}
-
-void ProfilesPage::set_environment_readers(ProfileEnvironmentReaders environment) {
-    readers = std::move(environment);
-}
+ProfilesPage::ProfilesPage(AppContext& app_context, const LabController& lab_controller,
+                           const SessionTarget& session_target, const ToolPackChoice& pack_choice,
+                           QWidget* parent)
+    : Page(app_context, parent)
+    , lab(lab_controller)
+    , target(session_target)
+    , tool_pack(pack_choice) {}
 
 void ProfilesPage::build_ui() {
     auto* layout = new QVBoxLayout(this);
@@ -143,13 +137,7 @@ void ProfilesPage::redraw() {
 // ---- Snapshot and activation ----
 
 ProfileSnapshot ProfilesPage::current_profile_snapshot() const {
-    ProfileSnapshotSource source;
-    source.adapter_alias = read_or(readers.adapter_alias, QString());
-    source.preset_text = read_or(readers.preset_text, std::optional<QString>());
-    source.session_target = read_or(readers.session_target, QString());
-    source.tool_pack_text = read_or(readers.tool_pack_text, std::optional<QString>());
-    source.safe_lab_mode = context.documents.safe_lab_mode;
-    return korvane::current_profile_snapshot(source, context.documents.preset_targets);
+    return korvane::current_profile_snapshot(context, lab, target, tool_pack);
 }
 
 void ProfilesPage::apply_profile_snapshot(const Json& snapshot) {
@@ -179,8 +167,8 @@ void ProfilesPage::run_step(const SelectPreset& step) {
 }
 
 void ProfilesPage::run_step(const StorePresetTarget& step) {
-    const PresetTarget target = step.answered(accepted(step.question));
-    Q_EMIT preset_target_store_requested(step.preset, target.ip, target.port);
+    const PresetTarget answered = step.answered(accepted(step.question));
+    Q_EMIT preset_target_store_requested(step.preset, answered.ip, answered.port);
 }
 
 void ProfilesPage::run_step(const SetSessionTarget& step) {

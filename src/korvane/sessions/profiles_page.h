@@ -5,8 +5,6 @@
 #include "model/lab_profiles.h"
 
 #include <QString>
-#include <functional>
-#include <optional>
 
 class QCheckBox;
 class QLineEdit;
@@ -16,27 +14,21 @@ class QTextEdit;
 
 namespace korvane {
 
-// What a snapshot reads from other pages; the window sets them in wire_pages. A reader that is
-// not set stands for a widget that does not exist: no adapter, no preset combo ("Egyéni"), an
-// empty session target, no tool pack combo ("Minden").
-struct ProfileEnvironmentReaders {
-    std::function<QString()> adapter_alias;
-    std::function<std::optional<QString>()> preset_text;
-    std::function<QString()> session_target;
-    std::function<std::optional<QString>()> tool_pack_text;
-};
+class LabController;
+class SessionTarget;
+class ToolPackChoice;
 
 // "Lab profilok": the saved lab profiles (lab_profiles.json) with their preview, save,
 // activation, delete, export and import, and the Safe Lab switch, whose one value is
-// Documents::safe_lab_mode. Activation sets other pages only through the *_requested signals,
-// in the order of the activation plan.
+// Documents::safe_lab_mode. A snapshot reads the lab's adapter and preset, the session target and
+// the tool pack from their owners; activation sets them only through the *_requested signals, in
+// the order of the activation plan.
 class ProfilesPage : public Page {
     Q_OBJECT
 
 public:
-    explicit ProfilesPage(AppContext& context, QWidget* parent = nullptr);
-
-    void set_environment_readers(ProfileEnvironmentReaders readers);
+    ProfilesPage(AppContext& context, const LabController& lab, const SessionTarget& target,
+                 const ToolPackChoice& tool_pack, QWidget* parent = nullptr);
 
     ProfileSnapshot current_profile_snapshot() const;
     // Runs the snapshot's activation plan step by step; anything but a map does nothing.
@@ -96,7 +88,9 @@ private:
     // True when there is no question or the user answered Yes.
     bool accepted(const std::optional<QString>& question) const;
 
-    ProfileEnvironmentReaders readers;
+    const LabController& lab;
+    const SessionTarget& target;
+    const ToolPackChoice& tool_pack;
 
     QListWidget* lst_profiles = nullptr;
     QLineEdit* ed_profile_name = nullptr;

@@ -1,6 +1,7 @@
 #include "tools/setup_page.h"
 
 #include "base/error.h"
+#include "devices/session_target.h"
 #include "kit/app_context.h"
 #include "kit/widgets.h"
 #include "lab/lab_controller.h"
@@ -31,16 +32,15 @@ QLabel* bold_label(const QString& text) {
 
 } // namespace
 
-SetupPage::SetupPage(AppContext& app_context, LabController& lab_controller, QWidget* parent)
+SetupPage::SetupPage(AppContext& app_context, LabController& lab_controller,
+                     const SessionTarget& session_target, QWidget* parent)
     : Page(app_context, parent)
-    , lab(lab_controller) {
+    , lab(lab_controller)
+    , target(session_target) {
     // The lab buttons and the running row follow the lab wherever it is started or stopped.
     connect(&lab, &LabController::lab_changed, this, &SetupPage::refresh);
-}
-
-void SetupPage::set_readers(SetupReaders setup_readers) {
-    readers = std::move(setup_readers);
-    refresh();
+    connect(&lab, &LabController::settings_changed, this, &SetupPage::refresh);
+    connect(&target, &SessionTarget::changed, this, &SetupPage::refresh);
 }
 
 void SetupPage::build_ui() {
@@ -116,8 +116,8 @@ QWidget* SetupPage::build_actions() {
         role_button(QStringLiteral("Lab indítása"), ButtonRole::Primary, "btn_setup_start");
     btn_setup_stop =
         role_button(QStringLiteral("Lab leállítása"), ButtonRole::Danger, "btn_setup_stop");
-    connect(btn_setup_start, &QPushButton::clicked, this, &SetupPage::start_lab_requested);
-    connect(btn_setup_stop, &QPushButton::clicked, this, &SetupPage::stop_lab_requested);
+    connect(btn_setup_start, &QPushButton::clicked, this, [this] { lab.start_lab(); });
+    connect(btn_setup_stop, &QPushButton::clicked, this, [this] { lab.stop_lab(); });
     row3->addWidget(btn_setup_start);
     row3->addWidget(btn_setup_stop);
     for (QHBoxLayout* row : {row1, row2, row3}) {
@@ -155,7 +155,7 @@ void SetupPage::set_setup_table_item(int row, int column, const QString& text,
 
 void SetupPage::redraw() {
     const LabStatus& status = lab.state().status;
-    const LabFormValues form = readers.form();
+    const LabFormValues& form = lab.settings().form;
     SetupInput input{.admin = status.admin,
                      .adapter_alias = status.adapter,
                      .host_ip = form.host_ip,
@@ -165,8 +165,8 @@ void SetupPage::redraw() {
                      .dhcp_server_path = context.tools.get(DHCP_TOOL_ID),
                      .tools = {},
                      .lab_running = status.lab_running,
-                     .session_target_ip = readers.session_target_ip(),
-                     .preset = readers.preset()};
+                     .session_target_ip = target.session_target_ip_text(),
+                     .preset = lab.settings().preset};
     for (const ToolDef& def : json_array(context.documents.catalog, "tools")) {
         count_setup_tool(input.tools, def, context.tools.get(tool_text(def, "id")).has_value());
     }

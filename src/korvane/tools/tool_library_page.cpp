@@ -53,12 +53,13 @@ QTextEdit* read_only_text(const QString& name, int minimum_height = 0) {
 
 } // namespace
 
-ToolLibraryPage::ToolLibraryPage(AppContext& app_context, QWidget* parent)
+ToolLibraryPage::ToolLibraryPage(AppContext& app_context, const LabController& lab,
+                                 ToolPackChoice& pack_choice, QWidget* parent)
     : Page(app_context, parent)
     , cache(std::make_shared<ToolStatusCache>()) {
     // Created with the page, not with its widgets: the Status matrix page may be shown first,
     // and the matrix follows every tool change from the start.
-    matrix = new ToolMatrixPanel(context, cache, this);
+    matrix = new ToolMatrixPanel(context, lab, pack_choice, cache, this);
     matrix->hide();
     connect(matrix, &ToolMatrixPanel::tool_row_selected, this, &ToolLibraryPage::select_tool_by_id);
     connect(matrix, &ToolMatrixPanel::rebuilt, this, &ToolLibraryPage::refresh_tools_list_status);
@@ -574,14 +575,6 @@ void ToolLibraryPage::on_tool_version_auto() {
             matrix->refresh_tools_batch_table();
             context.log(auto_version_log_line(id, *version.value));
         });
-}
-
-QString ToolLibraryPage::tool_pack_text() const {
-    return matrix->tool_pack_text();
-}
-
-void ToolLibraryPage::select_tool_pack(const QString& name) {
-    matrix->select_tool_pack(name);
 }
 
 void ToolLibraryPage::set_install_wizard_widget(QWidget* widget) {

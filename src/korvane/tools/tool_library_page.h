@@ -14,6 +14,9 @@ class QTextEdit;
 
 namespace korvane {
 
+class LabController;
+class ToolPackChoice;
+
 class ToolMatrixPanel;
 
 // "Eszközkönyvtár": the catalog's tools with their marks, details and install texts, the
@@ -28,7 +31,8 @@ class ToolLibraryPage : public Page {
     Q_OBJECT
 
 public:
-    explicit ToolLibraryPage(AppContext& context, QWidget* parent = nullptr);
+    ToolLibraryPage(AppContext& context, const LabController& lab, ToolPackChoice& pack_choice,
+                    QWidget* parent = nullptr);
     ~ToolLibraryPage() override;
 
     // The list that shows one row per catalog entry; each row's data is its catalog index.
@@ -41,9 +45,6 @@ public:
 
     // The matrix panel ("tab_tools_matrix_widget"); the Status matrix page takes it.
     ToolMatrixPanel* matrix_panel() const { return matrix; }
-    // The pack combo's text, for the lab profiles; selecting a pack by its name.
-    QString tool_pack_text() const;
-    void select_tool_pack(const QString& name);
 
     void refresh_tools_list_status();
     void on_tool_selected();

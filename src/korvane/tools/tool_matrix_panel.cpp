@@ -4,12 +4,14 @@
 #include "kit/app_context.h"
 #include "kit/flow_row.h"
 #include "kit/widgets.h"
+#include "lab/lab_controller.h"
 #include "model/missing_tools.h"
 #include "model/tool_meta.h"
 #include "model/tool_packs.h"
 #include "services/tool_documents.h"
 #include "services/tool_smoke_test.h"
 #include "services/tool_status.h"
+#include "tools/tool_pack_choice.h"
 #include "tools/tool_pack_dialog.h"
 #include "version.h"
 
@@ -49,10 +51,13 @@ void save_tool_meta(AppContext& context) {
     }
 }
 
-ToolMatrixPanel::ToolMatrixPanel(AppContext& app_context, std::shared_ptr<ToolStatusCache> shared,
-                                 QWidget* parent)
+ToolMatrixPanel::ToolMatrixPanel(AppContext& app_context, const LabController& lab_controller,
+                                 ToolPackChoice& tool_pack_choice,
+                                 std::shared_ptr<ToolStatusCache> shared, QWidget* parent)
     : Panel(u"Tool státusz mátrix"_s, parent)
     , context(app_context)
+    , lab(lab_controller)
+    , pack_choice(tool_pack_choice)
     , cache(std::move(shared)) {
     setObjectName(u"tab_tools_matrix_widget"_s);
     build_filter_row();
@@ -127,8 +132,13 @@ void ToolMatrixPanel::build_pack_row() {
     }
     body->addLayout(row);
 
-    connect(cmb_tool_pack, &QComboBox::currentTextChanged, this,
-            &ToolMatrixPanel::refresh_tools_batch_table);
+    cmb_tool_pack->setCurrentText(pack_choice.name());
+    connect(cmb_tool_pack, &QComboBox::currentTextChanged, &pack_choice, &ToolPackChoice::select);
+    connect(&pack_choice, &ToolPackChoice::changed, this, [this] {
+        const QSignalBlocker blocker(cmb_tool_pack);
+        cmb_tool_pack->setCurrentText(pack_choice.name());
+        refresh_tools_batch_table();
+    });
     connect(packs, &QPushButton::clicked, this, &ToolMatrixPanel::open_tool_pack_manager);
     connect(preset_missing, &QPushButton::clicked, this,
             &ToolMatrixPanel::refresh_missing_tools_panel);
@@ -203,8 +213,7 @@ void ToolMatrixPanel::refresh_tools_batch_table() {
 
 void ToolMatrixPanel::show_scan(const std::vector<ToolStatusRow>& scanned) {
     rows = scanned;
-    const ToolMatrixFilter filter{cmb_tool_pack->currentText(),
-                                  cmb_tool_filter_level->currentText(),
+    const ToolMatrixFilter filter{pack_choice.name(), cmb_tool_filter_level->currentText(),
                                   cmb_tool_filter_category->currentText(), ed_tool_filter->text()};
     const ToolMatrixView view = tool_matrix_view(rows, context.documents.tool_packs_data, filter);
     {
@@ -329,8 +338,8 @@ void ToolMatrixPanel::on_tools_batch_row_selected() {
 void ToolMatrixPanel::refresh_missing_tools_panel() {
     const ToolManager& tools = context.tools;
     const MissingToolsInput input{
-        .pack_combo_text = cmb_tool_pack->currentText(),
-        .preset_name = preset_reader ? preset_reader() : u"Egyéni"_s,
+        .pack_combo_text = pack_choice.name(),
+        .preset_name = lab.settings().preset,
         .packs_data = context.documents.tool_packs_data,
         .catalog_tools = catalog_tools(),
         .resolve = [&tools](const QString& id) { return tools.get(id); },
@@ -340,21 +349,14 @@ void ToolMatrixPanel::refresh_missing_tools_panel() {
 }
 
 void ToolMatrixPanel::refresh_tool_pack_combo() {
-    const QString remembered = cmb_tool_pack->count() == 0 ? ALL_ITEMS : tool_pack_text();
-    const QSignalBlocker blocker(cmb_tool_pack);
-    const QStringList items = tool_pack_combo_items(context.documents.tool_packs_data);
-    cmb_tool_pack->clear();
-    cmb_tool_pack->addItems(items);
-    cmb_tool_pack->setCurrentText(tool_pack_combo_selection(items, remembered));
-}
-
-QString ToolMatrixPanel::tool_pack_text() const {
-    return cmb_tool_pack->currentText();
-}
-
-void ToolMatrixPanel::select_tool_pack(const QString& name) {
-    const QStringList items = tool_pack_combo_items(context.documents.tool_packs_data);
-    cmb_tool_pack->setCurrentText(tool_pack_combo_selection(items, name.trimmed()));
+    {
+        const QSignalBlocker blocker(cmb_tool_pack);
+        const QStringList items = tool_pack_combo_items(context.documents.tool_packs_data);
+        cmb_tool_pack->clear();
+        cmb_tool_pack->addItems(items);
+        cmb_tool_pack->setCurrentText(tool_pack_combo_selection(items, pack_choice.name()));
+    }
+    pack_choice.packs_changed();
 }
 
 void ToolMatrixPanel::tool_smoke_test_selected() {
@@ -484,7 +486,7 @@ void ToolMatrixPanel::write_status_export(const std::vector<ToolStatusRow>& scan
     const QString now = context.env.clock->now_str();
     const QString path =
         QDir(context.env.paths->log_dir).filePath(tool_status_export_file_name(now));
-    const QString view = active_view_reader ? active_view_reader() : QString();
+    const QString view = active_view_name;
     try {
         QDir().mkpath(context.env.paths->log_dir);
         JsonStore(path).save(tool_status_export(scanned, view, now));

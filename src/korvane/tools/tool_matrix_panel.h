@@ -23,6 +23,9 @@ class QTextEdit;
 
 namespace korvane {
 
+class LabController;
+class ToolPackChoice;
+
 struct AppContext;
 
 // Writes tool_meta.json; a failure is logged with the file's path (the record stays in memory
@@ -38,17 +41,14 @@ class ToolMatrixPanel : public Panel {
     Q_OBJECT
 
 public:
-    ToolMatrixPanel(AppContext& context, std::shared_ptr<ToolStatusCache> cache,
-                    QWidget* parent = nullptr);
+    ToolMatrixPanel(AppContext& context, const LabController& lab, ToolPackChoice& pack_choice,
+                    std::shared_ptr<ToolStatusCache> cache, QWidget* parent = nullptr);
 
     // Scans every tool (validation, version display) and redraws the table and the summaries.
     // A rebuild asked for while a scan runs follows it once.
     void refresh_tools_batch_table();
     void refresh_missing_tools_panel();
     void refresh_tool_pack_combo();
-    QString tool_pack_text() const;
-    // Selects the pack by its combo text; an unknown name selects "Minden".
-    void select_tool_pack(const QString& name);
     // The tool whose row a rebuild selects again.
     void set_current_tool_id(const QString& tool_id);
     // The tool ids of the rows shown, in table order.
@@ -57,12 +57,8 @@ public:
     bool scan_running() const { return scanning; }
     bool smoke_batch_running() const { return batch.has_value(); }
 
-    // Readers of other pages, set by the window: the Lab page's preset ("Egyéni" without one) and
-    // the name of the view on screen (for the export).
-    void set_preset_reader(std::function<QString()> reader) { preset_reader = std::move(reader); }
-    void set_active_view_reader(std::function<QString()> reader) {
-        active_view_reader = std::move(reader);
-    }
+    // The name of the view on screen, for the export; the window keeps it current.
+    void set_active_view_name(const QString& name) { active_view_name = name; }
 
     void tool_smoke_test_selected();
     void tool_smoke_test_filtered();
@@ -104,9 +100,10 @@ private:
     void on_packs_saved(const Json& packs);
 
     AppContext& context;
+    const LabController& lab;
+    ToolPackChoice& pack_choice;
     std::shared_ptr<ToolStatusCache> cache;
-    std::function<QString()> preset_reader;
-    std::function<QString()> active_view_reader;
+    QString active_view_name;
 
     QComboBox* cmb_tool_filter_level = nullptr;
     QComboBox* cmb_tool_filter_category = nullptr;

@@ -1,21 +1,18 @@
 #include "workflows/lab_start_sequence.h"
 
-#include "lab/lab_page.h"
-
 namespace korvane {
 
-void apply_host_ip_then_start_lab(LabPage& lab, ActionDone done) {
+void apply_host_ip_then_start_lab(LabController& lab, ActionDone done) {
     const auto applied = [&lab, done](bool ok) {
-        LabController& controller = lab.controller();
-        if (!ok || controller.state().status.lab_running) {
+        if (!ok || lab.state().status.lab_running) {
             done(ok);
             return;
         }
-        if (!controller.start_lab(lab.lab_form_values(), done)) {
+        if (!lab.start_lab(done)) {
             done(false);
         }
     };
-    if (!lab.controller().apply_host_ip(lab.lab_form_values(), applied)) {
+    if (!lab.apply_host_ip(applied)) {
         done(false);
     }
 }

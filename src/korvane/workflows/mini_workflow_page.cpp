@@ -1,12 +1,12 @@
 #include "workflows/mini_workflow_page.h"
 
 #include "base/error.h"
+#include "devices/devices_controller.h"
 #include "kit/app_context.h"
 #include "kit/widgets.h"
-#include "lab/lab_page.h"
+#include "lab/lab_controller.h"
 #include "model/presets.h"
 #include "model/target_ip.h"
-#include "sessions/session_target.h"
 #include "workflows/quick_actions.h"
 
 #include <QComboBox>
@@ -22,17 +22,16 @@ namespace korvane {
 
 using namespace Qt::StringLiterals;
 
-MiniWorkflowPage::MiniWorkflowPage(AppContext& app_context, LabPage& lab_page,
-                                   SessionTarget& session_target, QuickActions& quick_actions,
-                                   const MiniWorkflowTab& mini_tab,
-                                   std::function<QString()> discovery_ip, QWidget* parent)
+MiniWorkflowPage::MiniWorkflowPage(AppContext& app_context, LabController& lab_controller,
+                                   const DevicesController& devices_controller,
+                                   QuickActions& quick_actions, const MiniWorkflowTab& mini_tab,
+                                   QWidget* parent)
     : QWidget(parent)
     , context(app_context)
-    , lab(lab_page)
-    , target(session_target)
+    , lab(lab_controller)
+    , devices(devices_controller)
     , quick(quick_actions)
     , tab(mini_tab)
-    , selected_discovery_ip(std::move(discovery_ip))
     , profile(preset_workflow_profile(mini_tab.preset)) {
     setObjectName(u"mini_workflow_"_s + tab.key);
     build_ui();
@@ -55,7 +54,7 @@ void MiniWorkflowPage::build_ui() {
     QPushButton* activate = button(u"Preset aktiválás"_s, ButtonRole::Primary, "btn_mini_activate");
     layout->addLayout(widget_row({title, next, activate}, 0));
 
-    const PresetTarget saved = lab.controller().get_preset_target(tab.preset);
+    const PresetTarget saved = lab.get_preset_target(tab.preset);
     ed_target = new QLineEdit(saved.ip);
     ed_target->setObjectName(u"ed_mini_target_"_s + tab.key);
     ed_target->setPlaceholderText(u"Preset cél IP (mentett)"_s);
@@ -100,9 +99,9 @@ void MiniWorkflowPage::build_ui() {
     connect(next, &QPushButton::clicked, this, [this] { Q_EMIT next_step_requested(tab.preset); });
     connect(activate, &QPushButton::clicked, this, &MiniWorkflowPage::select_preset);
     connect(from_lease, &QPushButton::clicked, this,
-            [this] { ed_target->setText(target.selected_lease_ip()); });
+            [this] { ed_target->setText(devices.selected_lease().ip); });
     connect(from_discovery, &QPushButton::clicked, this,
-            [this] { ed_target->setText(selected_discovery_ip().trimmed()); });
+            [this] { ed_target->setText(devices.selected_discovery().ip); });
     connect(save, &QPushButton::clicked, this, &MiniWorkflowPage::save_target);
     connect(clear, &QPushButton::clicked, this, &MiniWorkflowPage::clear_target);
     const QString source = u"Mini/"_s + tab.preset;
@@ -132,8 +131,7 @@ void MiniWorkflowPage::select_preset() {
 }
 
 bool MiniWorkflowPage::store_target(const QString& ip, int port) {
-    if (const std::optional<QString> error =
-            lab.controller().set_preset_target(tab.preset, ip, port)) {
+    if (const std::optional<QString> error = lab.set_preset_target(tab.preset, ip, port)) {
         context.env.prompts->warning(u"Preset cél mentési hiba: "_s + *error);
         return false;
     }

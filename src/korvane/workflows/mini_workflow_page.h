@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -14,9 +13,9 @@ class QSpinBox;
 namespace korvane {
 
 struct AppContext;
-class LabPage;
+class DevicesController;
+class LabController;
 class QuickActions;
-class SessionTarget;
 
 // One mini workflow tab: a compact workflow for one preset with its saved target. Built once;
 // its two action buttons keep the labels and actions the preset's profile had then. Every tool
@@ -25,9 +24,8 @@ class MiniWorkflowPage : public QWidget {
     Q_OBJECT
 
 public:
-    MiniWorkflowPage(AppContext& context, LabPage& lab, SessionTarget& target, QuickActions& quick,
-                     const MiniWorkflowTab& tab, std::function<QString()> selected_discovery_ip,
-                     QWidget* parent = nullptr);
+    MiniWorkflowPage(AppContext& context, LabController& lab, const DevicesController& devices,
+                     QuickActions& quick, const MiniWorkflowTab& tab, QWidget* parent = nullptr);
 
     const QString& preset() const { return tab.preset; }
 
@@ -48,11 +46,10 @@ private:
     void select_preset();
 
     AppContext& context;
-    LabPage& lab;
-    SessionTarget& target;
+    LabController& lab;
+    const DevicesController& devices;
     QuickActions& quick;
     const MiniWorkflowTab tab;
-    const std::function<QString()> selected_discovery_ip;
     // The preset's profile when the tab was built.
     const WorkflowProfile profile;
 

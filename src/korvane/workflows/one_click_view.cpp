@@ -3,7 +3,7 @@
 #include "base/error.h"
 #include "kit/app_context.h"
 #include "kit/widgets.h"
-#include "lab/lab_page.h"
+#include "lab/lab_controller.h"
 #include "model/workflow_panel.h"
 #include "workflows/lab_start_sequence.h"
 #include "workflows/quick_actions.h"
@@ -27,11 +27,12 @@ const QString ROUTER_WIZARD_ERROR = u"Router wizard hiba"_s;
 
 } // namespace
 
-OneClickView::OneClickView(AppContext& app_context, LabPage& lab_page, QuickActions& quick_actions,
-                           WorkflowPanel& workflow_panel, QWidget* parent)
+OneClickView::OneClickView(AppContext& app_context, LabController& lab_controller,
+                           QuickActions& quick_actions, WorkflowPanel& workflow_panel,
+                           QWidget* parent)
     : QWidget(parent)
     , context(app_context)
-    , lab(lab_page)
+    , lab(lab_controller)
     , quick(quick_actions)
     , workflow(workflow_panel) {
     setObjectName(u"one_click_view"_s);
@@ -77,7 +78,7 @@ void OneClickView::build_ui() {
 
     start_buttons = {start, esp32, router};
     connect(start, &QPushButton::clicked, this, [this] { one_click_lab_start(); });
-    connect(stop, &QPushButton::clicked, &lab, &LabPage::stop_lab);
+    connect(stop, &QPushButton::clicked, this, [this] { lab.stop_lab(); });
     connect(esp32, &QPushButton::clicked, this, &OneClickView::wizard_esp32_provision);
     connect(router, &QPushButton::clicked, this, &OneClickView::wizard_router_recovery);
     connect(diagnostics, &QPushButton::clicked, this,
@@ -109,7 +110,7 @@ bool OneClickView::guarded(const QString& prefix, const std::function<void()>& s
 }
 
 bool OneClickView::lab_running() const {
-    return lab.controller().state().status.lab_running;
+    return lab.state().status.lab_running;
 }
 
 void OneClickView::show_running() {
@@ -132,15 +133,14 @@ void OneClickView::one_click_lab_start(Then then) {
         const auto checked = [this](bool passed) {
             after_preflight(passed);
         };
-        if (!lab.controller().run_lab_preflight(lab.lab_form_values(), true, true, u"One-Click"_s,
-                                                checked)) {
+        if (!lab.run_lab_preflight(true, true, u"One-Click"_s, checked)) {
             after_preflight(false);
         }
     };
     const auto step = [this, preflight] {
         oneclick_log(u"— One-Click indítás…"_s);
         // After an action that runs already (an adapter query), not refused beside it.
-        lab.controller().when_idle([this, preflight] {
+        lab.when_idle([this, preflight] {
             if (!guarded(ONE_CLICK_ERROR, preflight)) {
                 finish_start();
             }

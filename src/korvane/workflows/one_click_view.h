@@ -11,7 +11,7 @@ class QPushButton;
 namespace korvane {
 
 struct AppContext;
-class LabPage;
+class LabController;
 class QuickActions;
 class WorkflowPanel;
 
@@ -24,8 +24,8 @@ class OneClickView : public QWidget {
     Q_OBJECT
 
 public:
-    OneClickView(AppContext& context, LabPage& lab, QuickActions& quick, WorkflowPanel& workflow,
-                 QWidget* parent = nullptr);
+    OneClickView(AppContext& context, LabController& lab, QuickActions& quick,
+                 WorkflowPanel& workflow, QWidget* parent = nullptr);
 
     // One plain-text paragraph in the view's log box and a line in the application log.
     void oneclick_log(const QString& message);
@@ -56,7 +56,7 @@ private:
     bool lab_running() const;
 
     AppContext& context;
-    LabPage& lab;
+    LabController& lab;
     QuickActions& quick;
     WorkflowPanel& workflow;
 

@@ -1,9 +1,11 @@
 #include "workflows/quick_actions.h"
 
 #include "base/error.h"
+#include "devices/session_target.h"
 #include "kit/app_context.h"
 #include "kit/launch_steps.h"
-#include "lab/lab_page.h"
+#include "lab/lab_controller.h"
+#include "model/lab_wizard.h"
 #include "model/quick_actions.h"
 #include "model/target_ip.h"
 #include "workflows/lab_start_sequence.h"
@@ -21,10 +23,12 @@ constexpr int CAPTURE_LOOKUP_TIMEOUT_S = 8;
 
 } // namespace
 
-QuickActions::QuickActions(AppContext& app_context, LabPage& lab_page, QObject* parent)
+QuickActions::QuickActions(AppContext& app_context, LabController& lab_controller,
+                           const SessionTarget& target, QObject* parent)
     : QObject(parent)
     , context(app_context)
-    , lab(lab_page) {}
+    , lab(lab_controller)
+    , session_target(target) {}
 
 bool QuickActions::windows() const {
     return context.env.platform->is_windows();
@@ -34,8 +38,12 @@ std::optional<QString> QuickActions::tool_path(const QString& tool_id) const {
     return context.tools.get(tool_id);
 }
 
+QString QuickActions::effective_target() const {
+    return session_target.effective_target_ip_for_wizard();
+}
+
 WorkflowProfile QuickActions::current_profile() const {
-    return preset_workflow_profile(lab.preset_name());
+    return preset_workflow_profile(lab.settings().preset);
 }
 
 // ---- Against the selected lease ----
@@ -64,7 +72,7 @@ void QuickActions::quick_nmap_ports(const QString& target) {
 // ---- Without a target ----
 
 void QuickActions::quick_nmap_sweep() {
-    const LabFormValues form = lab.lab_form_values();
+    const LabFormValues form = lab.settings().form;
     run_launch_step(context, [&] {
         return quick_nmap_sweep_plan(tool_path(u"nmap"_s), form.host_ip, form.prefix, windows());
     });
@@ -83,7 +91,7 @@ void QuickActions::start_capture(const CaptureStart& build) {
         return; // the capture asked for a moment ago starts when its lookup ends
     }
     const std::optional<QString> wireshark = tool_path(u"wireshark"_s);
-    const QString alias = lab.controller().selected_adapter_alias();
+    const QString alias = lab.selected_adapter_alias();
     const std::optional<QString> tshark =
         wireshark ? tshark_for_capture_lookup(*wireshark, alias, windows()) : std::nullopt;
     if (!tshark || !QFileInfo(*tshark).isFile()) {
@@ -129,6 +137,11 @@ void QuickActions::quick_wireshark_target_filter() {
                                   const QString& alias) -> LaunchStep {
         return quick_wireshark_target_filter_plan(wireshark, device, alias, target, ports);
     });
+}
+
+void QuickActions::wizard_quick_ssh() {
+    const QString target = effective_target();
+    run_launch_step(context, [&] { return wizard_quick_ssh_plan(target); });
 }
 
 // ---- Workflow ----
@@ -180,9 +193,8 @@ void QuickActions::workflow_start_profile() {
         return;
     }
     profile_starting = true;
-    apply_host_ip_then_start_lab(lab, [this](bool ok) {
-        finish_profile_start(ok && lab.controller().state().status.lab_running);
-    });
+    apply_host_ip_then_start_lab(
+        lab, [this](bool ok) { finish_profile_start(ok && lab.state().status.lab_running); });
 }
 
 void QuickActions::finish_profile_start(bool lab_running) {

@@ -10,7 +10,8 @@
 namespace korvane {
 
 struct AppContext;
-class LabPage;
+class LabController;
+class SessionTarget;
 
 // The one-click tool starts against the target device, the lab adapter and the lab subnet, and
 // the preset's workflow actions. Every entry point is a slot the window connects to the pages'
@@ -21,12 +22,8 @@ class QuickActions : public QObject {
     Q_OBJECT
 
 public:
-    QuickActions(AppContext& context, LabPage& lab, QObject* parent = nullptr);
-
-    // The effective target of the workflow actions and the filtered capture; empty until set.
-    void set_effective_target(std::function<QString()> provider) {
-        effective_target = std::move(provider);
-    }
+    QuickActions(AppContext& context, LabController& lab, const SessionTarget& target,
+                 QObject* parent = nullptr);
     // The labels and states update_workflow_action_buttons computed last.
     const WorkflowActionButtons& workflow_buttons() const { return buttons; }
     bool capture_lookup_running() const { return lookup_running; }
@@ -50,6 +47,8 @@ public Q_SLOTS:
     void quick_tcpview();
     void quick_wireshark();
     void quick_wireshark_target_filter();
+    // PuTTY against the effective target (the wizard's and the workflow panel's SSH button).
+    void wizard_quick_ssh();
 
     // ---- The current preset's workflow ----
     void workflow_run_main_action();
@@ -75,14 +74,14 @@ private:
     WorkflowProfile current_profile() const;
     std::optional<QString> tool_path(const QString& tool_id) const;
     bool windows() const;
+    // The effective target of the workflow actions and the filtered capture.
+    QString effective_target() const;
 
     void finish_profile_start(bool lab_running);
 
     AppContext& context;
-    LabPage& lab;
-    std::function<QString()> effective_target = [] {
-        return QString();
-    };
+    LabController& lab;
+    const SessionTarget& session_target;
     WorkflowActionButtons buttons;
     bool lookup_running = false;
     bool profile_starting = false;

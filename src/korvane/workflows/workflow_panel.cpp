@@ -1,14 +1,16 @@
 #include "workflows/workflow_panel.h"
 
+#include "devices/devices_controller.h"
+#include "devices/session_target.h"
 #include "kit/app_context.h"
 #include "kit/widgets.h"
-#include "lab/lab_page.h"
+#include "lab/lab_controller.h"
 #include "model/missing_tools.h"
 #include "model/presets.h"
 #include "model/workflow_panel.h"
-#include "sessions/session_target.h"
 #include "workflows/mini_workflow_page.h"
 #include "workflows/quick_actions.h"
+#include "workflows/workflow_status.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -44,12 +46,13 @@ QGridLayout* button_rows(std::initializer_list<QPushButton*> buttons, int column
 
 } // namespace
 
-WorkflowPanel::WorkflowPanel(AppContext& app_context, LabPage& lab_page,
-                             SessionTarget& session_target, QuickActions& quick_actions,
-                             QWidget* parent)
+WorkflowPanel::WorkflowPanel(AppContext& app_context, LabController& lab_controller,
+                             DevicesController& devices_controller, SessionTarget& session_target,
+                             QuickActions& quick_actions, QWidget* parent)
     : QWidget(parent)
     , context(app_context)
-    , lab(lab_page)
+    , lab(lab_controller)
+    , devices(devices_controller)
     , target(session_target)
     , quick(quick_actions) {
     setObjectName(u"workflow_panel"_s);
@@ -136,13 +139,15 @@ void WorkflowPanel::build_workflow_rows(QVBoxLayout* body) {
 
     connect(next, &QPushButton::clicked, this, &WorkflowPanel::workflow_show_next_step);
     connect(profile, &QPushButton::clicked, &quick, &QuickActions::workflow_start_profile);
-    connect(discovery, &QPushButton::clicked, this, &WorkflowPanel::discovery_requested);
-    connect(leases, &QPushButton::clicked, this, &WorkflowPanel::leases_refresh_requested);
+    connect(discovery, &QPushButton::clicked, this,
+            [this] { devices.refresh_discovery_arp(true); });
+    // Not silent: the user asked.
+    connect(leases, &QPushButton::clicked, this, [this] { devices.refresh_leases(false); });
     connect(from_lease, &QPushButton::clicked, &target,
             &SessionTarget::session_target_from_selected_lease);
-    connect(from_discovery, &QPushButton::clicked, this,
-            &WorkflowPanel::target_from_discovery_requested);
-    connect(ssh, &QPushButton::clicked, this, &WorkflowPanel::ssh_requested);
+    connect(from_discovery, &QPushButton::clicked, &target,
+            &SessionTarget::session_target_from_selected_discovery);
+    connect(ssh, &QPushButton::clicked, &quick, &QuickActions::wizard_quick_ssh);
     connect(sftp, &QPushButton::clicked, &quick, &QuickActions::workflow_quick_sftp);
     connect(wireshark, &QPushButton::clicked, &quick, &QuickActions::quick_wireshark_target_filter);
     connect(nmap, &QPushButton::clicked, &quick, &QuickActions::workflow_quick_nmap_ports);
@@ -162,8 +167,7 @@ void WorkflowPanel::build_workflow_rows(QVBoxLayout* body) {
 void WorkflowPanel::init_flow_mini_tabs() {
     try {
         for (const MiniWorkflowTab& tab : mini_workflow_tabs()) {
-            auto* page = new MiniWorkflowPage(context, lab, target, quick, tab,
-                                              [this] { return readings.selected_discovery_ip(); });
+            auto* page = new MiniWorkflowPage(context, lab, devices, quick, tab);
             connect(page, &MiniWorkflowPage::next_step_requested, this,
                     &WorkflowPanel::show_next_step);
             connect(page, &MiniWorkflowPage::report_export_requested, this,
@@ -178,27 +182,12 @@ void WorkflowPanel::init_flow_mini_tabs() {
 }
 
 QString WorkflowPanel::current_preset() const {
-    const QString name = lab.preset_name();
+    const QString name = lab.settings().preset;
     return name.isEmpty() ? CUSTOM_PRESET_NAME : name;
 }
 
 void WorkflowPanel::update_workflow_panel() {
-    const LabController& controller = lab.controller();
-    const LabFormValues form = lab.lab_form_values();
-    WorkflowPanelInput input;
-    input.preset = current_preset();
-    input.adapter_alias = controller.selected_adapter_alias();
-    input.link_label = controller.selected_adapter_link_info().label;
-    input.host_ip = form.host_ip.trimmed();
-    input.prefix = form.prefix;
-    input.lab_running = controller.state().status.lab_running;
-    input.lease_count = target.leases().lease_count();
-    input.discovery_count = readings.discovery_count();
-    input.session_target = target.session_target_ip_text();
-    input.preset_target = controller.get_preset_target(input.preset);
-    input.effective_target = target.effective_target_ip_for_wizard();
-    input.profile = preset_workflow_profile(input.preset);
-    const QString text = korvane::workflow_panel_text(input);
+    const QString text = workflow_status_text(lab, devices, target);
     // Redrawn on every poll tick: an unchanged text keeps its scroll position.
     if (txt_workflow->toPlainText() != text) {
         txt_workflow->setPlainText(text);
@@ -218,10 +207,10 @@ QString WorkflowPanel::next_step_for_preset(const QString& preset) const {
         return context.tools.get(id);
     };
     input.catalog_tools = json_array(context.documents.catalog, "tools");
-    input.lab_running = lab.controller().state().status.lab_running;
+    input.lab_running = lab.state().status.lab_running;
     input.session_target = target.session_target_ip_text();
-    input.preset_target = lab.controller().get_preset_target(name).ip;
-    input.selected_lease = target.selected_lease_ip();
+    input.preset_target = lab.get_preset_target(name).ip;
+    input.selected_lease = devices.selected_lease().ip;
     input.main_action_label = main_action ? main_action->label : QString();
     return next_step_message(input);
 }

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 class QComboBox;
 class QPushButton;
@@ -15,33 +14,21 @@ class QVBoxLayout;
 namespace korvane {
 
 struct AppContext;
-class LabPage;
+class DevicesController;
+class LabController;
 class QuickActions;
 class SessionTarget;
 
-// What the workflow panel reads of the discovery; the window sets it. Until then nothing was
-// found and nothing is selected.
-struct WorkflowReadings {
-    std::function<int()> discovery_count = [] {
-        return 0;
-    };
-    std::function<QString()> selected_discovery_ip = [] {
-        return QString();
-    };
-};
-
 // "Lab workflow": the preset's whole service job in one place — the button rows, the status text
 // with the recommended steps, the next-step message, the report template, and the mini tabs of
-// four popular presets. The status text is drawn from scratch on every update_workflow_panel;
-// the steps it cannot run itself (leases, discovery, exports, wizard SSH) leave as signals.
+// four popular presets. The status text is drawn from scratch on every update_workflow_panel
+// from the lab, the devices and the session target; the exports leave as signals.
 class WorkflowPanel : public QWidget {
     Q_OBJECT
 
 public:
-    WorkflowPanel(AppContext& context, LabPage& lab, SessionTarget& target, QuickActions& quick,
-                  QWidget* parent = nullptr);
-
-    void set_readings(WorkflowReadings value) { readings = std::move(value); }
+    WorkflowPanel(AppContext& context, LabController& lab, DevicesController& devices,
+                  SessionTarget& target, QuickActions& quick, QWidget* parent = nullptr);
 
     void update_workflow_panel();
     // The status text as shown.
@@ -56,11 +43,6 @@ public:
     void show_workflow_action_buttons(const WorkflowActionButtons& buttons);
 
 Q_SIGNALS:
-    void discovery_requested();
-    // Not silent: the user asked.
-    void leases_refresh_requested();
-    void target_from_discovery_requested();
-    void ssh_requested();
     void snapshot_export_requested();
     void report_export_requested(const QString& template_id);
 
@@ -71,10 +53,10 @@ private:
     QString current_preset() const;
 
     AppContext& context;
-    LabPage& lab;
+    LabController& lab;
+    DevicesController& devices;
     SessionTarget& target;
     QuickActions& quick;
-    WorkflowReadings readings;
 
     QComboBox* cmb_flow_report_template = nullptr;
     QPushButton* btn_flow_main_action = nullptr;
