@@ -19,6 +19,7 @@
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
+using korvane::testing::fake_server_path;
 using korvane::testing::read_bytes;
 using korvane::testing::write_bytes;
 
@@ -50,10 +51,6 @@ QStringList describe(const QList<LeaseRow>& rows) {
         lines.append(QStringList{row.mac, row.ip, row.hostname, row.lease_end}.join(u' '));
     }
     return lines;
-}
-
-QString fake_server_path() {
-    return testing::helper_program(u"fake_dhcp_server"_s);
 }
 
 QStringList start_lines(const QString& path) {
