@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -458,15 +459,13 @@ private Q_SLOTS:
 
         driver.kill(); // SIGKILL, or TerminateProcess on Windows: nothing of the driver runs
         QVERIFY(driver.waitForFinished());
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (process_runs(server) && elapsed.elapsed() < 2000) {
-            QTest::qWait(20);
-        }
-        if (process_runs(server)) {
-            end_process(server);
-            QFAIL("the DHCP server outlived the program that started it");
-        }
+        const auto end_survivor = qScopeGuard([server] {
+            if (process_runs(server)) {
+                end_process(server);
+            }
+        });
+        QTRY_VERIFY2_WITH_TIMEOUT(!process_runs(server),
+                                  "the DHCP server outlived the program that started it", 2000);
     }
 
     void destroying_the_backend_stops_its_server() {

@@ -1,5 +1,6 @@
 #include "fakes/event_loop_stall_probe.h"
 #include "fakes/lab_window_fixture.h"
+#include "fakes/nothing_happens.h"
 #include "fakes/test_programs.h"
 #include "model/target_ip.h"
 #include "workflows/quick_actions.h"
@@ -230,8 +231,9 @@ private Q_SLOTS:
         QCOMPARE(runs.front().args, QStringList({rig.tshark_path(), u"-D"_s}));
         QCOMPARE(runs.front().timeout_s, 8);
         QVERIFY(rig.fx.log_messages().contains(u"Wireshark indítva (adapter: Ethernet)"_s));
-        QTest::qWait(400); // the second click's run would have answered by now
-        QCOMPARE(rig.launches().size(), std::size_t(1));
+        // A lookup of the second click would answer within the host's 300 ms latency.
+        EXPECT_NOTHING_FOR(std::chrono::milliseconds(400), rig.launches().size() != 1,
+                           "the second click started Wireshark as well");
     }
 
     // No device (a timed-out list): plain Wireshark through the tool manager.
