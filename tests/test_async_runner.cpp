@@ -24,13 +24,10 @@ using korvane::testing::FakeWindowsHost;
 using korvane::testing::PidFileGatedRunner;
 using korvane::testing::process_is_running;
 using korvane::testing::read_bytes;
+using korvane::testing::runner_child_path;
 using korvane::testing::stall_limit;
 
 namespace {
-
-QString runner_child() {
-    return korvane::testing::helper_program(QStringLiteral("runner_child"));
-}
 
 std::shared_ptr<Platform> platform(bool windows) {
     auto result = std::make_shared<Platform>();
@@ -96,10 +93,11 @@ private Q_SLOTS:
     void a_finished_run_carries_code_and_output() {
         AsyncRunner async(std::make_shared<ProcessRunner>(platform(false)));
         Delivery delivery;
-        async.run(RunRequest{{runner_child(), QStringLiteral("out"), QStringLiteral(" ok \\r\\n"),
-                              QStringLiteral("err"), QStringLiteral("bad\\n"),
-                              QStringLiteral("exit"), QStringLiteral("3")}},
-                  this, record_into(delivery));
+        async.run(
+            RunRequest{{runner_child_path(), QStringLiteral("out"), QStringLiteral(" ok \\r\\n"),
+                        QStringLiteral("err"), QStringLiteral("bad\\n"), QStringLiteral("exit"),
+                        QStringLiteral("3")}},
+            this, record_into(delivery));
         QTRY_VERIFY_WITH_TIMEOUT(delivery.arrived, 30000);
         const RunOutcome& outcome = delivery.outcome;
         QVERIFY(outcome.status == RunStatus::Finished);
@@ -115,7 +113,7 @@ private Q_SLOTS:
         const QString pid_file = dir.filePath(QStringLiteral("child.pid"));
         auto runner = std::make_shared<PidFileGatedRunner>(platform(false), pid_file);
         AsyncRunner async(runner);
-        const RunRequest request{{runner_child(), QStringLiteral("pidfile"), pid_file,
+        const RunRequest request{{runner_child_path(), QStringLiteral("pidfile"), pid_file,
                                   QStringLiteral("sleep"), QStringLiteral("60000")},
                                  1};
         Delivery delivery;
@@ -123,8 +121,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(delivery.arrived, 60000);
         const RunOutcome& outcome = delivery.outcome;
         QVERIFY(outcome.status == RunStatus::TimedOut);
-        QCOMPARE(outcome.error,
-                 QStringLiteral("Időtúllépés (1 mp): ") + QFileInfo(runner_child()).fileName());
+        QCOMPARE(outcome.error, QStringLiteral("Időtúllépés (1 mp): ") +
+                                    QFileInfo(runner_child_path()).fileName());
         QCOMPARE(outcome.result.exit_code, TIMED_OUT_EXIT_CODE);
         QCOMPARE(outcome.result.err, outcome.error);
         QVERIFY_THROWS_EXCEPTION(RunTimedOut, outcome.value());

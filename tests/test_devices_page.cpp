@@ -3,9 +3,8 @@
 #include "devices/session_target.h"
 #include "fakes/event_loop_stall_probe.h"
 #include "fakes/lab_window_fixture.h"
-#include "services/platform.h"
+#include "fakes/test_programs.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -23,6 +22,7 @@
 using namespace korvane;
 using namespace Qt::StringLiterals;
 using korvane::testing::EventLoopStallProbe;
+using korvane::testing::fake_server_path;
 using korvane::testing::find_widget;
 using korvane::testing::LabWindowFixture;
 using korvane::testing::read_bytes;
@@ -33,11 +33,6 @@ const QString LAB = u"Ethernet 2"_s;
 // What the fake DHCP server records: the first pool address.
 const QString LEASE_IP = u"10.66.66.100"_s;
 const QString LEASE_MAC = u"02-4B-56-00-00-01"_s;
-
-QString fake_server_path() {
-    const QString suffix = Platform::build_is_windows() ? u".exe"_s : QString();
-    return QCoreApplication::applicationDirPath() + u"/fake_dhcp_server"_s + suffix;
-}
 
 QString fixture(const QString& name) {
     QFile file(QStringLiteral(KORVANE_FIXTURES_DIR) + u'/' + name);

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +20,7 @@
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
+using korvane::testing::fake_server_path;
 using korvane::testing::read_bytes;
 using korvane::testing::write_bytes;
 
@@ -50,10 +52,6 @@ QStringList describe(const QList<LeaseRow>& rows) {
         lines.append(QStringList{row.mac, row.ip, row.hostname, row.lease_end}.join(u' '));
     }
     return lines;
-}
-
-QString fake_server_path() {
-    return testing::helper_program(u"fake_dhcp_server"_s);
 }
 
 QStringList start_lines(const QString& path) {
@@ -461,15 +459,13 @@ private Q_SLOTS:
 
         driver.kill(); // SIGKILL, or TerminateProcess on Windows: nothing of the driver runs
         QVERIFY(driver.waitForFinished());
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (process_runs(server) && elapsed.elapsed() < 2000) {
-            QTest::qWait(20);
-        }
-        if (process_runs(server)) {
-            end_process(server);
-            QFAIL("the DHCP server outlived the program that started it");
-        }
+        const auto end_survivor = qScopeGuard([server] {
+            if (process_runs(server)) {
+                end_process(server);
+            }
+        });
+        QTRY_VERIFY2_WITH_TIMEOUT(!process_runs(server),
+                                  "the DHCP server outlived the program that started it", 2000);
     }
 
     void destroying_the_backend_stops_its_server() {

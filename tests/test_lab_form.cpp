@@ -1,6 +1,6 @@
+#include "base/error.h"
 #include "model/default_lab_profile.h"
 #include "model/lab_form.h"
-#include "base/error.h"
 
 #include <QTest>
 

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,10 +158,8 @@ std::optional<bool> outcome_of(const std::function<bool(ActionDone)>& start) {
     if (!start([result](bool ok) { *result = ok; })) {
         return std::nullopt;
     }
-    QElapsedTimer waited;
-    waited.start();
-    while (!result->has_value() && waited.elapsed() < 30000) {
-        QTest::qWait(20);
+    if (!QTest::qWaitFor([result] { return result->has_value(); }, 30000)) {
+        return std::nullopt;
     }
     return *result;
 }
@@ -496,15 +495,13 @@ private Q_SLOTS:
         QVERIFY(testing::process_is_running(server));
 
         host.kill(); // SIGKILL: the program runs no code of its own any more
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (testing::process_is_running(server) && elapsed.elapsed() < 2000) {
-            QTest::qWait(20);
-        }
-        if (testing::process_is_running(server)) {
-            testing::end_process(server);
-            QFAIL("dnsmasq outlived the program that started it");
-        }
+        const auto end_survivor = qScopeGuard([server] {
+            if (testing::process_is_running(server)) {
+                testing::end_process(server);
+            }
+        });
+        QTRY_VERIFY2_WITH_TIMEOUT(!testing::process_is_running(server),
+                                  "dnsmasq outlived the program that started it", 2000);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "devices/session_target.h"
 #include "fakes/event_loop_stall_probe.h"
 #include "fakes/lab_window_fixture.h"
+#include "fakes/test_programs.h"
 #include "model/audit.h"
 #include "model/diagnostic_export_rules.h"
 #include "model/lab_profiles.h"
@@ -12,7 +13,6 @@
 #include "sessions/profiles_page.h"
 #include "version.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -30,11 +30,6 @@ const QString NOW = u"2024-06-01 12:00:00"_s;
 const QString STAMP = u"2024-06-01_12-00-00"_s;
 const QString UPLINK = u"Wi-Fi"_s;
 const QString DIALOG_FAILURE = u"A mentési párbeszéd nem nyílt meg"_s;
-
-QString fake_server_path() {
-    const QString suffix = Platform::build_is_windows() ? u".exe"_s : QString();
-    return QCoreApplication::applicationDirPath() + u"/fake_dhcp_server"_s + suffix;
-}
 
 // Scripted prompts whose save dialog fails for the captions listed.
 class FailingDialogPrompts : public ScriptedPrompts {

@@ -37,8 +37,7 @@ struct AsyncRig {
         fx.host->add_adapter(korvane::testing::uplink_adapter());
         fx.host->set_latency(latency);
         fx.build();
-        fx.window->context().tools.set(u"opendhcpserver"_s,
-                                       korvane::testing::helper_program(u"fake_dhcp_server"_s));
+        fx.window->context().tools.set(u"opendhcpserver"_s, korvane::testing::fake_server_path());
         fx.select_adapter(LAB);
     }
 
@@ -131,8 +130,7 @@ private Q_SLOTS:
         QCOMPARE(fx.host->requests.size(), size_t(0));
         QTRY_VERIFY(fx.window->start_up_finished());
         QVERIFY(fx.select_adapter(LAB));
-        fx.window->context().tools.set(u"opendhcpserver"_s,
-                                       korvane::testing::helper_program(u"fake_dhcp_server"_s));
+        fx.window->context().tools.set(u"opendhcpserver"_s, korvane::testing::fake_server_path());
 
         qsizetype before = qsizetype(fx.host->requests.size());
         QTest::mouseClick(fx.widget<QPushButton>("btn_start"), Qt::LeftButton);
@@ -182,10 +180,9 @@ private Q_SLOTS:
         QVERIFY(ui.btn_stop->isEnabled());
         QVERIFY(ui.btn_apply->isEnabled());
         QCOMPARE(rig.fx.lab().cursor().shape(), Qt::ArrowCursor);
-        QCOMPARE(
-            rig.fx.log_messages().count(u"Open DHCP Server elindítva: "_s +
-                                        korvane::testing::helper_program(u"fake_dhcp_server"_s)),
-            1);
+        QCOMPARE(rig.fx.log_messages().count(u"Open DHCP Server elindítva: "_s +
+                                             korvane::testing::fake_server_path()),
+                 1);
     }
 
     void callback_hears_the_outcome() {

@@ -1,11 +1,10 @@
 #include "fakes/lab_window_fixture.h"
+#include "fakes/test_programs.h"
 #include "kit/widgets.h"
 #include "services/network_manager.h"
-#include "services/platform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +25,7 @@
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
+using korvane::testing::fake_server_path;
 using korvane::testing::find_widget;
 using korvane::testing::LabWindowFixture;
 using korvane::testing::read_bytes;
@@ -35,11 +35,6 @@ using korvane::testing::write_bytes;
 namespace {
 
 const QString LAB = u"Ethernet 2"_s;
-
-QString fake_server_path() {
-    const QString suffix = Platform::build_is_windows() ? u".exe"_s : QString();
-    return QCoreApplication::applicationDirPath() + u"/fake_dhcp_server"_s + suffix;
-}
 
 bool process_alive(qint64 pid) {
 #ifdef Q_OS_WIN

@@ -1,16 +1,17 @@
 #include "fakes/event_loop_stall_probe.h"
 #include "fakes/lab_window_fixture.h"
+#include "fakes/nothing_happens.h"
+#include "fakes/test_programs.h"
 #include "model/target_ip.h"
-#include "services/platform.h"
 #include "workflows/quick_actions.h"
 
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
+using korvane::testing::fake_server_path;
 using korvane::testing::LabWindowFixture;
 using korvane::testing::write_bytes;
 
@@ -23,11 +24,6 @@ const QString IP = u"10.66.66.101"_s;
 const QString TSHARK_DEVICES = uR"(1. \Device\NPF_{AAAA} (Ethernet 2)
 2. \Device\NPF_{BBBB} (Ethernet)
 3. \Device\NPF_Loopback (Adapter for loopback traffic capture))"_s;
-
-QString fake_server_path() {
-    const QString suffix = Platform::build_is_windows() ? u".exe"_s : QString();
-    return QCoreApplication::applicationDirPath() + u"/fake_dhcp_server"_s + suffix;
-}
 
 bool is_tshark_run(const RunRequest& request) {
     return !request.args.isEmpty() && request.args.first().endsWith(u"tshark.exe"_s);
@@ -235,8 +231,9 @@ private Q_SLOTS:
         QCOMPARE(runs.front().args, QStringList({rig.tshark_path(), u"-D"_s}));
         QCOMPARE(runs.front().timeout_s, 8);
         QVERIFY(rig.fx.log_messages().contains(u"Wireshark indítva (adapter: Ethernet)"_s));
-        QTest::qWait(400); // the second click's run would have answered by now
-        QCOMPARE(rig.launches().size(), std::size_t(1));
+        // A lookup of the second click would answer within the host's 300 ms latency.
+        EXPECT_NOTHING_FOR(std::chrono::milliseconds(400), rig.launches().size() != 1,
+                           "the second click started Wireshark as well");
     }
 
     // No device (a timed-out list): plain Wireshark through the tool manager.

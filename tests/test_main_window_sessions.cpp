@@ -1,14 +1,13 @@
 #include "devices/devices_controller.h"
 #include "devices/session_target.h"
 #include "fakes/lab_window_fixture.h"
+#include "fakes/test_programs.h"
 #include "model/lab_sessions.h"
 #include "model/target_ip.h"
-#include "services/platform.h"
 #include "sessions/lab_session_view.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -20,6 +19,7 @@
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
+using korvane::testing::fake_server_path;
 using korvane::testing::LabWindowFixture;
 using korvane::testing::read_bytes;
 using korvane::testing::write_bytes;
@@ -28,11 +28,6 @@ namespace {
 
 const QString LAB = u"Ethernet 2"_s;
 const QString UPLINK = u"Wi-Fi"_s;
-
-QString fake_server_path() {
-    const QString suffix = Platform::build_is_windows() ? u".exe"_s : QString();
-    return QCoreApplication::applicationDirPath() + u"/fake_dhcp_server"_s + suffix;
-}
 
 QStringList keys_of(const Json& object) {
     QStringList keys;

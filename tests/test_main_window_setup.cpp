@@ -1,4 +1,5 @@
 #include "fakes/lab_window_fixture.h"
+#include "fakes/nothing_happens.h"
 #include "model/config_archive.h"
 #include "tools/setup_page.h"
 
@@ -16,6 +17,9 @@ using korvane::testing::read_bytes;
 using korvane::testing::write_bytes;
 
 namespace {
+
+// A due first-run dialog comes 350 ms after the window is built (the set-up page's timer).
+constexpr std::chrono::milliseconds FIRST_RUN_DIALOG_WAIT(500);
 
 // The setup page on the simulated notebook with its lab port selected.
 struct SetupRig {
@@ -167,16 +171,20 @@ private Q_SLOTS:
 
         fx.window.reset();
         fx.build();
-        QTest::qWait(500);
-        QCOMPARE(fx.test_env.prompts->first_run_dialogs, 1 + shown_next_start);
+        if (shown_next_start) {
+            QTRY_COMPARE(fx.test_env.prompts->first_run_dialogs, 2);
+        } else {
+            EXPECT_NOTHING_FOR(FIRST_RUN_DIALOG_WAIT, fx.test_env.prompts->first_run_dialogs != 1,
+                               "the first-run dialog came back after that answer");
+        }
     }
 
     void factory_reset_brings_the_dialog_back() {
         LabWindowFixture fx;
         write_bytes(fx.test_env.paths->setup_wizard_path, "{\"completed\": true}");
         fx.build();
-        QTest::qWait(500);
-        QCOMPARE(fx.test_env.prompts->first_run_dialogs, 0);
+        EXPECT_NOTHING_FOR(FIRST_RUN_DIALOG_WAIT, fx.test_env.prompts->first_run_dialogs != 0,
+                           "the first-run dialog came although the set-up was completed");
         fx.window->goto_page(u"setup"_s);
         fx.test_env.prompts->answers = {true};
         fx.widget<QPushButton>("btn_setup_factory_reset")->click();

@@ -1,11 +1,10 @@
 #include "fakes/lab_window_fixture.h"
+#include "fakes/test_programs.h"
 #include "model/presets.h"
-#include "services/platform.h"
 #include "sessions/profiles_page.h"
 #include "workflows/one_click_view.h"
 #include "workflows/workflow_panel.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -15,6 +14,7 @@
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
+using korvane::testing::fake_server_path;
 using korvane::testing::LabWindowFixture;
 using korvane::testing::write_bytes;
 
@@ -24,11 +24,6 @@ const QString LAB = u"Ethernet"_s;
 const QString ESP32 = u"ESP32 (Serial/Net)"_s;
 const QString ROUTER = u"Router recovery (DHCP/TFTP)"_s;
 const QString NO_LAB_LINE = u"✗ Lab nem fut – Nmap/Tftpd64 kihagyva."_s;
-
-QString fake_server_path() {
-    const QString suffix = Platform::build_is_windows() ? u".exe"_s : QString();
-    return QCoreApplication::applicationDirPath() + u"/fake_dhcp_server"_s + suffix;
-}
 
 // The window on a notebook with the lab port "Ethernet" (DHCP on) and an uplink, the fake DHCP
 // server and the tools the workflow starts installed (all but those named in `missing`).

@@ -2,6 +2,7 @@
 #include "fakes/find_widget.h"
 #include "fakes/host_tools.h"
 #include "fakes/test_environment.h"
+#include "fakes/test_programs.h"
 #include "main_window.h"
 #include "model/openvpn_client.h"
 #include "model/openvpn_kit.h"
@@ -29,19 +30,12 @@ using korvane::testing::find_widget;
 using korvane::testing::host_tool;
 using korvane::testing::host_tool_skip_reason;
 using korvane::testing::posix_mode;
+using korvane::testing::program_file;
 using korvane::testing::read_bytes;
 using korvane::testing::TestEnvironment;
 using korvane::testing::write_bytes;
 
 namespace {
-
-QString program_file(const QString& base) {
-#ifdef Q_OS_WIN
-    return base + QStringLiteral(".exe");
-#else
-    return base;
-#endif
-}
 
 // The program's search path points into the test's own folder for the life of the fixture, so
 // that whether OpenSSL, OpenVPN and the OpenVPN GUI "are installed" is the test's choice.

@@ -1,6 +1,7 @@
 #include "base/error.h"
 #include "fakes/host_tools.h"
 #include "fakes/test_environment.h"
+#include "fakes/test_programs.h"
 #include "services/ini_file.h"
 #include "services/openvpn_profile.h"
 #include "services/zip_archive.h"
@@ -16,6 +17,7 @@ using namespace korvane;
 using korvane::testing::host_tool;
 using korvane::testing::host_tool_skip_reason;
 using korvane::testing::posix_mode;
+using korvane::testing::program_file;
 using korvane::testing::read_bytes;
 using korvane::testing::TestEnvironment;
 using korvane::testing::write_bytes;
@@ -39,14 +41,6 @@ template <typename Action> QString error_of(Action action) {
 
 std::shared_ptr<ProcessRunner> host_runner() {
     return std::make_shared<ProcessRunner>(std::make_shared<Platform>());
-}
-
-QString program_file(const QString& base) {
-#ifdef Q_OS_WIN
-    return base + QStringLiteral(".exe");
-#else
-    return base;
-#endif
 }
 
 // A file that the search path lookup accepts as a program.

@@ -21,15 +21,12 @@ using korvane::testing::FakeRunner;
 using korvane::testing::PidFileGatedRunner;
 using korvane::testing::process_is_running;
 using korvane::testing::read_bytes;
+using korvane::testing::runner_child_path;
 
 namespace {
 
-QString helper_program() {
-    return korvane::testing::helper_program(QStringLiteral("runner_child"));
-}
-
 QStringList helper_run(const QStringList& steps) {
-    return QStringList{helper_program()} + steps;
+    return QStringList{runner_child_path()} + steps;
 }
 
 std::shared_ptr<Platform> platform(bool windows) {
@@ -138,8 +135,8 @@ private Q_SLOTS:
             message = error.message();
         }
         QVERIFY2(elapsed.elapsed() < 15000, "the runner did not return soon after the time-out");
-        QCOMPARE(message,
-                 QStringLiteral("Időtúllépés (1 mp): ") + QFileInfo(helper_program()).fileName());
+        QCOMPARE(message, QStringLiteral("Időtúllépés (1 mp): ") +
+                              QFileInfo(runner_child_path()).fileName());
         const qint64 pid = read_bytes(pid_file).toLongLong();
         QVERIFY(pid > 0);
         QVERIFY2(!process_is_running(pid), "the child outlived its time-out");

@@ -24,6 +24,7 @@
 using namespace korvane;
 using namespace Qt::StringLiterals;
 using korvane::testing::helper_program;
+using korvane::testing::runner_child_path;
 
 namespace {
 
@@ -333,7 +334,7 @@ private Q_SLOTS:
 
     void stop_child_process_ends_the_child_at_once() {
         QProcess child;
-        child.start(helper_program(u"runner_child"_s), {u"sleep"_s, u"60000"_s});
+        child.start(runner_child_path(), {u"sleep"_s, u"60000"_s});
         QVERIFY(child.waitForStarted(30000));
         QElapsedTimer timer;
         timer.start();

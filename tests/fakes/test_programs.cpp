@@ -16,20 +16,24 @@
 
 namespace korvane::testing {
 
-namespace {
-
-QString with_executable_suffix(const QString& path) {
+QString program_file(const QString& base) {
 #ifdef Q_OS_WIN
-    return path + QStringLiteral(".exe");
+    return base + QStringLiteral(".exe");
 #else
-    return path;
+    return base;
 #endif
 }
 
-} // namespace
-
 QString helper_program(const QString& name) {
-    return with_executable_suffix(QDir(QCoreApplication::applicationDirPath()).filePath(name));
+    return QDir(QCoreApplication::applicationDirPath()).filePath(program_file(name));
+}
+
+QString fake_server_path() {
+    return helper_program(QStringLiteral("fake_dhcp_server"));
+}
+
+QString runner_child_path() {
+    return helper_program(QStringLiteral("runner_child"));
 }
 
 QString korvane_program() {

@@ -6,9 +6,15 @@
 
 namespace korvane::testing {
 
+// A program's file name on the build's system: `base`, with ".exe" on Windows.
+QString program_file(const QString& base);
+
 // Full path of a helper program from tests/helpers. The build puts the helpers beside the test
 // executables, for the target system (so under Wine they are Windows programs as well).
 QString helper_program(const QString& name);
+// The helpers many tests start: the stand-in DHCP server, and the runner tests' scripted child.
+QString fake_server_path();
+QString runner_child_path();
 
 // Full path of the built korvane executable.
 QString korvane_program();

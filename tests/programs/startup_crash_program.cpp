@@ -3,8 +3,8 @@
 // The critical box is accepted automatically and its text printed to standard output, so that a
 // test can read what the user would have seen.
 #include "application.h"
-#include "services/crash_log.h"
 #include "base/error.h"
+#include "services/crash_log.h"
 
 #include <QApplication>
 #include <QMessageBox>

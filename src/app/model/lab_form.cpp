@@ -1,7 +1,7 @@
 #include "model/lab_form.h"
 
-#include "model/ipv4.h"
 #include "base/error.h"
+#include "model/ipv4.h"
 
 #include <algorithm>
 #include <limits>
