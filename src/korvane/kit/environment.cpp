@@ -1,7 +1,7 @@
 #include "kit/environment.h"
 #include "services/platform_services.h"
 
-#include "tools/first_run_dialog.h"
+#include "kit/first_run_dialog.h"
 #include "version.h"
 
 #include <QApplication>

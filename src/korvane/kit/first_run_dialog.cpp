@@ -1,4 +1,4 @@
-#include "tools/first_run_dialog.h"
+#include "kit/first_run_dialog.h"
 
 #include "kit/widgets.h"
 
