@@ -61,10 +61,6 @@ void LabViews::show_runtime_text(const QString& text) {
     txt_runtime->setPlainText(text);
 }
 
-QString LabViews::runtime_text() const {
-    return txt_runtime->toPlainText();
-}
-
 void LabViews::set_view_content(int view, QWidget* content) {
     auto* layout = new QVBoxLayout(lab_state_tabs->widget(view));
     layout->setContentsMargins(0, 0, 0, 0);

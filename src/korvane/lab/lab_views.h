@@ -17,7 +17,6 @@ public:
     explicit LabViews(QWidget* parent = nullptr);
 
     void show_runtime_text(const QString& text);
-    QString runtime_text() const;
     void select_view(int view);
     // Puts a sub-view's own page into its tab, which holds nothing else.
     void set_view_content(int view, QWidget* content);

@@ -194,10 +194,6 @@ void WorkflowPanel::update_workflow_panel() {
     }
 }
 
-QString WorkflowPanel::workflow_panel_text() const {
-    return txt_workflow->toPlainText();
-}
-
 QString WorkflowPanel::next_step_for_preset(const QString& preset) const {
     const QString name = preset.isEmpty() ? current_preset() : preset;
     const std::optional<WorkflowAction> main_action = preset_workflow_profile(name).main_action;

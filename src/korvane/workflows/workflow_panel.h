@@ -31,8 +31,6 @@ public:
                   SessionTarget& target, QuickActions& quick, QWidget* parent = nullptr);
 
     void update_workflow_panel();
-    // The status text as shown.
-    QString workflow_panel_text() const;
     // For `preset`; empty means the current preset ("Egyéni" when there is none).
     QString next_step_for_preset(const QString& preset = {}) const;
     // The message to the clipboard (a failure there is ignored), then into an information box.
