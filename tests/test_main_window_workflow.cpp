@@ -3,6 +3,7 @@
 #include "model/presets.h"
 #include "sessions/profiles_page.h"
 #include "workflows/one_click_view.h"
+#include "workflows/quick_actions.h"
 #include "workflows/workflow_panel.h"
 
 #include <QDir>
@@ -437,6 +438,48 @@ private Q_SLOTS:
         QCOMPARE(rig.oneclick_lines().last(), u"✓ Lab indítás kérése elküldve."_s);
         QVERIFY(rig.stop_lab());
         QCOMPARE(rig.fx.host->adapter(LAB).dhcp, u"Enabled"_s);
+    }
+
+    // A preset wizard on a running lab of another network starts that lab again with the new
+    // settings: the server serves the new pool, not the old one beside the moved adapter.
+    void preset_wizard_on_a_running_lab_of_another_network_restarts_it() {
+        WorkflowRig rig;
+        rig.build();
+        QVERIFY(rig.fx.select_adapter(LAB));
+        QVERIFY(rig.start_lab());
+        QVERIFY(korvane::testing::read_bytes(rig.fx.test_env.paths->dhcp_ini_path)
+                    .contains("10.66.66.100"));
+
+        rig.click("btn_oneclick_esp32");
+        QTRY_VERIFY_WITH_TIMEOUT(rig.oneclick_lines().contains(
+                                     u"✓ ESP32 wizard kész (Nmap sweep indítva, ha elérhető)."_s),
+                                 20000);
+        QVERIFY(rig.fx.wait_idle());
+        QVERIFY(rig.fx.state().status.lab_running);
+        const QByteArray ini = korvane::testing::read_bytes(rig.fx.test_env.paths->dhcp_ini_path);
+        QVERIFY2(ini.contains("10.77.77.100") && !ini.contains("10.66.66.100"), ini.constData());
+        QVERIFY(rig.fx.controller().running_lab_matches_settings());
+        QCOMPARE(rig.fx.state().running_lab->form.host_ip, u"10.77.77.1"_s);
+        QVERIFY(rig.fx.log_messages().contains(
+            u"Lab újraindítva az új beállításokkal: Ethernet (10.77.77.1/24)"_s));
+        QVERIFY(rig.stop_lab());
+        QCOMPARE(rig.fx.host->adapter(LAB).dhcp, u"Enabled"_s);
+    }
+
+    // "Profil indítása" pressed while the adapter's state is still being read waits for it.
+    void profile_start_waits_for_a_running_lab_action() {
+        WorkflowRig rig;
+        rig.build();
+        QVERIFY(rig.fx.controller().select_adapter(LAB));
+        QVERIFY(rig.fx.controller().busy());
+        QSignalSpy finished(rig.fx.widget<QuickActions>("quick_actions"),
+                            &QuickActions::profile_start_finished);
+        rig.click("btn_flow_profile");
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.front().front().toBool(), true);
+        QVERIFY(rig.fx.state().status.lab_running);
+        QVERIFY(rig.fx.log_messages().contains(u"Workflow: profil indítás végrehajtva"_s));
+        QVERIFY(rig.stop_lab());
     }
 
     void one_click_refused_later_says_so() {

@@ -158,7 +158,7 @@ void OneClickView::after_preflight(bool passed) {
             finish_start();
             return;
         }
-        apply_host_ip_then_start_lab(lab, [this](bool) {
+        apply_host_ip_then_start_lab(context, lab, [this](bool) {
             guarded(ONE_CLICK_ERROR,
                     [this] { oneclick_log(one_click_outcome_line(lab_running())); });
             finish_start();

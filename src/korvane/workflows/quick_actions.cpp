@@ -187,14 +187,18 @@ void QuickActions::update_workflow_action_buttons() {
 // ---- Profile start ----
 
 // The host address first, then the lab, each step going on when the lab controller reports its
-// end.
+// end. Pressed while a lab action runs (an adapter query), it waits for that action instead of
+// being refused beside it.
 void QuickActions::workflow_start_profile() {
     if (profile_starting) {
         return;
     }
     profile_starting = true;
-    apply_host_ip_then_start_lab(
-        lab, [this](bool ok) { finish_profile_start(ok && lab.state().status.lab_running); });
+    lab.when_idle([this] {
+        apply_host_ip_then_start_lab(context, lab, [this](bool ok) {
+            finish_profile_start(ok && lab.state().status.lab_running);
+        });
+    });
 }
 
 void QuickActions::finish_profile_start(bool lab_running) {
