@@ -417,10 +417,12 @@ private Q_SLOTS:
         rig.click("btn_oneclick_start");
         QVERIFY(!rig.fx.widget<QPushButton>("btn_oneclick_start")->isEnabled());
         QVERIFY(!rig.fx.widget<QPushButton>("btn_oneclick_esp32")->isEnabled());
+        QVERIFY(!rig.fx.widget<QPushButton>("btn_oneclick_stop")->isEnabled());
         QVERIFY(finished.wait(20000));
         QCOMPARE(finished.front().front().toBool(), true);
         QCOMPARE(rig.oneclick_lines().last(), u"✓ Lab indítás kérése elküldve."_s);
         QVERIFY(rig.fx.widget<QPushButton>("btn_oneclick_start")->isEnabled());
+        QVERIFY(rig.fx.widget<QPushButton>("btn_oneclick_stop")->isEnabled());
         QVERIFY(rig.stop_lab());
     }
 
@@ -508,9 +510,11 @@ private Q_SLOTS:
             }
         });
         rig.click("btn_oneclick_esp32");
+        QVERIFY(!rig.fx.widget<QPushButton>("btn_oneclick_stop")->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(rig.oneclick_lines().contains(
                                      u"✓ ESP32 wizard kész (Nmap sweep indítva, ha elérhető)."_s),
                                  20000);
+        QVERIFY(rig.fx.widget<QPushButton>("btn_oneclick_stop")->isEnabled());
         QVERIFY(at_preflight.has_value());
         QCOMPARE(at_preflight->host_ip, u"10.77.77.1"_s);
         QCOMPARE(at_preflight->prefix, 24);

@@ -76,7 +76,7 @@ void OneClickView::build_ui() {
     wizards->body->addWidget(txt_oneclick, 1);
     layout->addWidget(wizards, 1);
 
-    start_buttons = {start, esp32, router};
+    start_buttons = {start, stop, esp32, router};
     connect(start, &QPushButton::clicked, this, [this] { one_click_lab_start(); });
     connect(stop, &QPushButton::clicked, this, [this] { lab.stop_lab(); });
     connect(esp32, &QPushButton::clicked, this, &OneClickView::wizard_esp32_provision);

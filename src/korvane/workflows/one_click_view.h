@@ -63,6 +63,7 @@ private:
     bool starting = false;
     Then start_done;
 
+    // Disabled while a start runs: the starts, and the stop, which would act under it.
     QList<QPushButton*> start_buttons;
     QPlainTextEdit* txt_oneclick = nullptr;
 };
