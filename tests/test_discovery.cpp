@@ -45,13 +45,17 @@ private Q_SLOTS:
         QTest::newRow("english, lab network")
             << u"arp_english.txt"_s << u"10.66.66.0/24"_s
             << QStringList{u"10.66.66.9 24-A1-60-AA-BB-CC"_s, u"10.66.66.101 B8-27-EB-12-34-56"_s};
-        // Multicast with a multicast MAC stays only here; the duplicate of the second section and
-        // the broadcast, all-zero and malformed MACs never do. Sorted by number, not text.
+        // Multicast groups are no devices, even without a network; neither are the duplicate of
+        // the second section and the broadcast, all-zero and malformed MACs. Sorted by number,
+        // not text.
         QTest::newRow("english, no network")
             << u"arp_english.txt"_s << QString()
             << QStringList{u"10.66.66.9 24-A1-60-AA-BB-CC"_s, u"10.66.66.101 B8-27-EB-12-34-56"_s,
-                           u"192.168.1.1 74-83-C2-11-22-33"_s, u"224.0.0.22 01-00-5E-00-00-16"_s,
-                           u"239.255.255.250 01-00-5E-7F-FF-FA"_s};
+                           u"192.168.1.1 74-83-C2-11-22-33"_s};
+        QTest::newRow("french, multicast groups")
+            << u"arp_french.txt"_s << QString()
+            << QStringList{u"192.168.1.1 74-83-C2-11-22-33"_s, u"192.168.1.42 3C-52-A1-44-55-66"_s,
+                           u"192.168.1.77 DC-A6-32-01-02-03"_s};
         QTest::newRow("hungarian, CR LF") << u"arp_hungarian.txt"_s << u"10.66.66.0/24"_s
                                           << QStringList{u"10.66.66.110 DC-A6-32-01-02-03"_s};
         QTest::newRow("hungarian, other interface's network")

@@ -11,20 +11,31 @@ namespace korvane {
 
 namespace {
 
-const QString BROADCAST_MAC = QStringLiteral("FF-FF-FF-FF-FF-FF");
 // Windows lists a neighbour it could not resolve with an all-zero MAC.
 const QString UNRESOLVED_MAC = QStringLiteral("00-00-00-00-00-00");
 
-// One neighbour → a row; absent for anything but an IPv4 address (inside the network, when
-// there is one) with a usable MAC.
+// 224.0.0.0/4: a multicast group, which the neighbour tables list beside the devices.
+bool is_multicast_group(quint32 address) {
+    return (address >> 28) == 0xE;
+}
+
+// A MAC whose first octet has the group bit set (01-00-5E-… of IPv4 multicast, the broadcast).
+bool is_group_mac(const QString& dashed_mac) {
+    bool ok = false;
+    const int first_octet = dashed_mac.left(2).toInt(&ok, 16);
+    return ok && (first_octet & 1) != 0;
+}
+
+// One neighbour → a row; absent for anything but a device: an IPv4 unicast address (inside the
+// network, when there is one) with a usable unicast MAC.
 std::optional<DiscoveryRow> neighbour_row(const QString& ip, const QString& mac_text,
                                           const std::optional<Ipv4Network>& network) {
     const std::optional<quint32> address = parse_ipv4(ip);
-    if (!address || (network && !network->contains(*address))) {
+    if (!address || is_multicast_group(*address) || (network && !network->contains(*address))) {
         return std::nullopt;
     }
     const QString mac = tidy_mac(mac_text);
-    if (mac == BROADCAST_MAC || mac == UNRESOLVED_MAC || !is_dashed_mac(mac)) {
+    if (mac == UNRESOLVED_MAC || !is_dashed_mac(mac) || is_group_mac(mac)) {
         return std::nullopt;
     }
     DiscoveryRow row;
