@@ -246,6 +246,24 @@ private Q_SLOTS:
         QVERIFY(rig.wizard_text().contains(u"• Lab fut: igen"_s));
     }
 
+    // A load logs the lease auto-refresh only when it changes it.
+    void loading_logs_the_auto_refresh_only_when_it_changes() {
+        SessionRig rig;
+        Json session = lab_port_session(LAB);
+        session["auto_refresh_leases"] = true;
+        rig.write_sessions(Json{{"Labor", session}});
+        rig.build();
+        QVERIFY(rig.select_session(u"Labor"_s));
+        rig.click("btn_session_load");
+        rig.click("btn_session_load");
+        const auto switched_on = [&rig] {
+            return rig.fx.log_messages().filter(u"Auto kiosztás frissítés: BE"_s).size();
+        };
+        QCOMPARE(switched_on(), 1);
+        QVERIFY(rig.devices().auto_refresh_enabled());
+        QVERIFY(rig.fx.log_messages().filter(u"Auto kiosztás frissítés: KI"_s).isEmpty());
+    }
+
     // The store cannot be written: the store's text in a warning and the log, no success line;
     // the session stays listed for this run.
     void save_failure_is_reported_not_hidden() {

@@ -127,13 +127,17 @@ void DevicesController::use_leases_timer(QTimer* timer) {
 }
 
 void DevicesController::on_auto_refresh_toggled(bool on) {
+    const bool changed = on != auto_refresh_on;
     auto_refresh_on = on;
     if (leases_timer) {
         leases_timer->setInterval(auto_refresh_s * MS_PER_SECOND);
         on ? leases_timer->start() : leases_timer->stop();
     }
-    context.log(on ? QStringLiteral("Auto kiosztás frissítés: BE (%1 mp)").arg(auto_refresh_s)
-                   : QStringLiteral("Auto kiosztás frissítés: KI"));
+    // A session load sets the switch whether or not it changes: only a change is news.
+    if (changed) {
+        context.log(on ? QStringLiteral("Auto kiosztás frissítés: BE (%1 mp)").arg(auto_refresh_s)
+                       : QStringLiteral("Auto kiosztás frissítés: KI"));
+    }
     Q_EMIT auto_refresh_changed();
 }
 
