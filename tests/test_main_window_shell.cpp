@@ -457,13 +457,27 @@ private Q_SLOTS:
         QTest::newRow("text") << QByteArray(R"({"dhcp": {"lease_time_seconds": "600"}})")
                               << qint64(86400);
         QTest::newRow("missing") << QByteArray(R"({"dhcp": {}})") << qint64(86400);
+        // Never cut to what a 32-bit lease field would keep (4294967396 s would become 100 s).
+        QTest::newRow("above the servers' range")
+            << QByteArray(R"({"dhcp": {"lease_time_seconds": 4294967396}})") << qint64(86400);
+        QTest::newRow("largest the servers take")
+            << QByteArray(R"({"dhcp": {"lease_time_seconds": 2147483647}})") << qint64(2147483647);
+        QTest::newRow("negative") << QByteArray(R"({"dhcp": {"lease_time_seconds": -60}})")
+                                  << qint64(86400);
+        QTest::newRow("zero") << QByteArray(R"({"dhcp": {"lease_time_seconds": 0}})")
+                              << qint64(86400);
         QTest::newRow("dhcp not a map") << QByteArray(R"({"dhcp": [600]})") << qint64(86400);
     }
 
     void lease_seconds_of_profile_needs_a_whole_number() {
         QFETCH(QByteArray, profile);
         QFETCH(qint64, seconds);
-        QCOMPARE(lease_seconds_of_profile(Json::parse(profile.toStdString())), seconds);
+        const Json document = Json::parse(profile.toStdString());
+        QCOMPARE(lease_seconds_of_profile(document), seconds);
+        // Only a value that is given and cannot be used is worth a log line.
+        const Json dhcp = json_object(document, "dhcp");
+        const bool given = json_member(dhcp, "lease_time_seconds") != nullptr;
+        QCOMPARE(!profile_lease_problem(document).isEmpty(), given && seconds == 86400);
     }
 
     void versions_page_shows_the_changelog_or_the_error() {

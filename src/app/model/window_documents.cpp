@@ -4,6 +4,8 @@
 #include "version.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace korvane {
 
@@ -58,23 +60,50 @@ Json versioned_empty_document(const char* list_key) {
     return document;
 }
 
-qint64 lease_seconds_of_profile(const Json& profile) {
-    constexpr qint64 fallback = 86400;
+namespace {
+
+constexpr qint64 FALLBACK_LEASE_SECONDS = 86400;
+
+// The value as a whole number of seconds the server can take (1–2147483647), else absent.
+std::optional<qint64> usable_lease_seconds(const Json& value) {
+    std::optional<qint64> seconds;
+    if (value.is_number_integer()) {
+        seconds = value.get<qint64>();
+    } else if (value.is_number_float()) {
+        const double number = value.get<double>();
+        if (std::isfinite(number) && std::floor(number) == number && std::abs(number) < 9.0e15) {
+            seconds = static_cast<qint64>(number);
+        }
+    }
+    if (seconds && *seconds >= 1 && *seconds <= std::numeric_limits<int>::max()) {
+        return seconds;
+    }
+    return std::nullopt;
+}
+
+// The dhcp.lease_time_seconds value; absent when there is none.
+std::optional<Json> profile_lease_value(const Json& profile) {
     const Json dhcp = json_object(profile, "dhcp");
     const Json* value = json_member(dhcp, "lease_time_seconds");
-    if (!value) {
-        return fallback;
+    return value ? std::optional<Json>(*value) : std::nullopt;
+}
+
+} // namespace
+
+qint64 lease_seconds_of_profile(const Json& profile) {
+    const std::optional<Json> value = profile_lease_value(profile);
+    return value ? usable_lease_seconds(*value).value_or(FALLBACK_LEASE_SECONDS)
+                 : FALLBACK_LEASE_SECONDS;
+}
+
+QString profile_lease_problem(const Json& profile) {
+    const std::optional<Json> value = profile_lease_value(profile);
+    if (!value || usable_lease_seconds(*value)) {
+        return {};
     }
-    if (value->is_number_integer()) {
-        return value->get<qint64>();
-    }
-    if (value->is_number_float()) {
-        const double seconds = value->get<double>();
-        const bool whole =
-            std::isfinite(seconds) && std::floor(seconds) == seconds && std::abs(seconds) < 9.0e15;
-        return whole ? static_cast<qint64>(seconds) : fallback;
-    }
-    return fallback;
+    return QStringLiteral("Lab profil: a lease idő (%1) nem 1 és 2147483647 közötti egész "
+                          "másodperc, helyette %2 mp")
+        .arg(QString::fromStdString(value->dump()), QString::number(FALLBACK_LEASE_SECONDS));
 }
 
 bool safe_lab_mode_default_of(const Json& lab_profiles) {

@@ -27,8 +27,12 @@ QString stored_app_version();
 // profiles documents.
 Json versioned_empty_document(const char* list_key);
 
-// The profile's dhcp.lease_time_seconds, or 86400 when missing or not a whole number.
+// The profile's dhcp.lease_time_seconds, or 86400 when missing or not a whole number of
+// 1–2147483647 seconds (what the DHCP servers take).
 qint64 lease_seconds_of_profile(const Json& profile);
+// The log line for a lease time the profile gives but lease_seconds_of_profile cannot use;
+// empty when there is none or it is usable.
+QString profile_lease_problem(const Json& profile);
 // True only when the lab profiles document holds a true "safe_lab_mode_default".
 bool safe_lab_mode_default_of(const Json& lab_profiles);
 

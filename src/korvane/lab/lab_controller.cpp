@@ -62,6 +62,10 @@ LabController::LabController(AppContext& app_context, QObject* parent)
     , idle_dhcp(make_dhcp_backend(*app_context.env.platform, QString(),
                                   app_context.env.paths->runtime_dir)) {
     lab_settings.lease_seconds = lease_seconds_of_profile(context.documents.profile);
+    if (const QString problem = profile_lease_problem(context.documents.profile);
+        !problem.isEmpty()) {
+        context.log(problem);
+    }
 }
 
 LabController::~LabController() = default;
