@@ -109,14 +109,22 @@ private Q_SLOTS:
         const AppPaths paths = AppPaths::from_roots(root.path(), root.path());
         ensure_first_start_files(paths);
         const QString config = paths.config_dir + QLatin1Char('/');
+        const QString kit = paths.openvpn_keygen_root + QStringLiteral("/lab1/");
         const QStringList stale{config + QStringLiteral("tool_paths.json.AbCdEf"),
                                 config + QStringLiteral("lab_sessions.json.x1Y2z3"),
-                                paths.runtime_dir + QStringLiteral("/dhcpsrv.ini.QwErTy")};
+                                paths.runtime_dir + QStringLiteral("/dhcpsrv.ini.QwErTy"),
+                                paths.runtime_dir + QStringLiteral("/lab_marker.json.k3Lm9Q"),
+                                paths.runtime_dir + QStringLiteral("/dnsmasq.conf.Zz81aB"),
+                                kit + QStringLiteral("server.crt.A1b2C3"),
+                                kit + QStringLiteral("pki/client1.key.QQ7wer")};
         const QStringList kept{config + QStringLiteral("tool_paths.json.abc"),
                                config + QStringLiteral("tool_paths.json.ABCDEF.bak"),
                                config + QStringLiteral("tool_paths.json.AB-DEF"),
                                config + QStringLiteral("notes.json.ABCDEF"),
-                               paths.log_dir + QStringLiteral("/korvane.log.ABCDEF")};
+                               paths.log_dir + QStringLiteral("/korvane.log.ABCDEF"),
+                               kit + QStringLiteral("server.crt"),
+                               kit + QStringLiteral("README.ABCDEF"),
+                               paths.exports_dir + QStringLiteral("/report.txt.AbCdEf")};
         const QString young = config + QStringLiteral("tool_meta.json.ZyXwVu");
         const QDateTime old = QDateTime::currentDateTime().addSecs(-600);
         for (const QString& path : stale + kept + QStringList{young}) {

@@ -4,6 +4,7 @@
 #include "services/file_write.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -78,11 +79,12 @@ AppPaths AppPaths::from_roots(const QString& app_root, const QString& resource_r
 }
 
 QStringList AppPaths::saved_documents() const {
-    return {
-        profile_path,        tool_paths_path,          tool_meta_path,         tool_packs_path,
-        preset_targets_path, lab_sessions_path,        dhcp_reservations_path, lab_profiles_path,
-        setup_wizard_path,   tool_install_wizard_path, adapter_backup_path,    audit_log_path,
-        dhcp_ini_path};
+    return {profile_path, tool_paths_path, tool_meta_path, tool_packs_path, preset_targets_path,
+            lab_sessions_path, dhcp_reservations_path, lab_profiles_path, setup_wizard_path,
+            tool_install_wizard_path, adapter_backup_path, lab_marker_path, audit_log_path,
+            dhcp_ini_path,
+            // dnsmasq's configuration, which the Linux lab writes beside the Windows server's.
+            join(runtime_dir, QStringLiteral("dnsmasq.conf"))};
 }
 
 namespace {
@@ -121,24 +123,56 @@ void ensure_first_start_files(const AppPaths& paths) {
     }
 }
 
-QStringList remove_stale_save_temporaries(const AppPaths& paths, const QDateTime& now) {
-    // QSaveFile names its temporary after the document with six random letters appended.
+namespace {
+
+// QSaveFile names its temporary after the file with six random letters appended.
+const QRegularExpression& save_suffix() {
     static const QRegularExpression suffix(
         QRegularExpression::anchoredPattern(QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    return suffix;
+}
+
+void remove_if_stale(const QFileInfo& candidate, const QDateTime& cutoff, QStringList& removed) {
+    if (candidate.lastModified() < cutoff && QFile::remove(candidate.filePath())) {
+        removed << candidate.filePath();
+    }
+}
+
+void remove_document_temporaries(const QString& document, const QDateTime& cutoff,
+                                 QStringList& removed) {
+    const QFileInfo info(document);
+    const QFileInfoList candidates = info.dir().entryInfoList(
+        {info.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& candidate : candidates) {
+        if (save_suffix().match(candidate.fileName().mid(info.fileName().size())).hasMatch()) {
+            remove_if_stale(candidate, cutoff, removed);
+        }
+    }
+}
+
+// The OpenVPN kit's folders hold only files the program wrote, each through a save file:
+// "{name}.{extension}.XXXXXX" anywhere below the root is a temporary a kill left behind.
+void remove_kit_temporaries(const QString& root, const QDateTime& cutoff, QStringList& removed) {
+    static const QRegularExpression kit_temporary(
+        QRegularExpression::anchoredPattern(QStringLiteral("[^.]+(\\.[^.]+)+\\.[A-Za-z0-9]{6}")));
+    QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QFileInfo candidate(files.next());
+        if (kit_temporary.match(candidate.fileName()).hasMatch()) {
+            remove_if_stale(candidate, cutoff, removed);
+        }
+    }
+}
+
+} // namespace
+
+QStringList remove_stale_save_temporaries(const AppPaths& paths, const QDateTime& now) {
     const QDateTime cutoff = now.addSecs(-60);
     QStringList removed;
     for (const QString& document : paths.saved_documents()) {
-        const QFileInfo info(document);
-        const QFileInfoList candidates = info.dir().entryInfoList(
-            {info.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
-        for (const QFileInfo& candidate : candidates) {
-            const QString tail = candidate.fileName().mid(info.fileName().size());
-            if (suffix.match(tail).hasMatch() && candidate.lastModified() < cutoff &&
-                QFile::remove(candidate.filePath())) {
-                removed << candidate.filePath();
-            }
-        }
+        remove_document_temporaries(document, cutoff, removed);
     }
+    remove_kit_temporaries(paths.openvpn_keygen_root, cutoff, removed);
     return removed;
 }
 

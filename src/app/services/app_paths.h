@@ -54,9 +54,11 @@ struct AppPaths {
 // overwrites a file; the first failure ends the step silently.
 void ensure_first_start_files(const AppPaths& paths);
 
-// Start-up: removes what saves ended by a kill left beside the documents, QSaveFile's
-// temporaries "{document name}.XXXXXX" last changed more than a minute before `now`. Nothing
-// else is touched. Returns the removed paths.
+// Start-up: removes what saves ended by a kill left in the program's own folders, QSaveFile's
+// temporaries last changed more than a minute before `now`: "{document name}.XXXXXX" beside the
+// documents (the lab marker and the DHCP servers' configurations among them) and
+// "{file}.{extension}.XXXXXX" anywhere in the OpenVPN kit's folders. Nothing else is touched, and
+// never a folder the user chose for an export. Returns the removed paths.
 QStringList remove_stale_save_temporaries(const AppPaths& paths,
                                           const QDateTime& now = QDateTime::currentDateTime());
 
