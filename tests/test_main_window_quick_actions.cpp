@@ -252,6 +252,23 @@ private Q_SLOTS:
         QVERIFY(rig.prompts().shown.empty());
     }
 
+    // The lab adapter missing from the list: another adapter whose name merely contains its name
+    // (here the lab port "Ethernet 2" for the uplink "Ethernet") is never captured on.
+    void wireshark_never_captures_on_a_merely_similar_adapter() {
+        QuickRig rig;
+        rig.install_tshark(uR"(1. \Device\NPF_{AAAA} (Ethernet 2))"_s);
+        rig.build();
+        QVERIFY(rig.fx.select_adapter(u"Ethernet"_s));
+
+        rig.quick().quick_wireshark();
+        QTRY_COMPARE(rig.launches().size(), std::size_t(1));
+        QCOMPARE(rig.launches().front().program, rig.tools.at(u"wireshark"_s));
+        QVERIFY(rig.launches().front().args.isEmpty());
+        QVERIFY(rig.fx.log_messages().contains(
+            u"Wireshark: a(z) Ethernet adapter nincs a tshark eszközlistájában, a rögzítés "
+            u"felület megadása nélkül indul"_s));
+    }
+
     // The filtered capture: the effective target with the preset's ports; an invalid target
     // is refused before the lookup.
     void wireshark_target_filter_uses_the_effective_target() {

@@ -197,10 +197,14 @@ private Q_SLOTS:
             << listing << u"ethernet"_s << u"\\Device\\NPF_{BBBB}"_s;
         QTest::newRow("exact second one")
             << listing << u"Ethernet 2"_s << u"\\Device\\NPF_{AAAA}"_s;
-        QTest::newRow("substring when no exact name")
-            << listing << u"loopback"_s << u"\\Device\\NPF_Loopback"_s;
-        QTest::newRow("first containing line when no exact name")
-            << listing << u"Ether"_s << u"\\Device\\NPF_{AAAA}"_s;
+        // A name that only contains the alias may be another adapter, the uplink among them:
+        // "Local Area Connection" must never capture on "Local Area Connection 2".
+        QTest::newRow("no device for a part of a name") << listing << u"loopback"_s << QString();
+        QTest::newRow("no device for the start of another adapter's name")
+            << listing << u"Ether"_s << QString();
+        QTest::newRow("non-ASCII name, the exact one")
+            << u"1. \\Device\\NPF_{EEEE} (以太网 2)\n2. \\Device\\NPF_{FFFF} (以太网)"_s
+            << u"以太网"_s << u"\\Device\\NPF_{FFFF}"_s;
         QTest::newRow("parentheses inside the name")
             << listing << u"Event Tracing for Windows (ETW) reader"_s << u"etwdump"_s;
         QTest::newRow("line without parentheses never counts")

@@ -285,6 +285,33 @@ private Q_SLOTS:
 #endif
     }
 
+    // tshark's device list is UTF-8 whatever the console's code page; only bytes that are no
+    // valid UTF-8 fall back to the console's code page (437 under Wine).
+    void utf8_output_falls_back_to_the_code_page_only_when_invalid_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("chinese adapter name")
+            << QByteArray("1. \\Device\\NPF_{EEEE} (\xe4\xbb\xa5\xe5\xa4\xaa\xe7\xbd\x91 2)")
+            << u"1. \\Device\\NPF_{EEEE} (以太网 2)"_s;
+        QTest::newRow("hungarian adapter name")
+            << QByteArray("Vezet\xc3\xa9k n\xc3\xa9lk\xc3\xbcli") << u"Vezeték nélküli"_s;
+        QTest::newRow("not UTF-8: the console's code page")
+            << QByteArray("Ma\xa4\x61na") << u"Mañana"_s;
+    }
+
+    void utf8_output_falls_back_to_the_code_page_only_when_invalid() {
+        REQUIRE_WINDOWS("the console code page exists only on Windows");
+#ifdef Q_OS_WIN
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        if (GetOEMCP() != 437 &&
+            QTest::currentDataTag() == QByteArray("not UTF-8: the console's code page")) {
+            QSKIP("the sample is in code page 437");
+        }
+        QCOMPARE(decode_process_output(bytes, OutputDecoding::Utf8OrConsole), text);
+#endif
+    }
+
     // --- System programs ---
 
     void system_program_names_data() {

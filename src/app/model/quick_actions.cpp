@@ -170,23 +170,16 @@ std::optional<QString> capture_device_for_alias(const QString& tshark_output,
     if (wanted.isEmpty()) {
         return std::nullopt;
     }
-    std::optional<QString> first_containing;
     for (QString line : tshark_output.split(u'\n')) {
         if (line.endsWith(u'\r')) {
             line.chop(1);
         }
         const std::optional<QString> friendly = friendly_name_of_line(line);
-        if (!friendly) {
-            continue;
-        }
-        if (friendly->trimmed().compare(wanted, Qt::CaseInsensitive) == 0) {
+        if (friendly && friendly->trimmed().compare(wanted, Qt::CaseInsensitive) == 0) {
             return device_of_line(line);
         }
-        if (!first_containing && friendly->contains(wanted, Qt::CaseInsensitive)) {
-            first_containing = line;
-        }
     }
-    return first_containing ? device_of_line(*first_containing) : std::nullopt;
+    return std::nullopt;
 }
 
 QString workflow_capture_filter(const QString& ip, const QList<int>& capture_ports) {

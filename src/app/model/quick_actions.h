@@ -55,9 +55,9 @@ std::optional<QString> tshark_for_capture_lookup(const QString& wireshark_path,
 
 // The capture device of the adapter from "tshark -D" output ("1. \Device\NPF_{…} (Ethernet)").
 // Only lines with "(" and ")" count; the friendly name runs from the first "(" to the last ")".
-// A friendly name equal to the alias (ignoring case) wins, else the first that contains it, so
-// "Ethernet 2" listed first never takes the capture of "Ethernet". The device is the text
-// between the list number's "." and " ("; absent when that cut fails or nothing matches.
+// Only a friendly name equal to the alias (ignoring case) counts: one that merely contains it
+// names another adapter ("Ethernet 2" for "Ethernet"), possibly the uplink. The device is the
+// text between the list number's "." and " ("; absent when that cut fails or nothing matches.
 std::optional<QString> capture_device_for_alias(const QString& tshark_output, const QString& alias);
 
 // "host {ip}", or with the ports (digits only, 1–65535, each once, ascending)

@@ -4,6 +4,7 @@
 #include "services/child_process.h"
 
 #include <QProcess>
+#include <QStringDecoder>
 #include <algorithm>
 #include <string>
 
@@ -85,6 +86,11 @@ namespace {
 
 QString decode_bytes(const QByteArray& bytes, OutputDecoding decoding) {
 #ifdef Q_OS_WIN
+    if (decoding == OutputDecoding::Utf8OrConsole) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8(bytes);
+        return utf8.hasError() ? decode_code_page(bytes, CP_OEMCP) : text;
+    }
     if (decoding == OutputDecoding::Console) {
         return decode_code_page(bytes, CP_OEMCP);
     }

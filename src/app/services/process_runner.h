@@ -16,8 +16,10 @@ struct RunResult {
 };
 
 // How a child's output bytes become text. PowerShell is told to write UTF-8; every other
-// console program writes the OEM code page on Windows. Off Windows everything is UTF-8.
-enum class OutputDecoding { Console, Utf8 };
+// console program writes the OEM code page on Windows, except those that write UTF-8 whatever
+// the console's code page (tshark): Utf8OrConsole reads UTF-8 and falls back to the code page
+// only for bytes that are no valid UTF-8. Off Windows everything is UTF-8.
+enum class OutputDecoding { Console, Utf8, Utf8OrConsole };
 
 struct RunRequest {
     // A constructor rather than an aggregate: `RunRequest{args, 5}` without naming every member.

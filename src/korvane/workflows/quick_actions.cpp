@@ -99,16 +99,22 @@ void QuickActions::start_capture(const CaptureStart& build) {
         return;
     }
     lookup_running = true;
-    context.async.run(RunRequest({*tshark, u"-D"_s}, CAPTURE_LOOKUP_TIMEOUT_S), this,
-                      [this, build, wireshark, alias](const RunOutcome& outcome) {
-                          lookup_running = false;
-                          // A failed or timed-out list only means no device.
-                          const std::optional<QString> device =
-                              outcome.finished() && outcome.result.exit_code == 0
-                                  ? capture_device_for_alias(outcome.result.out, alias)
-                                  : std::nullopt;
-                          run_launch_step(context, [&] { return build(wireshark, device, alias); });
-                      });
+    // tshark writes its device list as UTF-8, whatever the console's code page.
+    const RunRequest lookup({*tshark, u"-D"_s}, CAPTURE_LOOKUP_TIMEOUT_S, QString(),
+                            OutputDecoding::Utf8OrConsole);
+    context.async.run(lookup, this, [this, build, wireshark, alias](const RunOutcome& outcome) {
+        lookup_running = false;
+        // A failed or timed-out list only means no device.
+        const std::optional<QString> device =
+            outcome.finished() && outcome.result.exit_code == 0
+                ? capture_device_for_alias(outcome.result.out, alias)
+                : std::nullopt;
+        if (!device) {
+            context.log(u"Wireshark: a(z) %1 adapter nincs a tshark eszközlistájában, a rögzítés "
+                        u"felület megadása nélkül indul"_s.arg(alias));
+        }
+        run_launch_step(context, [&] { return build(wireshark, device, alias); });
+    });
 }
 
 void QuickActions::quick_wireshark() {
