@@ -116,6 +116,15 @@ private Q_SLOTS:
         QTest::newRow("sweep prefix zero")
             << u"nmap"_s << uR"j({"host_ip":"10.66.66.1","prefix":0})j"_s << true
             << u"console C:\\Nmap\\nmap.exe [-sn|10.66.66.0/24] => Session Nmap sweep: Pi -> 10.66.66.0/24"_s;
+        QTest::newRow("sweep /32 as stored")
+            << u"nmap"_s << uR"j({"host_ip":"10.66.66.9","prefix":32})j"_s << true
+            << u"console C:\\Nmap\\nmap.exe [-sn|10.66.66.9/32] => Session Nmap sweep: Pi -> 10.66.66.9/32"_s;
+        QTest::newRow("sweep /4 as stored")
+            << u"nmap"_s << uR"j({"host_ip":"10.66.66.9","prefix":4})j"_s << true
+            << u"console C:\\Nmap\\nmap.exe [-sn|0.0.0.0/4] => Session Nmap sweep: Pi -> 0.0.0.0/4"_s;
+        QTest::newRow("sweep prefix out of range")
+            << u"nmap"_s << uR"j({"host_ip":"10.66.66.9","prefix":40})j"_s << true
+            << u"console C:\\Nmap\\nmap.exe [-sn|10.66.66.0/24] => Session Nmap sweep: Pi -> 10.66.66.0/24"_s;
         QTest::newRow("sweep without host")
             << u"nmap"_s << uR"j({"pool_start":"10.66.66.100"})j"_s << true
             << u"error: A sessionben nincs host IP mentve."_s;

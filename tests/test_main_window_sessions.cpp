@@ -95,6 +95,8 @@ Json lab_port_session(const QString& alias) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::deque<bool>)
+
 class TestMainWindowSessions : public QObject {
     Q_OBJECT
 
@@ -244,6 +246,61 @@ private Q_SLOTS:
         QVERIFY(rig.prompts().texts(u"warning"_s).isEmpty());
         QVERIFY(rig.prompts().texts(u"critical"_s).isEmpty());
         QVERIFY(rig.wizard_text().contains(u"• Lab fut: igen"_s));
+    }
+
+    // The Nmap sweep of a session runs unasked only on the network of the running lab; any
+    // other (a session saved on the office LAN) is asked about, No by default.
+    void session_sweep_asks_unless_the_lab_runs_on_its_network_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("lab_running");
+        QTest::addColumn<std::deque<bool>>("answers");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("swept");
+        QTest::newRow("the running lab's network")
+            << u"10.66.66.1"_s << true << std::deque<bool>{} << false << true;
+        QTest::newRow("no lab, declined")
+            << u"10.66.66.1"_s << false << std::deque<bool>{} << true << false;
+        QTest::newRow("another network than the lab's, declined")
+            << u"192.168.1.23"_s << true << std::deque<bool>{} << true << false;
+        QTest::newRow("no lab, accepted")
+            << u"192.168.1.23"_s << false << std::deque<bool>{true} << true << true;
+    }
+
+    void session_sweep_asks_unless_the_lab_runs_on_its_network() {
+        QFETCH(QString, host);
+        QFETCH(bool, lab_running);
+        QFETCH(std::deque<bool>, answers);
+        QFETCH(bool, asked);
+        QFETCH(bool, swept);
+        SessionRig rig;
+        Json session = lab_port_session(LAB);
+        session["host_ip"] = ss(host);
+        rig.write_sessions(Json{{"Labor", session}});
+        rig.build();
+        const QString nmap = rig.fx.test_env.path(u"bin/nmap.exe"_s);
+        write_bytes(nmap, "MZ");
+        rig.fx.window->context().tools.set(u"nmap"_s, nmap);
+        if (lab_running) {
+            QVERIFY(rig.fx.select_adapter(LAB));
+            rig.fx.ui().chk_dhcp->setChecked(false);
+            QVERIFY(rig.fx.outcome([&rig](ActionDone done) {
+                rig.fx.controller().start_lab(std::move(done));
+            }) == std::optional(true));
+        }
+        QVERIFY(rig.select_session(u"Labor"_s));
+        rig.prompts().answers = answers;
+
+        rig.click("btn_session_nmap");
+        const QString network = host.section(u'.', 0, 2) + u".0/24"_s;
+        QCOMPARE(!rig.prompts().texts(u"question"_s).filter(network).isEmpty(), asked);
+        const auto& launches = rig.fx.test_env.launcher->launches;
+        QCOMPARE(launches.size(), std::size_t(swept ? 1 : 0));
+        if (swept) {
+            QVERIFY(launches.front().args.contains(network));
+        } else {
+            QVERIFY(rig.fx.log_messages().contains(u"Session Nmap sweep kihagyva: Labor -> "_s +
+                                                   network));
+        }
     }
 
     // A load logs the lease auto-refresh only when it changes it.

@@ -158,12 +158,26 @@ LaunchPlan session_quick_nmap_sweep_plan(const QString& name, const Json& sessio
     if (host.isEmpty()) {
         throw Error(u"A sessionben nincs host IP mentve."_s);
     }
-    const quint32 address = *parse_ipv4(checked_target_ip(host));
-    const qint64 stored_prefix = session_number(session, "prefix").value_or(0);
-    const int prefix = stored_prefix == 0 ? 24 : clamp_lab_prefix(stored_prefix);
-    const QString network = lab_subnet(address, prefix);
+    checked_target_ip(host);
+    const QString network = session_sweep_network(session);
     return nmap_sweep_plan(nmap, network, windows,
                            u"Session Nmap sweep: %1 -> %2"_s.arg(name, network));
+}
+
+QString session_sweep_network(const Json& session) {
+    const std::optional<quint32> address = parse_ipv4(session_text(session, "host_ip"));
+    if (!address) {
+        return {};
+    }
+    // The stored prefix as it is: a /32 session sweeps its one address, not a /30.
+    const qint64 stored = session_number(session, "prefix").value_or(0);
+    const int prefix = stored >= 1 && stored <= 32 ? static_cast<int>(stored) : 24;
+    return network_text(Ipv4Network{network_address(*address, prefix), prefix});
+}
+
+QString session_sweep_question(const QString& network) {
+    return u"A(z) %1 hálózaton most nem fut lab: lehet, hogy a helyi (irodai) hálózat. "
+           u"Biztosan végigpásztázod Nmap-pel?"_s.arg(network);
 }
 
 QString session_wireshark_log_line(const QString& name, const QString& alias) {

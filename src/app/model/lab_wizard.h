@@ -55,9 +55,14 @@ LaunchStep wizard_quick_ssh_plan(const QString& effective_target);
 // warning box.
 LaunchPlan session_quick_ssh_plan(const QString& name, const Json& session);
 LaunchPlan session_quick_sftp_plan(const QString& name, const Json& session);
-// Ping sweep of the session's network: host_ip with its prefix (24 when missing or 0).
+// Ping sweep of the session's network (session_sweep_network).
 LaunchPlan session_quick_nmap_sweep_plan(const QString& name, const Json& session,
                                          const std::optional<QString>& nmap_path, bool windows);
+// The network a session's sweep covers: host_ip with its stored prefix as it is (24 when it is
+// missing, 0 or not 1–32), host bits cleared; empty without a valid host address.
+QString session_sweep_network(const Json& session);
+// The question before a sweep of a network no lab runs on (the answer defaults to No).
+QString session_sweep_question(const QString& network);
 // "Session Wireshark kérés: {name}[ (adapter: {alias})]".
 QString session_wireshark_log_line(const QString& name, const QString& alias);
 

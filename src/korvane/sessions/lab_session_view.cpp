@@ -1,7 +1,5 @@
 #include "sessions/lab_session_view.h"
 
-#include "sessions/lab_session_choice.h"
-
 #include "base/error.h"
 #include "devices/devices_controller.h"
 #include "devices/session_target.h"
@@ -9,7 +7,10 @@
 #include "kit/launch_steps.h"
 #include "kit/widgets.h"
 #include "lab/lab_controller.h"
+#include "model/ipv4.h"
 #include "model/lab_wizard.h"
+#include "model/quick_actions.h"
+#include "sessions/lab_session_choice.h"
 
 #include <QDir>
 #include <QFile>
@@ -458,9 +459,30 @@ void LabSessionView::session_quick_nmap_sweep() {
     }
     const std::optional<QString> nmap = context.tools.get(u"nmap"_s);
     const bool windows = context.env.platform->is_windows();
-    run_launch_step(context, [&] {
-        return session_quick_nmap_sweep_plan(selected->name, selected->record, nmap, windows);
-    });
+    std::optional<LaunchPlan> plan;
+    try {
+        plan = session_quick_nmap_sweep_plan(selected->name, selected->record, nmap, windows);
+    } catch (const std::exception& error) {
+        context.env.prompts->warning(error_text(error));
+        return;
+    }
+    // A session saved on another network (the office LAN) is swept only when asked for.
+    const QString network = session_sweep_network(selected->record);
+    if (!lab_runs_on(network) && !context.env.prompts->question(session_sweep_question(network))) {
+        context.log(u"Session Nmap sweep kihagyva: %1 -> %2"_s.arg(selected->name, network));
+        return;
+    }
+    run_launch_step(context, [&] { return LaunchStep(*plan); });
+}
+
+bool LabSessionView::lab_runs_on(const QString& network) const {
+    const std::optional<LabSettings>& running = lab.state().running_lab;
+    if (!lab.state().status.lab_running || !running) {
+        return false;
+    }
+    const LabValidation validation = validate_inputs(running->form);
+    return validation.ok() &&
+           network == lab_subnet(*parse_ipv4(validation.inputs->host), validation.inputs->prefix);
 }
 
 } // namespace korvane

@@ -72,6 +72,8 @@ private:
     bool save_lab_sessions(const QString& failure_prefix);
     LabSessionSource snapshot_source() const;
     void apply_session_to_lab(const LabSession& session);
+    // A lab runs now and serves exactly this network ("10.66.66.0/24").
+    bool lab_runs_on(const QString& network) const;
     QString now() const;
 
     AppContext& context;
