@@ -95,7 +95,10 @@ struct DevicesRig {
         return *find_widget<SessionTarget>(*window, u"session_target"_s);
     }
     template <class T> T* widget(const char* name) const { return fx.widget<T>(name); }
-    QTableWidget* leases() const { return widget<QTableWidget>("tbl"); }
+    QTableView* leases() const { return widget<QTableView>("tbl"); }
+    QString lease_cell(int row, int column) const {
+        return leases()->model()->index(row, column).data().toString();
+    }
     QTableWidget* discovery() const { return widget<QTableWidget>("tbl_disc"); }
     QTableWidget* reservations() const { return widget<QTableWidget>("tbl_res"); }
     QTableView* devices() const { return widget<QTableView>("tbl_devices"); }
@@ -166,15 +169,15 @@ private Q_SLOTS:
     void lease_appears_at_the_next_poll_and_stays_selected() {
         DevicesRig rig;
         rig.build();
-        QCOMPARE(rig.leases()->item(0, 0)->text(), LEASES_PLACEHOLDER);
+        QCOMPARE(rig.lease_cell(0, 0), LEASES_PLACEHOLDER);
         rig.start_lab();
         QTRY_VERIFY(rig.lease_written());
 
         QSignalSpy ticks(rig.poll_timer(), &QTimer::timeout);
         QVERIFY(ticks.wait(5000));
         // The poll's query runs on the runner: the table follows once it has answered.
-        QTRY_COMPARE(rig.leases()->item(0, 0)->text(), u"fake-client"_s);
-        QCOMPARE(rig.leases()->rowCount(), 1);
+        QTRY_COMPARE(rig.lease_cell(0, 0), u"fake-client"_s);
+        QCOMPARE(rig.leases()->model()->rowCount(), 1);
         QCOMPARE(row_texts(*rig.leases()->model(), 0).mid(0, 3),
                  (QStringList{u"fake-client"_s, LEASE_IP, LEASE_MAC}));
         QCOMPARE(rig.widget<QLabel>("lbl_leases_hint")->text(),
@@ -182,7 +185,8 @@ private Q_SLOTS:
 
         click_row(rig.leases(), 0);
         QCOMPARE(rig.controller().selected_lease().ip, LEASE_IP);
-        QSignalSpy selection(rig.leases(), &QTableWidget::itemSelectionChanged);
+        QSignalSpy selection(rig.leases()->selectionModel(),
+                             &QItemSelectionModel::selectionChanged);
         QVERIFY(ticks.wait(5000));
         QVERIFY(ticks.wait(5000));
         QCOMPARE(rig.controller().selected_lease().ip, LEASE_IP);
@@ -205,7 +209,7 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.log().filter(fault).size(), 1);
         QVERIFY(ticks.wait(5000));
         QCOMPARE(rig.log().filter(fault).size(), 1);
-        QCOMPARE(rig.leases()->rowCount(), 1);
+        QCOMPARE(rig.leases()->model()->rowCount(), 1);
 
         rig.click("btn_refresh_leases");
         QCOMPARE(rig.log().filter(fault).size(), 2);
@@ -224,7 +228,7 @@ private Q_SLOTS:
 
         rig.fx.controller().stop_lab();
         QTRY_VERIFY(!rig.fx.state().status.lab_running);
-        QTRY_COMPARE(rig.leases()->item(0, 0)->text(), LEASES_PLACEHOLDER);
+        QTRY_COMPARE(rig.lease_cell(0, 0), LEASES_PLACEHOLDER);
         QVERIFY(rig.controller().selected_lease().ip.isEmpty());
     }
 
@@ -234,13 +238,13 @@ private Q_SLOTS:
         rig.arp_text += u"  10.66.66.100          02-4b-56-00-00-01     dynamic\n"_s;
         rig.build();
         rig.start_lab();
-        QTRY_COMPARE(rig.leases()->item(0, 1)->text(), LEASE_IP);
+        QTRY_COMPARE(rig.lease_cell(0, 1), LEASE_IP);
         rig.fill_form(u"cam"_s, u"00:1b:21:00:00:01"_s, u"10.66.66.110"_s);
         rig.click("btn_res_save");
         rig.discover();
 
         QCOMPARE(all_rows(*rig.discovery()->model()).size(), 3);
-        const QString lease_end = rig.leases()->item(0, 3)->text();
+        const QString lease_end = rig.lease_cell(0, 3);
         const QString seen = rig.discovery()->item(0, 5)->text();
         QVERIFY(!seen.isEmpty());
         const QList<QStringList> expected{

@@ -78,15 +78,27 @@ std::vector<DeviceRow> merge_device_rows(const std::vector<DeviceRow>& rows_in_b
             current.note = row.note;
         }
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const DeviceRow& a, const DeviceRow& b) {
-        const quint32 address_a = sort_address(a.ip);
-        const quint32 address_b = sort_address(b.ip);
-        if (address_a != address_b) {
-            return address_a < address_b;
+    // Each address parsed once: thousands of leases sort in a few milliseconds.
+    std::vector<std::pair<quint32, const DeviceRow*>> order;
+    order.reserve(kept.size());
+    for (const DeviceRow& row : kept) {
+        order.emplace_back(sort_address(row.ip), &row);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) {
+            return a.first < b.first;
         }
-        return a.source != b.source ? a.source < b.source : a.mac < b.mac;
+        const DeviceRow& row_a = *a.second;
+        const DeviceRow& row_b = *b.second;
+        return row_a.source != row_b.source ? row_a.source < row_b.source
+                                            : row_a.mac < row_b.mac;
     });
-    return kept;
+    std::vector<DeviceRow> sorted;
+    sorted.reserve(order.size());
+    for (const auto& [address, row] : order) {
+        sorted.push_back(*row);
+    }
+    return sorted;
 }
 
 } // namespace korvane

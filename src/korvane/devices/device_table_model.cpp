@@ -56,7 +56,12 @@ QString cell_text(const DeviceRow& row, int column) {
 } // namespace
 
 DeviceTableModel::DeviceTableModel(QObject* parent)
-    : QAbstractTableModel(parent) {}
+    : PlaceholderTableModel(DEVICES_PLACEHOLDER,
+                            {QStringLiteral("Állapot"), QStringLiteral("Forrás"),
+                             QStringLiteral("Hostnév"), QStringLiteral("IP cím"),
+                             QStringLiteral("MAC cím"), QStringLiteral("Gyártó"),
+                             QStringLiteral("Megjegyzés")},
+                            parent) {}
 
 void DeviceTableModel::set_rows(std::vector<DeviceRow> rows) {
     beginResetModel();
@@ -64,34 +69,7 @@ void DeviceTableModel::set_rows(std::vector<DeviceRow> rows) {
     endResetModel();
 }
 
-int DeviceTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : std::max<int>(1, int(devices.size()));
-}
-
-int DeviceTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
-QVariant DeviceTableModel::placeholder_data(const QModelIndex& index, int role) const {
-    if (index.column() != 0) {
-        return {};
-    }
-    if (role == Qt::DisplayRole) {
-        return DEVICES_PLACEHOLDER;
-    }
-    if (role == Qt::TextAlignmentRole) {
-        return int(Qt::AlignCenter);
-    }
-    return {};
-}
-
-QVariant DeviceTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid()) {
-        return {};
-    }
-    if (devices.empty()) {
-        return placeholder_data(index, role);
-    }
+QVariant DeviceTableModel::row_data(const QModelIndex& index, int role) const {
     const DeviceRow& row = devices[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
@@ -112,27 +90,6 @@ QVariant DeviceTableModel::data(const QModelIndex& index, int role) const {
     default:
         return {};
     }
-}
-
-QVariant DeviceTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
-        return QAbstractTableModel::headerData(section, orientation, role);
-    }
-    static const QStringList titles{QStringLiteral("Állapot"),   QStringLiteral("Forrás"),
-                                    QStringLiteral("Hostnév"),   QStringLiteral("IP cím"),
-                                    QStringLiteral("MAC cím"),   QStringLiteral("Gyártó"),
-                                    QStringLiteral("Megjegyzés")};
-    return titles.value(section);
-}
-
-Qt::ItemFlags DeviceTableModel::flags(const QModelIndex& index) const {
-    if (!index.isValid()) {
-        return Qt::NoItemFlags;
-    }
-    if (devices.empty()) {
-        return Qt::ItemIsEnabled;
-    }
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
 } // namespace korvane

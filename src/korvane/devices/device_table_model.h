@@ -1,15 +1,15 @@
 #pragma once
 
+#include "devices/placeholder_table_model.h"
 #include "model/devices.h"
 
-#include <QAbstractTableModel>
 #include <vector>
 
 namespace korvane {
 
 // The unified device table: one row per merged device, or one placeholder row that cannot be
 // selected when there is none.
-class DeviceTableModel : public QAbstractTableModel {
+class DeviceTableModel : public PlaceholderTableModel {
     Q_OBJECT
 
 public:
@@ -19,17 +19,12 @@ public:
 
     void set_rows(std::vector<DeviceRow> rows);
     const std::vector<DeviceRow>& rows() const { return devices; }
-    bool shows_placeholder() const { return devices.empty(); }
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
+protected:
+    int row_count() const override { return int(devices.size()); }
+    QVariant row_data(const QModelIndex& index, int role) const override;
 
 private:
-    QVariant placeholder_data(const QModelIndex& index, int role) const;
-
     std::vector<DeviceRow> devices;
 };
 

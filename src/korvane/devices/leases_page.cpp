@@ -1,6 +1,7 @@
 #include "devices/leases_page.h"
 
 #include "devices/device_table_model.h"
+#include "devices/lease_table_model.h"
 #include "kit/app_context.h"
 #include "kit/widgets.h"
 #include "model/mac_address.h"
@@ -35,9 +36,6 @@ const QString HINT_EMPTY_STYLE =
 constexpr int LEASE_ROW_HEIGHT = 28;
 constexpr int DEVICE_ROW_HEIGHT = 26;
 
-struct lease_column {
-    static constexpr int hostname = 0, ip = 1, mac = 2;
-};
 struct discovery_column {
     static constexpr int hostname = 1, ip = 2, mac = 3;
 };
@@ -71,6 +69,8 @@ void style_table(QTableView* table, int row_height, int stretch_column) {
     QHeaderView* header = table->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(stretch_column, QHeaderView::Stretch);
+    // Columns fit the rows on screen: measuring every row of thousands of leases would stall.
+    header->setResizeContentsPrecision(0);
 }
 
 QTableWidget* device_page_table(const char* name, const QStringList& headers, int row_height,
@@ -207,15 +207,20 @@ void LeasesPage::redraw() {
 void LeasesPage::build_leases_panel(QVBoxLayout* layout) {
     auto* panel = new Panel(QStringLiteral("DHCP kiosztások / bérletek"));
     lbl_leases_hint = named(wrapped_label(QString()), "lbl_leases_hint");
-    tbl = device_page_table("tbl",
-                            {QStringLiteral("Hostnév"), QStringLiteral("IP cím"),
-                             QStringLiteral("MAC cím"), QStringLiteral("Lejárat")},
-                            LEASE_ROW_HEIGHT, lease_column::hostname, 220);
+    lease_model = new LeaseTableModel(this);
+    tbl = named(new QTableView(), "tbl");
+    tbl->setModel(lease_model);
+    style_table(tbl, LEASE_ROW_HEIGHT, LeaseTableModel::Hostname);
+    tbl->setMinimumHeight(220);
     panel->body->addWidget(lbl_leases_hint);
     panel->body->addWidget(tbl, 1);
     layout->addWidget(panel, 1);
-    connect(tbl, &QTableWidget::currentCellChanged, this,
-            [this](int row) { devices.select_lease(device_of_row<lease_column>(tbl, row)); });
+    connect(tbl->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                const bool lease = current.isValid() && !lease_model->shows_placeholder();
+                const LeaseRow chosen = lease ? lease_model->rows().at(current.row()) : LeaseRow{};
+                devices.select_lease({chosen.ip, chosen.mac, chosen.hostname});
+            });
 }
 
 void LeasesPage::build_devices_panel(QVBoxLayout* layout) {
@@ -378,19 +383,15 @@ void LeasesPage::build_actions_panel(QVBoxLayout* layout) {
 // ---- Drawing ----
 
 void LeasesPage::draw_leases() {
-    const SelectedDevice& previous = devices.selected_lease();
-    const QList<LeaseRow>& leases = devices.lease_rows();
-    const QSignalBlocker blocker(tbl);
-    clear_table(tbl);
+    const SelectedDevice previous = devices.selected_lease();
     show_hint(lbl_leases_hint, devices.lease_hint());
-    if (leases.isEmpty()) {
-        show_placeholder(tbl, LEASES_PLACEHOLDER);
+    lease_model->set_rows(devices.lease_rows());
+    tbl->clearSpans();
+    if (lease_model->shows_placeholder()) {
+        tbl->setSpan(0, 0, 1, LeaseTableModel::ColumnCount);
         return;
     }
-    for (const LeaseRow& lease : leases) {
-        append_row(tbl, {lease.hostname, lease.ip, lease.mac, lease.lease_end});
-    }
-    reselect(tbl, row_identities(leases), {previous.ip, previous.mac});
+    reselect(tbl, row_identities(lease_model->rows()), {previous.ip, previous.mac});
 }
 
 void LeasesPage::draw_devices() {
