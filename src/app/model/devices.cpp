@@ -90,8 +90,7 @@ std::vector<DeviceRow> merge_device_rows(const std::vector<DeviceRow>& rows_in_b
         }
         const DeviceRow& row_a = *a.second;
         const DeviceRow& row_b = *b.second;
-        return row_a.source != row_b.source ? row_a.source < row_b.source
-                                            : row_a.mac < row_b.mac;
+        return row_a.source != row_b.source ? row_a.source < row_b.source : row_a.mac < row_b.mac;
     });
     std::vector<DeviceRow> sorted;
     sorted.reserve(order.size());
