@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QTemporaryDir sandbox;
     const QString app_root = sandbox.filePath(QStringLiteral("install/app"));
     const Json catalog = catalog_or_default(fuzzing::bytes_of(data, size));
-    const Json tools = json_array(catalog, "tools");
+    const std::vector<ToolDef> tools = catalog_tool_defs(catalog);
 
     auto platform = std::make_shared<Platform>();
     platform->windows = false;
@@ -21,11 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ToolManager manager(app_root, JsonStore(app_root + QStringLiteral("/tool_paths.json")),
                         std::move(seams));
     manager.set_catalog(tools);
-    for (const Json& entry : tools) {
-        const QString id = tool_text(entry, "id");
-        tool_display_name(entry);
-        find_tool(tools, id);
-        manager.validate(id, entry);
+    for (const ToolDef& def : tools) {
+        tool_display_name(def);
+        find_tool(tools, def.id);
+        manager.validate(def.id, def);
     }
     FUZZ_CHECK(
         QDir(sandbox.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden) ==

@@ -239,7 +239,8 @@ private Q_SLOTS:
             {"id": "wireshark", "name": "wireshark", "category": "", "level": "recommended",
              "exe_name": "Wireshark.exe", "path": "", "exists": false,
              "default_dir": "C:\\Korvane\\tools\\wireshark"}])"));
-        JSON_COMPARE(diag_tool_rows(Json::object(), sample_tool_locator()), Json::array());
+        JSON_COMPARE(diag_tool_rows(tool_defs_from_json(Json::object()), sample_tool_locator()),
+                     Json::array());
     }
 
     void summary_data() {

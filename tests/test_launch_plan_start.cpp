@@ -35,7 +35,8 @@ struct Fixture {
                                    return QString();
                                }}) {
         te.platform->system_dir = u"C:\\Windows\\System32"_s;
-        tools.set_catalog(Json::array({{{"id", "putty"}, {"exe_name", "putty.exe"}}}));
+        tools.set_catalog(
+            tool_defs_from_json(Json::array({{{"id", "putty"}, {"exe_name", "putty.exe"}}})));
     }
 
     TestEnvironment te;

@@ -69,11 +69,11 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(SHIPPED_CATALOG, te.paths->catalog_path));
         MainWindow window(te.env());
 
-        const Json tools = json_array(window.context().documents.catalog, "tools");
+        const std::vector<ToolDef> tools = catalog_tool_defs(window.context().documents.catalog);
         QVERIFY(tools.size() >= 16);
         QVERIFY(QFileInfo::exists(te.path(QStringLiteral("tools/README.txt"))));
-        for (const Json& entry : tools) {
-            const QString id = tool_text(entry, "id");
+        for (const ToolDef& def : tools) {
+            const QString& id = def.id;
             const QString marker = te.path(QStringLiteral("tools/%1/%2").arg(id, TOOL_MARKER_FILE));
             QVERIFY2(QFileInfo::exists(marker), qPrintable(id));
         }
@@ -86,33 +86,46 @@ private Q_SLOTS:
     void shipped_catalog_serves_every_reader() {
         QFile file(SHIPPED_CATALOG);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const Json tools = json_array(parse_document(file.readAll().toStdString()), "tools");
+        const Json entries = json_array(parse_document(file.readAll().toStdString()), "tools");
+        const std::vector<ToolDef> tools = tool_defs_from_json(entries);
+        const auto text_of = [](const CatalogText& value) {
+            const QString* text = std::get_if<QString>(&value);
+            return text ? *text : QString();
+        };
         QSet<QString> ids;
-        for (const Json& entry : tools) {
-            const QString id = tool_text(entry, "id");
+        for (size_t index = 0; index < tools.size(); ++index) {
+            const ToolDef& def = tools[index];
+            const QString& id = def.id;
             QVERIFY2(!id.isEmpty() && !ids.contains(id), qPrintable(id));
             ids.insert(id);
-            for (const char* key : {"name", "category", "exe_name", "description", "purpose"}) {
-                QVERIFY2(!tool_text(entry, key).isEmpty(),
-                         qPrintable(id + QLatin1Char(' ') + QLatin1String(key)));
+            const std::pair<const char*, QString> texts[] = {
+                {"name", def.name.value_or(QString())},
+                {"category", trimmed_or_empty(def.category)},
+                {"exe_name", trimmed_or_empty(def.exe_name)},
+                {"description", text_of(def.description)},
+                {"purpose", text_of(def.purpose)}};
+            for (const auto& [key, text] : texts) {
+                QVERIFY2(!text.isEmpty(), qPrintable(id + QLatin1Char(' ') + QLatin1String(key)));
             }
-            const QString level = tool_text(entry, "level");
+            // The file states every level; the reader's default would hide a missing one.
+            const QString level = json_text(entries[index], "level").trimmed();
             QVERIFY2(level == QStringLiteral("recommended") || level == QStringLiteral("advanced"),
                      qPrintable(id));
-            for (const char* key : {"homepage", "download_page"}) {
-                QVERIFY2(tool_text(entry, key).startsWith(QStringLiteral("https://")),
+            const std::pair<const char*, QString> addresses[] = {
+                {"homepage", trimmed_or_empty(def.homepage)}, {"download_page", def.download_page}};
+            for (const auto& [key, address] : addresses) {
+                QVERIFY2(address.startsWith(QStringLiteral("https://")),
                          qPrintable(id + QLatin1Char(' ') + QLatin1String(key)));
             }
-            const bool batch = tool_text(entry, "exe_name").endsWith(QStringLiteral(".bat"));
-            QVERIFY2(batch || !ToolManager::_expected_keywords(id, entry).isEmpty(),
-                     qPrintable(id));
+            const bool batch = trimmed_or_empty(def.exe_name).endsWith(QStringLiteral(".bat"));
+            QVERIFY2(batch || !ToolManager::_expected_keywords(id, def).isEmpty(), qPrintable(id));
         }
         for (const char* id : {"opendhcpserver", "putty", "winscp", "wireshark", "tshark", "nmap",
                                "tftpd64", "tcpview", "vlc", "vncviewer", "esptool", "mqttx",
                                "openvpn_gui", "openvpn_cli", "openssl_cli", "easyrsa_batch"}) {
             QVERIFY2(ids.contains(QString::fromLatin1(id)), id);
         }
-        QCOMPARE(tool_text(find_tool(tools, QStringLiteral("opendhcpserver")), "exe_name"),
+        QCOMPARE(find_tool(tools, QStringLiteral("opendhcpserver")).value().exe_name,
                  QStringLiteral("dhcpsrv.exe"));
     }
 
@@ -136,7 +149,7 @@ private Q_SLOTS:
     void tool_display_name_takes_the_first_non_empty() {
         QFETCH(QString, entry);
         QFETCH(QString, expected);
-        QCOMPARE(tool_display_name(Json::parse(entry.toStdString())), expected);
+        QCOMPARE(tool_display_name(tool_def_from_json(Json::parse(entry.toStdString()))), expected);
     }
 
     void tool_by_id_matches_trimmed_ids() {
@@ -145,9 +158,9 @@ private Q_SLOTS:
                                        {{"id", " nmap "}, {"name", "first"}},
                                        {{"id", "nmap"}, {"name", "second"}}}));
         const MainWindow window(te.env());
-        QCOMPARE(json_text(tool_library(window).tool_by_id(QStringLiteral("nmap ")), "name"),
+        QCOMPARE(tool_library(window).tool_by_id(QStringLiteral("nmap ")).name,
                  QStringLiteral("first"));
-        QVERIFY(tool_library(window).tool_by_id(QStringLiteral("putty")) == Json::object());
+        QVERIFY(tool_library(window).tool_by_id(QStringLiteral("putty")) == ToolDef{});
     }
 
     void refresh_tools_fills_the_list_and_selects_the_first_row() {
@@ -167,10 +180,9 @@ private Q_SLOTS:
         QCOMPARE(list.count(), 2);
         QCOMPARE(list.currentRow(), 0);
         QVERIFY(page.current_tool() ==
-                json_array(window.context().documents.catalog, "tools").at(0));
+                tool_def_from_json(json_array(window.context().documents.catalog, "tools").at(0)));
         list.setCurrentRow(1);
-        QCOMPARE(tool_text(page.current_tool().value(), "name"),
-                 QStringLiteral("Azonosító nélkül"));
+        QCOMPARE(page.current_tool().value().name, QStringLiteral("Azonosító nélkül"));
         list.setCurrentItem(nullptr);
         QVERIFY(!page.current_tool());
         page.set_tool_list(nullptr);

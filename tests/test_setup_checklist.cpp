@@ -206,9 +206,12 @@ private Q_SLOTS:
 
     void tool_levels_are_counted() {
         SetupToolSummary summary;
-        count_setup_tool(summary, Json::parse(R"({"id": "a", "level": " advanced "})"), true);
-        count_setup_tool(summary, Json::parse(R"({"id": "b", "level": "Advanced"})"), true);
-        count_setup_tool(summary, Json::parse(R"({"id": "c"})"), false);
+        count_setup_tool(summary,
+                         tool_def_from_json(Json::parse(R"({"id": "a", "level": " advanced "})")),
+                         true);
+        count_setup_tool(
+            summary, tool_def_from_json(Json::parse(R"({"id": "b", "level": "Advanced"})")), true);
+        count_setup_tool(summary, tool_def_from_json(Json::parse(R"({"id": "c"})")), false);
         QCOMPARE(summary, (SetupToolSummary{1, 2, 1, 1}));
     }
 

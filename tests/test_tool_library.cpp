@@ -50,7 +50,7 @@ private Q_SLOTS:
     }
     void list_rows() {
         QFETCH(JsonCase, def_case);
-        const Json& def = def_case.value;
+        const ToolDef def = tool_def_from_json(def_case.value);
         QFETCH(std::optional<QString>, resolved);
         QFETCH(QString, text);
         QFETCH(QString, colour);
@@ -71,7 +71,7 @@ private Q_SLOTS:
     }
     void level_label() {
         QFETCH(JsonCase, def_case);
-        const Json& def = def_case.value;
+        const ToolDef def = tool_def_from_json(def_case.value);
         QFETCH(QString, label);
         QCOMPARE(tool_level_label(def), label);
     }
@@ -102,7 +102,7 @@ private Q_SLOTS:
     }
     void description() {
         QFETCH(JsonCase, def_case);
-        const Json& def = def_case.value;
+        const ToolDef def = tool_def_from_json(def_case.value);
         QFETCH(QString, text);
         QCOMPARE(tool_desc_text(def), text);
     }
@@ -148,7 +148,7 @@ private Q_SLOTS:
     }
     void download_address_falls_back_to_home_page() {
         QFETCH(JsonCase, def_case);
-        const Json& def = def_case.value;
+        const ToolDef def = tool_def_from_json(def_case.value);
         QFETCH(QString, shown);
         QFETCH(QString, opened);
         QFETCH(QString, home);
@@ -176,11 +176,11 @@ private Q_SLOTS:
     }
 
     void details_text() {
-        const Json def{{"id", "putty"},
-                       {"name", "PuTTY"},
-                       {"exe_name", " putty.exe "},
-                       {"homepage", "https://www.putty.org/"},
-                       {"purpose", {"SSH"}}};
+        const ToolDef def = tool_def_from_json({{"id", "putty"},
+                                                {"name", "PuTTY"},
+                                                {"exe_name", " putty.exe "},
+                                                {"homepage", "https://www.putty.org/"},
+                                                {"purpose", {"SSH"}}});
         const ToolDetailsInput input{std::nullopt, QString(), u"unknown"_s, FOLDER,
                                      FOLDER + u"/putty.exe"_s};
         QCOMPARE(tool_details_text(def, input),
@@ -194,7 +194,8 @@ private Q_SLOTS:
 
         const ToolDetailsInput found{FOLDER + u"/putty.exe"_s, u"0.81"_s, u"ok"_s, FOLDER,
                                      FOLDER + u"/putty.exe"_s};
-        const QStringList lines = tool_details_text(Json{{"id", "x"}}, found).split(u'\n');
+        const QStringList lines =
+            tool_details_text(tool_def_from_json({{"id", "x"}}), found).split(u'\n');
         QCOMPARE(lines.mid(2, 7), (QStringList{u"EXE: -"_s, u"Kategória: -"_s,
                                                u"Hivatalos oldal: -"_s, u"Letöltési oldal: -"_s,
                                                u"Beállított útvonal: /app/tools/putty/putty.exe"_s,
@@ -204,13 +205,13 @@ private Q_SLOTS:
     }
 
     void install_text() {
-        const Json full{{"id", "putty"},
-                        {"name", "PuTTY"},
-                        {"exe_name", "putty.exe"},
-                        {"level", "advanced"},
-                        {"download_page", "https://d.example/"},
-                        {"package_hint", " 64-bit MSI "},
-                        {"install_hint", "Telepítő után másold."}};
+        const ToolDef full = tool_def_from_json({{"id", "putty"},
+                                                 {"name", "PuTTY"},
+                                                 {"exe_name", "putty.exe"},
+                                                 {"level", "advanced"},
+                                                 {"download_page", "https://d.example/"},
+                                                 {"package_hint", " 64-bit MSI "},
+                                                 {"install_hint", "Telepítő után másold."}});
         QCOMPARE(tool_install_text(full, FOLDER + u"/putty.exe"_s, FOLDER),
                  u"Eszköz: PuTTY\nBesorolás: Haladó\nVárt fájl: putty.exe\n"
                  u"Állapot: Telepítve / elérhető\nTools mappa: /app/tools/putty\n\n"
@@ -226,7 +227,8 @@ private Q_SLOTS:
                  u"Letöltési oldal: https://d.example/\n"
                  u"Aktuális útvonal: /app/tools/putty/putty.exe"_s);
 
-        const QString bare = tool_install_text(Json{{"id", "x"}}, std::nullopt, FOLDER);
+        const QString bare =
+            tool_install_text(tool_def_from_json({{"id", "x"}}), std::nullopt, FOLDER);
         QVERIFY(bare.contains(u"\nVárt fájl: -\nÁllapot: Nincs beállítva / hiányzik\n"_s));
         QVERIFY(!bare.contains(u"Elvárt fő fájl név"_s));
         QVERIFY(bare.endsWith(u"gombbal.\n"_s));

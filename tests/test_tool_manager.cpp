@@ -69,7 +69,7 @@ struct Fixture {
                                    return variables.value(name);
                                }};
         ToolManager tools(te.root.path(), JsonStore(te.paths->tool_paths_path), std::move(seams));
-        tools.set_catalog(catalog);
+        tools.set_catalog(tool_defs_from_json(catalog));
         return tools;
     }
     QString path(const QString& relative) const { return QDir::cleanPath(te.path(relative)); }
@@ -172,11 +172,12 @@ private Q_SLOTS:
         };
         ToolManager tools(root, JsonStore(te.path(QStringLiteral("install/app/tool_paths.json"))),
                           std::move(seams));
-        tools.set_catalog(Json::array({{{"id", "../../outside/evil"}},
-                                       {{"id", "."}},
-                                       {{"id", " nmap "}, {"exe_name", "nmap.exe"}},
-                                       {{"id", "a/b"}},
-                                       {{"name", "no id at all"}}}));
+        tools.set_catalog(
+            tool_defs_from_json(Json::array({{{"id", "../../outside/evil"}},
+                                             {{"id", "."}},
+                                             {{"id", " nmap "}, {"exe_name", "nmap.exe"}},
+                                             {{"id", "a/b"}},
+                                             {{"name", "no id at all"}}})));
         QCOMPARE(QDir(te.root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("install")});
         QCOMPARE(QDir(root + QStringLiteral("/tools"))
@@ -419,7 +420,8 @@ private Q_SLOTS:
         QFETCH(QString, tool);
         QFETCH(QString, def);
         QFETCH(QStringList, expected);
-        const ToolDef entry = def.isEmpty() ? Json() : Json::parse(def.toStdString());
+        const ToolDef entry =
+            tool_def_from_json(def.isEmpty() ? Json() : Json::parse(def.toStdString()));
         QCOMPARE(ToolManager::_expected_keywords(tool, entry), expected);
     }
 
@@ -502,7 +504,8 @@ private Q_SLOTS:
         f.te.runner->handler = [&](const RunRequest&) {
             return RunResult{0, version, {}};
         };
-        const ToolDef entry = def.isEmpty() ? Json() : Json::parse(def.toStdString());
+        const ToolDef entry =
+            tool_def_from_json(def.isEmpty() ? Json() : Json::parse(def.toStdString()));
 
         const ToolValidation result = tools.validate(tool, entry);
 
@@ -521,9 +524,12 @@ private Q_SLOTS:
         Fixture f(true);
         const ToolManager tools = f.manager();
         QCOMPARE(tools.validate(QStringLiteral("tool")).exe_name, QStringLiteral("tool.exe"));
-        QCOMPARE(tools.validate(QStringLiteral("tool"), Json({{"exe_name", " t2.exe "}})).exe_name,
-                 QStringLiteral("t2.exe"));
-        QCOMPARE(tools.validate(QStringLiteral("tool"), Json({{"exe_name", " "}})).exe_name,
+        QCOMPARE(
+            tools.validate(QStringLiteral("tool"), tool_def_from_json({{"exe_name", " t2.exe "}}))
+                .exe_name,
+            QStringLiteral("t2.exe"));
+        QCOMPARE(tools.validate(QStringLiteral("tool"), tool_def_from_json({{"exe_name", " "}}))
+                     .exe_name,
                  QStringLiteral("tool.exe"));
     }
 

@@ -105,11 +105,11 @@ private Q_SLOTS:
     }
 
     void status_row_and_its_json() {
-        const Json def{{"id", " putty "},
-                       {"name", "PuTTY"},
-                       {"exe_name", " putty.exe "},
-                       {"level", "advanced"},
-                       {"description", "SSH kliens"}};
+        const ToolDef def = tool_def_from_json({{"id", " putty "},
+                                                {"name", "PuTTY"},
+                                                {"exe_name", " putty.exe "},
+                                                {"level", "advanced"},
+                                                {"description", "SSH kliens"}});
         const ToolStatusRow r = tool_status_row(
             def, validation(u"warn"_s, FOLDER + u"/other.exe"_s, {}, u" Fájl név eltér "_s),
             u"ok"_s, u"0.81"_s, FOLDER);

@@ -29,7 +29,8 @@ struct VersionFixture {
     QString exe = te.path(u"tools/putty/putty.exe"_s);
 
     VersionFixture() {
-        tools.set_catalog(Json::array({{{"id", "putty"}, {"exe_name", "putty.exe"}}}));
+        tools.set_catalog(
+            tool_defs_from_json(Json::array({{{"id", "putty"}, {"exe_name", "putty.exe"}}})));
         write_bytes(exe, MZ_BYTES);
         te.runner->handler = [this](const RunRequest&) {
             return RunResult{0, file_version, QString()};

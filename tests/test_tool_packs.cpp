@@ -27,12 +27,12 @@ Json named(const char* name, const Json& tools = Json::array()) {
     return Json{{"name", name}, {"tools", tools}};
 }
 
-const Json CATALOG = Json::array({
+const std::vector<ToolDef> CATALOG = tool_defs_from_json(Json::array({
     {{"id", "putty"}, {"name", "PuTTY"}, {"category", "Távoli elérés"}},
     {{"id", "nmap"}, {"name", "Nmap"}},
     {{"name", "Azonosító nélkül"}},
     {{"id", "wireshark"}, {"name", "Wireshark"}, {"category", " "}},
-});
+}));
 
 // What each preset adds to the "Alap" pack's tools.
 const QList<std::pair<QString, QStringList>> PRESET_NEEDS{

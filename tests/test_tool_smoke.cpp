@@ -28,7 +28,8 @@ struct ToolsFixture {
                       ToolManagerSeams{te.platform, te.runner, te.launcher, te.desktop}};
 
     ToolsFixture() {
-        tools.set_catalog(Json::array({{{"id", "nmap"}}, {{"id", "putty"}}, {{"id", "vlc"}}}));
+        tools.set_catalog(tool_defs_from_json(
+            Json::array({{{"id", "nmap"}}, {{"id", "putty"}}, {{"id", "vlc"}}})));
     }
     // The helper as the only program of the tool folder, under a name that picks its behaviour.
     QString install(const QString& tool_id, const QString& behaviour) {

@@ -52,7 +52,7 @@ struct Fixture {
                                {"exe_name", ss(tool_id(index) + u".exe"_s)},
                                {"category", "Teszt"}});
         }
-        tools.set_catalog(catalog);
+        tools.set_catalog(tool_defs_from_json(catalog));
         for (int index = 0; index < TOOL_COUNT; ++index) {
             write_bytes(exe(index), MZ_BYTES);
         }
@@ -63,7 +63,7 @@ struct Fixture {
     QString exe(int index) const { return tools.default_tool_path(tool_id(index)); }
     qsizetype runs() const { return te.runner->requests.size(); }
     ToolStatusScan scan(const Json& meta = Json::object()) {
-        return scan_tool_status(tools, cache, catalog, meta);
+        return scan_tool_status(tools, cache, tool_defs_from_json(catalog), meta);
     }
     // Runs of one rebuild.
     qsizetype runs_of_scan(const Json& meta = Json::object()) {
@@ -98,7 +98,8 @@ private Q_SLOTS:
         const ToolStatusScan first = f.scan();
         const ToolStatusScan cached = f.scan();
         ToolStatusCache fresh;
-        const ToolStatusScan uncached = scan_tool_status(f.tools, fresh, f.catalog, Json::object());
+        const ToolStatusScan uncached =
+            scan_tool_status(f.tools, fresh, tool_defs_from_json(f.catalog), Json::object());
         QVERIFY(cached.rows == first.rows);
         QVERIFY(cached.rows == uncached.rows);
         QVERIFY(cached.found_versions == uncached.found_versions);
@@ -210,8 +211,10 @@ private Q_SLOTS:
         Fixture f;
         QList<QFuture<ToolStatusScan>> scans;
         for (int worker = 0; worker < 4; ++worker) {
-            scans << QtConcurrent::run(
-                [&f] { return scan_tool_status(f.tools, f.cache, f.catalog, Json::object()); });
+            scans << QtConcurrent::run([&f] {
+                return scan_tool_status(f.tools, f.cache, tool_defs_from_json(f.catalog),
+                                        Json::object());
+            });
         }
         for (QFuture<ToolStatusScan>& scan : scans) {
             QCOMPARE(scan.result().rows.size(), size_t(TOOL_COUNT));
@@ -231,7 +234,8 @@ private Q_SLOTS:
         QFile::setPermissions(found, QFile::permissions(found) | QFileDevice::ExeOwner);
         f.catalog.push_back({{"id", "noexe"}});
 
-        const std::vector<ToolCheckItem> items = run_tool_check(f.tools, f.cache, f.catalog);
+        const std::vector<ToolCheckItem> items =
+            run_tool_check(f.tools, f.cache, tool_defs_from_json(f.catalog));
         QCOMPARE(items.size(), size_t(TOOL_COUNT + 1));
         QCOMPARE(items[1], (ToolCheckItem{tool_id(1), std::nullopt, false, QString()}));
         QCOMPARE(items[2].tool_id, tool_id(2));

@@ -33,7 +33,7 @@ NextStepInput ready_input() {
     NextStepInput input;
     input.required_tools = {u"putty"_s, u"nmap"_s};
     input.resolve = installed({u"putty"_s, u"nmap"_s});
-    input.catalog_tools = Json::parse(R"([{"id": "nmap", "name": "Nmap"}])");
+    input.catalog_tools = tool_defs_from_json(Json::parse(R"([{"id": "nmap", "name": "Nmap"}])"));
     input.lab_running = true;
     input.main_action_label = u"Web UI (HTTP)"_s;
     return input;

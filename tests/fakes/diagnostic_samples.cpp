@@ -16,13 +16,13 @@ Json address(const char* ip, int prefix) {
 
 } // namespace
 
-Json sample_tool_catalog() {
-    return Json::parse(R"([
+std::vector<ToolDef> sample_tool_catalog() {
+    return tool_defs_from_json(Json::parse(R"([
         {"id": "putty", "name": "PuTTY", "category": "ssh", "level": "core", "exe_name": "putty.exe"},
         {"id": " wireshark ", "exe_name": "Wireshark.exe"},
         "not a tool",
         {"id": "  ", "name": "No id"}
-    ])");
+    ])"));
 }
 
 ToolLocator sample_tool_locator() {

@@ -7,7 +7,7 @@ namespace korvane::testing {
 // A window read-out with every part of a diagnostic report filled, fixed paths and stamps.
 DiagnosticInput full_diagnostic_input();
 // The tool catalog behind it: PuTTY found, Wireshark missing, and two entries that are skipped.
-Json sample_tool_catalog();
+std::vector<ToolDef> sample_tool_catalog();
 ToolLocator sample_tool_locator();
 
 } // namespace korvane::testing

@@ -183,23 +183,20 @@ QList<QStringList> table_to_rows(const QList<QStringList>& cells, int column_cou
     return rows;
 }
 
-Json diag_tool_rows(const Json& catalog_tools, const ToolLocator& locator) {
+Json diag_tool_rows(const std::vector<ToolDef>& catalog_tools, const ToolLocator& locator) {
     Json rows = Json::array();
-    if (!catalog_tools.is_array()) {
-        return rows;
-    }
-    for (const Json& tool : catalog_tools) {
-        const QString id = json_text(tool, "id").trimmed();
-        if (!tool.is_object() || id.isEmpty()) {
+    for (const ToolDef& tool : catalog_tools) {
+        const QString& id = tool.id;
+        if (id.isEmpty()) {
             continue;
         }
         const std::optional<QString> path = locator.resolve(id);
-        const QString name = json_text(tool, "name").trimmed();
+        const QString name = tool.name.value_or(QString());
         rows.push_back(Json{{"id", ss(id)},
                             {"name", ss(name.isEmpty() ? id : name)},
-                            {"category", ss(json_text(tool, "category"))},
-                            {"level", ss(json_text(tool, "level", QStringLiteral("recommended")))},
-                            {"exe_name", ss(json_text(tool, "exe_name"))},
+                            {"category", ss(tool.category.value_or(QString()))},
+                            {"level", ss(tool.level)},
+                            {"exe_name", ss(tool.exe_name.value_or(QString()))},
                             {"path", ss(path.value_or(QString()))},
                             {"exists", path.has_value()},
                             {"default_dir", ss(locator.default_dir(id))}});

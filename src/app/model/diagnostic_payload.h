@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "model/adapter_link.h"
 #include "model/lab_form.h"
+#include "model/tool_catalog.h"
 
 #include <QList>
 #include <QString>
@@ -128,7 +129,7 @@ struct ToolLocator {
 
 // One row per catalog tool in catalog order: id, name, category, level, exe_name, path, exists,
 // default_dir. Entries that are not maps or have an empty id are skipped.
-Json diag_tool_rows(const Json& catalog_tools, const ToolLocator& locator);
+Json diag_tool_rows(const std::vector<ToolDef>& catalog_tools, const ToolLocator& locator);
 
 // The host, prefix and pool of the lab form as a saved record holds them: normalised when the
 // form validates, else the trimmed field texts and the spin box value.

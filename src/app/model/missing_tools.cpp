@@ -1,6 +1,5 @@
 #include "model/missing_tools.h"
 
-#include "model/tool_catalog.h"
 #include "model/tool_packs.h"
 #include "model/workflow_profiles.h"
 
@@ -32,8 +31,8 @@ QString action_tool(const WorkflowAction& action) {
 }
 
 QString missing_tool_line(const MissingToolsInput& input, const QString& tool_id) {
-    const ToolDef entry = find_tool(input.catalog_tools, tool_id);
-    const QString name = entry.empty() ? tool_id : tool_display_name(entry);
+    const std::optional<ToolDef> entry = find_tool(input.catalog_tools, tool_id);
+    const QString name = entry ? tool_display_name(*entry) : tool_id;
     return u"• %1  [%2]  -> %3"_s.arg(name, tool_id, input.tool_folder(tool_id));
 }
 

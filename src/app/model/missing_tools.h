@@ -2,6 +2,7 @@
 
 #include "base/json.h"
 #include "model/launch_plan.h"
+#include "model/tool_catalog.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,7 +19,7 @@ struct MissingToolsInput {
     QString pack_combo_text;
     QString preset_name; // the Lab page's preset ("Egyéni" when there is no preset combo)
     Json packs_data;
-    Json catalog_tools;
+    std::vector<ToolDef> catalog_tools;
     ToolPathLookup resolve;                             // the tool manager's get
     std::function<QString(const QString&)> tool_folder; // its default_tool_dir
 };

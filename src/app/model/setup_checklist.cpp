@@ -111,8 +111,8 @@ SetupCheckRow target_row(const QString& text) {
 
 } // namespace
 
-void count_setup_tool(SetupToolSummary& summary, const Json& def, bool available) {
-    const bool advanced = json_text(def, "level").trimmed() == u"advanced"_s;
+void count_setup_tool(SetupToolSummary& summary, const ToolDef& def, bool available) {
+    const bool advanced = def.level.trimmed() == u"advanced"_s;
     (advanced ? summary.advanced_total : summary.recommended_total) += 1;
     if (available) {
         (advanced ? summary.advanced_available : summary.recommended_available) += 1;

@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "model/card_state.h"
 #include "model/lab_state_view.h"
+#include "model/tool_catalog.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,7 +32,7 @@ struct SetupToolSummary {
     bool operator==(const SetupToolSummary&) const = default;
 };
 // Counts one catalog entry: advanced when its trimmed level is "advanced", recommended otherwise.
-void count_setup_tool(SetupToolSummary& summary, const Json& def, bool available);
+void count_setup_tool(SetupToolSummary& summary, const ToolDef& def, bool available);
 
 // What the checklist reads from the rest of the window.
 struct SetupInput {

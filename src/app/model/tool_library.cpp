@@ -15,19 +15,19 @@ const QString COLOUR_AVAILABLE = u"#22c55e"_s;
 const QString COLOUR_MISSING = u"#ef4444"_s;
 
 // The description fields in display order; an empty heading means none.
-const std::array<std::pair<const char*, const char*>, 8> DESCRIPTION_FIELDS{{
-    {"notes", ""},
-    {"description", ""},
-    {"purpose", "Mire jó"},
-    {"capabilities", "Mit tud"},
-    {"typical_use", "Tipikus használat"},
-    {"lab_workflow", "Mini lab példa"},
-    {"prerequisites", "Előfeltételek"},
-    {"safety_notes", "Figyelmeztetés / tipp"},
+const std::array<std::pair<CatalogText ToolDef::*, const char*>, 8> DESCRIPTION_FIELDS{{
+    {&ToolDef::notes, ""},
+    {&ToolDef::description, ""},
+    {&ToolDef::purpose, "Mire jó"},
+    {&ToolDef::capabilities, "Mit tud"},
+    {&ToolDef::typical_use, "Tipikus használat"},
+    {&ToolDef::lab_workflow, "Mini lab példa"},
+    {&ToolDef::prerequisites, "Előfeltételek"},
+    {&ToolDef::safety_notes, "Figyelmeztetés / tipp"},
 }};
 
 bool is_heading(const QString& line) {
-    for (const auto& [key, heading] : DESCRIPTION_FIELDS) {
+    for (const auto& [field, heading] : DESCRIPTION_FIELDS) {
         if (*heading != '\0' && line == QString::fromUtf8(heading)) {
             return true;
         }
@@ -35,45 +35,24 @@ bool is_heading(const QString& line) {
     return false;
 }
 
-// The lines one description field contributes.
-QStringList description_lines(const Json& value, const QString& heading) {
-    QStringList lines;
-    if (value.is_array()) {
-        QStringList items;
-        for (const Json& item : value) {
-            const QString text =
-                item.is_string() ? qs(item.get<std::string>()).trimmed() : QString();
-            if (!text.isEmpty()) {
-                items << text;
-            }
+// The lines one description field contributes: a list as bullets under its heading (without a
+// heading one line per item), a text below its heading.
+QStringList description_lines(const CatalogText& value, const QString& heading) {
+    if (const auto* items = std::get_if<QStringList>(&value)) {
+        if (items->isEmpty() || heading.isEmpty()) {
+            return *items;
         }
-        if (items.isEmpty()) {
-            return lines;
-        }
-        if (heading.isEmpty()) {
-            return items;
-        }
-        lines << heading;
-        for (const QString& item : items) {
+        QStringList lines{heading};
+        for (const QString& item : *items) {
             lines << u"• "_s + item;
         }
         return lines;
     }
-    const QString text = value.is_string() ? qs(value.get<std::string>()).trimmed() : QString();
+    const QString& text = std::get<QString>(value);
     if (text.isEmpty()) {
-        return lines;
+        return {};
     }
-    if (!heading.isEmpty()) {
-        lines << heading;
-    }
-    lines << text;
-    return lines;
-}
-
-// The catalog value as it stands, or "-" when the key is absent.
-QString raw_text_or_hyphen(const ToolDef& def, const char* key) {
-    const Json* value = json_member(def, key);
-    return value && value->is_string() ? qs(value->get<std::string>()) : u"-"_s;
+    return heading.isEmpty() ? QStringList{text} : QStringList{heading, text};
 }
 
 QString or_hyphen(const QString& text) {
@@ -84,7 +63,7 @@ QString or_hyphen(const QString& text) {
 
 QString tool_list_row_label(const ToolDef& def, const std::optional<QString>& resolved) {
     QString text = (resolved ? MARK_AVAILABLE : MARK_MISSING) + u"  "_s + tool_display_name(def);
-    const QString category = tool_text(def, "category");
+    const QString category = trimmed_or_empty(def.category);
     if (!category.isEmpty()) {
         text += u"    ["_s + category + u"]"_s;
     }
@@ -99,16 +78,14 @@ ToolListRow tool_list_row(const ToolDef& def, const std::optional<QString>& reso
     row.tooltip = u"Állapot: "_s + (resolved ? u"Elérhető"_s : u"Hiányzik"_s);
     if (resolved) {
         row.tooltip += u"\nÚtvonal: "_s + *resolved;
-    } else if (!tool_text(def, "id").isEmpty()) {
+    } else if (!def.id.isEmpty()) {
         row.tooltip += u"\nVárt hely: "_s + tool_folder;
     }
     return row;
 }
 
 QString tool_level_label(const ToolDef& def) {
-    const Json* value = json_member(def, "level");
-    const QString level =
-        value && value->is_string() ? qs(value->get<std::string>()).trimmed() : u"recommended"_s;
+    const QString level = def.level.trimmed();
     if (level == u"recommended"_s) {
         return u"Ajánlott"_s;
     }
@@ -120,10 +97,8 @@ QString tool_level_label(const ToolDef& def) {
 
 QString tool_desc_text(const ToolDef& def) {
     QStringList emitted;
-    for (const auto& [key, heading] : DESCRIPTION_FIELDS) {
-        if (const Json* value = json_member(def, key)) {
-            emitted << description_lines(*value, QString::fromUtf8(heading));
-        }
+    for (const auto& [field, heading] : DESCRIPTION_FIELDS) {
+        emitted << description_lines(def.*field, QString::fromUtf8(heading));
     }
     QStringList lines;
     for (const QString& line : std::as_const(emitted)) {
@@ -136,8 +111,7 @@ QString tool_desc_text(const ToolDef& def) {
 }
 
 QString tool_download_address(const ToolDef& def) {
-    const QString download = tool_text(def, "download_page");
-    return download.isEmpty() ? tool_text(def, "homepage") : download;
+    return def.download_page.isEmpty() ? trimmed_or_empty(def.homepage) : def.download_page;
 }
 
 std::optional<QUrl> openable_catalog_address(const QString& text) {
@@ -150,11 +124,11 @@ std::optional<QUrl> openable_catalog_address(const QString& text) {
 }
 
 std::optional<QUrl> tool_home_url(const ToolDef& def) {
-    return openable_catalog_address(tool_text(def, "homepage"));
+    return openable_catalog_address(trimmed_or_empty(def.homepage));
 }
 
 std::optional<QUrl> tool_download_url(const ToolDef& def) {
-    if (auto download = openable_catalog_address(tool_text(def, "download_page"))) {
+    if (auto download = openable_catalog_address(def.download_page)) {
         return download;
     }
     return tool_home_url(def);
@@ -171,10 +145,10 @@ ToolVersionField tool_version_field(const QString& manual_version, const QString
 QString tool_details_text(const ToolDef& def, const ToolDetailsInput& input) {
     const QStringList lines{
         u"Név: "_s + tool_display_name(def),
-        u"ID: "_s + tool_text(def, "id"),
-        u"EXE: "_s + raw_text_or_hyphen(def, "exe_name"),
-        u"Kategória: "_s + raw_text_or_hyphen(def, "category"),
-        u"Hivatalos oldal: "_s + raw_text_or_hyphen(def, "homepage"),
+        u"ID: "_s + def.id,
+        u"EXE: "_s + def.exe_name.value_or(u"-"_s),
+        u"Kategória: "_s + def.category.value_or(u"-"_s),
+        u"Hivatalos oldal: "_s + def.homepage.value_or(u"-"_s),
         u"Letöltési oldal: "_s + or_hyphen(tool_download_address(def)),
         u"Beállított útvonal: "_s + input.resolved.value_or(u"(nincs)"_s),
         u"Verzió: "_s + or_hyphen(input.version),
@@ -192,7 +166,7 @@ QString tool_details_text(const ToolDef& def, const ToolDetailsInput& input) {
 
 QString tool_install_text(const ToolDef& def, const std::optional<QString>& resolved,
                           const QString& tool_folder) {
-    const QString exe = tool_text(def, "exe_name");
+    const QString exe = trimmed_or_empty(def.exe_name);
     QStringList lines{
         u"Eszköz: "_s + tool_display_name(def),
         u"Besorolás: "_s + tool_level_label(def),
@@ -212,13 +186,11 @@ QString tool_install_text(const ToolDef& def, const std::optional<QString>& reso
     lines << u"4) Nyomj \"Tool ellenőrzés\" gombot (auto-detektálás + státusz frissítés)."_s
           << u"5) Ha kell, add meg kézzel az EXE útvonalat az \"EXE útvonal\" gombbal."_s
           << QString();
-    const QString package_hint = tool_text(def, "package_hint");
-    if (!package_hint.isEmpty()) {
-        lines << u"Csomag tipp: "_s + package_hint;
+    if (!def.package_hint.isEmpty()) {
+        lines << u"Csomag tipp: "_s + def.package_hint;
     }
-    const QString install_hint = tool_text(def, "install_hint");
-    if (!install_hint.isEmpty()) {
-        lines << u"Megjegyzés: "_s + install_hint;
+    if (!def.install_hint.isEmpty()) {
+        lines << u"Megjegyzés: "_s + def.install_hint;
     }
     const QString download = tool_download_address(def);
     if (!download.isEmpty()) {

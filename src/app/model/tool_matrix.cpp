@@ -92,13 +92,13 @@ QString tool_path_source(const QString& resolved, const QString& configured,
 ToolStatusRow tool_status_row(const ToolDef& def, const ToolValidation& validation,
                               const QString& test_state, const QString& version,
                               const QString& tool_folder) {
-    const QString category = tool_text(def, "category");
+    const QString category = trimmed_or_empty(def.category);
     return {
-        .id = tool_text(def, "id"),
+        .id = def.id,
         .name = tool_display_name(def),
         .category = category.isEmpty() ? u"-"_s : category,
         .level = tool_level_label(def),
-        .exe = tool_text(def, "exe_name"),
+        .exe = trimmed_or_empty(def.exe_name),
         .state = tool_status_state_text(validation.state),
         .validation_msg = validation.message.trimmed(),
         .test_state = test_state,

@@ -1,6 +1,5 @@
 #include "model/tool_pack_editor.h"
 
-#include "model/tool_catalog.h"
 #include "model/tool_packs.h"
 
 #include <algorithm>
@@ -11,18 +10,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::vector<PackChecklistRow> checklist_of(const Json& catalog_tools) {
+std::vector<PackChecklistRow> checklist_of(const std::vector<ToolDef>& catalog_tools) {
     std::vector<PackChecklistRow> rows;
-    if (!catalog_tools.is_array()) {
-        return rows;
-    }
-    for (const Json& entry : catalog_tools) {
-        const QString id = tool_text(entry, "id");
+    for (const ToolDef& def : catalog_tools) {
+        const QString& id = def.id;
         if (id.isEmpty()) {
             continue;
         }
-        QString text = u"%1  [%2]"_s.arg(tool_display_name(entry), id);
-        const QString category = tool_text(entry, "category");
+        QString text = u"%1  [%2]"_s.arg(tool_display_name(def), id);
+        const QString category = trimmed_or_empty(def.category);
         if (!category.isEmpty()) {
             text += u"  · "_s + category;
         }
@@ -33,7 +29,7 @@ std::vector<PackChecklistRow> checklist_of(const Json& catalog_tools) {
 
 } // namespace
 
-ToolPackEditor::ToolPackEditor(const Json& packs_data, const Json& catalog_tools)
+ToolPackEditor::ToolPackEditor(const Json& packs_data, const std::vector<ToolDef>& catalog_tools)
     : edited(tool_packs(packs_data))
     , rows(checklist_of(catalog_tools))
     , checked(rows.size(), false) {}

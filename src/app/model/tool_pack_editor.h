@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "model/tool_catalog.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,7 @@ struct PackChecklistRow {
 // them from the editor after show_pack.
 class ToolPackEditor {
 public:
-    ToolPackEditor(const Json& packs_data, const Json& catalog_tools);
+    ToolPackEditor(const Json& packs_data, const std::vector<ToolDef>& catalog_tools);
 
     const std::vector<PackChecklistRow>& checklist() const { return rows; }
     // The trimmed names, one per pack list row.

@@ -89,12 +89,8 @@ QString wizard_note_text(const WizardNoteInput& input, const Json& record) {
     return lines.join(u'\n');
 }
 
-QString wizard_tool_name(const Json& def, const QString& tool_id) {
-    const Json* name = json_member(def, "name");
-    if (!name) {
-        return tool_id;
-    }
-    return name->is_string() ? qs(name->get<std::string>()).trimmed() : QString();
+QString wizard_tool_name(const ToolDef& def, const QString& tool_id) {
+    return def.name.value_or(tool_id);
 }
 
 QString wizard_reset_log_line(const QString& name) {

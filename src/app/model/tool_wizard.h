@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "model/tool_catalog.h"
 
 #include <QString>
 #include <array>
@@ -44,8 +45,8 @@ struct WizardNoteInput {
 };
 QString wizard_note_text(const WizardNoteInput& input, const Json& record);
 
-// The entry's trimmed name, or the tool id when the entry has no "name" key.
-QString wizard_tool_name(const Json& def, const QString& tool_id);
+// The entry's trimmed name, or the tool id when the entry has no text "name".
+QString wizard_tool_name(const ToolDef& def, const QString& tool_id);
 
 inline const QString WIZARD_NO_TOOL_PROGRESS =
     QStringLiteral("Válassz eszközt a bal oldali listából.");

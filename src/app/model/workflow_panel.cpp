@@ -1,7 +1,5 @@
 #include "model/workflow_panel.h"
 
-#include "model/tool_catalog.h"
-
 #include <utility>
 
 namespace korvane {
@@ -174,8 +172,8 @@ QString workflow_panel_text(const WorkflowPanelInput& input) {
 QString next_step_message(const NextStepInput& input) {
     for (const QString& id : input.required_tools) {
         if (!input.resolve(id)) {
-            const ToolDef entry = find_tool(input.catalog_tools, id);
-            const QString name = entry.empty() ? id : tool_display_name(entry);
+            const std::optional<ToolDef> entry = find_tool(input.catalog_tools, id);
+            const QString name = entry ? tool_display_name(*entry) : id;
             return u"Hiányzó tool: %1  → állítsd be az Eszközkönyvtárban (Tool ellenőrzés / EXE "
                    u"útvonal)."_s.arg(name);
         }

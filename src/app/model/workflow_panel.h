@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "model/launch_plan.h"
 #include "model/presets.h"
+#include "model/tool_catalog.h"
 #include "model/workflow_profiles.h"
 
 #include <QList>
@@ -65,9 +66,9 @@ QString workflow_panel_text(const WorkflowPanelInput& input);
 // ---- Next step ----
 
 struct NextStepInput {
-    QStringList required_tools; // required_tools_for_preset
-    ToolPathLookup resolve;     // the tool manager's get
-    Json catalog_tools;         // for the display names
+    QStringList required_tools;         // required_tools_for_preset
+    ToolPathLookup resolve;             // the tool manager's get
+    std::vector<ToolDef> catalog_tools; // for the display names
     bool lab_running = false;
     QString session_target;
     QString preset_target; // the preset's saved address

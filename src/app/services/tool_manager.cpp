@@ -143,17 +143,14 @@ void ToolManager::save() const {
 }
 
 // Ids become folder names: one that is not a plain name is skipped, as catalogs can be imported.
-void ToolManager::set_catalog(const Json& tools) {
+void ToolManager::set_catalog(const std::vector<ToolDef>& tools) {
     catalog_exe_map.clear();
-    if (tools.is_array()) {
-        for (const Json& entry : tools) {
-            const QString id = tool_text(entry, "id");
-            if (is_valid_tool_id(id)) {
-                catalog_exe_map[id] = tool_text(entry, "exe_name");
-            } else if (!id.isEmpty() && seams.log) {
-                seams.log(QStringLiteral("Érvénytelen eszközazonosító a katalógusban, kihagyva: %1")
-                              .arg(id));
-            }
+    for (const ToolDef& def : tools) {
+        if (is_valid_tool_id(def.id)) {
+            catalog_exe_map[def.id] = trimmed_or_empty(def.exe_name);
+        } else if (!def.id.isEmpty() && seams.log) {
+            seams.log(QStringLiteral("Érvénytelen eszközazonosító a katalógusban, kihagyva: %1")
+                          .arg(def.id));
         }
     }
     ensure_tool_dirs();
@@ -311,15 +308,8 @@ Json ToolManager::_version_info_windows(const QString& path) const {
 }
 
 QStringList ToolManager::_expected_keywords(const QString& tool_id, const ToolDef& def) {
-    QStringList keywords;
-    for (const Json& item : json_array(def, "expect_keywords")) {
-        const QString text = item.is_string() ? qs(item.get<std::string>()).trimmed() : QString();
-        if (!text.isEmpty()) {
-            keywords << text;
-        }
-    }
-    if (!keywords.isEmpty()) {
-        return keywords;
+    if (!def.expect_keywords.isEmpty()) {
+        return def.expect_keywords;
     }
     const auto it = builtin_keywords().find(tool_id.trimmed());
     return it == builtin_keywords().end() ? QStringList() : it->second;
@@ -327,7 +317,7 @@ QStringList ToolManager::_expected_keywords(const QString& tool_id, const ToolDe
 
 ToolValidation ToolManager::validate(const QString& tool_id, const ToolDef& def) const {
     ToolValidation result;
-    result.exe_name = tool_text(def, "exe_name");
+    result.exe_name = trimmed_or_empty(def.exe_name);
     if (result.exe_name.isEmpty()) {
         result.exe_name = expected_exe(tool_id);
     }

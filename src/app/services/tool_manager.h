@@ -50,7 +50,7 @@ public:
     void save() const;
     // Reads tool_paths.json again: its map, else an empty one.
     void reload_paths();
-    void set_catalog(const Json& tools);
+    void set_catalog(const std::vector<ToolDef>& tools);
 
     QString tools_root() const;
     QString default_tool_dir(const QString& tool_id) const;

@@ -17,13 +17,10 @@ ToolVersionDisplay tool_version_display(const ToolManager& tools, ToolStatusCach
 }
 
 ToolStatusScan scan_tool_status(const ToolManager& tools, ToolStatusCache& cache,
-                                const Json& catalog_tools, const Json& tool_meta) {
+                                const std::vector<ToolDef>& catalog_tools, const Json& tool_meta) {
     ToolStatusScan scan;
-    if (!catalog_tools.is_array()) {
-        return scan;
-    }
     for (const ToolDef& def : catalog_tools) {
-        const QString id = tool_text(def, "id");
+        const QString& id = def.id;
         if (id.isEmpty()) {
             continue;
         }
@@ -41,19 +38,16 @@ ToolStatusScan scan_tool_status(const ToolManager& tools, ToolStatusCache& cache
 }
 
 std::vector<ToolCheckItem> run_tool_check(ToolManager tools, ToolStatusCache& cache,
-                                          const Json& catalog_tools) {
+                                          const std::vector<ToolDef>& catalog_tools) {
     tools.ensure_tool_dirs();
     std::vector<ToolCheckItem> items;
-    if (!catalog_tools.is_array()) {
-        return items;
-    }
     for (const ToolDef& def : catalog_tools) {
-        ToolCheckItem item{tool_text(def, "id")};
+        ToolCheckItem item{def.id};
         if (item.tool_id.isEmpty()) {
             continue;
         }
         item.path = tools.get(item.tool_id);
-        const QString exe = tool_text(def, "exe_name");
+        const QString exe = trimmed_or_empty(def.exe_name);
         if (!item.path && !exe.isEmpty()) {
             item.path = tools.autodetect(exe);
             item.auto_detected = item.path.has_value();

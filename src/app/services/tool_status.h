@@ -34,13 +34,13 @@ struct ToolStatusScan {
     std::vector<FoundVersion> found_versions;
 };
 ToolStatusScan scan_tool_status(const ToolManager& tools, ToolStatusCache& cache,
-                                const Json& catalog_tools, const Json& tool_meta);
+                                const std::vector<ToolDef>& catalog_tools, const Json& tool_meta);
 
 // The tool check on a copy of the tool manager: creates the folder tree, auto-detects each
 // missing tool that has an executable name (the copy takes the path in memory only) and
 // validates every path. The caller saves the auto-detected paths (`set`), marks copied_files and
 // checked_tool for every item with a path, and counts with tool_check_counts.
 std::vector<ToolCheckItem> run_tool_check(ToolManager tools, ToolStatusCache& cache,
-                                          const Json& catalog_tools);
+                                          const std::vector<ToolDef>& catalog_tools);
 
 } // namespace korvane

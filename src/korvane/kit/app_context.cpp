@@ -102,7 +102,7 @@ AppContext::AppContext(Environment environment, LogFunction log_function)
     , async(env.runner) {
     QDir().mkpath(env.paths->log_dir);
     QDir().mkpath(env.paths->runtime_dir);
-    tools.set_catalog(json_array(documents.catalog, "tools"));
+    tools.set_catalog(catalog_tool_defs(documents.catalog));
     QDir().mkpath(env.paths->openvpn_keygen_root);
 }
 

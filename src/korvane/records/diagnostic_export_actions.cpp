@@ -86,7 +86,7 @@ DiagnosticInput::Sessions sessions_readout(const Json& sessions, const QString& 
 }
 
 Json tool_rows(const ToolManager& tools, const Json& catalog) {
-    return diag_tool_rows(json_array(catalog, "tools"),
+    return diag_tool_rows(catalog_tool_defs(catalog),
                           {[&tools](const QString& id) { return tools.get(id); },
                            [&tools](const QString& id) {
                                return tools.default_tool_dir(id);

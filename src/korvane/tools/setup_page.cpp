@@ -167,8 +167,8 @@ void SetupPage::redraw() {
                      .lab_running = status.lab_running,
                      .session_target_ip = target.session_target_ip_text(),
                      .preset = lab.settings().preset};
-    for (const ToolDef& def : json_array(context.documents.catalog, "tools")) {
-        count_setup_tool(input.tools, def, context.tools.get(tool_text(def, "id")).has_value());
+    for (const ToolDef& def : catalog_tool_defs(context.documents.catalog)) {
+        count_setup_tool(input.tools, def, context.tools.get(def.id).has_value());
     }
     const SetupChecklist checklist = setup_checklist(input);
     tbl_setup->setRowCount(static_cast<int>(checklist.rows.size()));

@@ -31,13 +31,9 @@ QTextEdit* read_only_text(const char* name, int minimum_height) {
     return text;
 }
 
-// The catalog value unchanged; absent when the entry has no exe_name key.
-std::optional<QString> catalog_exe_name(const ToolDef& def) {
-    const Json* value = json_member(def, "exe_name");
-    if (!value) {
-        return std::nullopt;
-    }
-    return value->is_string() ? qs(value->get<std::string>()) : qs(value->dump());
+// The catalog entry of the tool, or an empty one.
+ToolDef catalog_tool(const AppContext& context, const QString& tool_id) {
+    return find_tool(catalog_tool_defs(context.documents.catalog), tool_id).value_or(ToolDef{});
 }
 
 } // namespace
@@ -149,7 +145,7 @@ void ToolInstallWizard::wizard_reset_current() {
     }
     state[ss(current_id)] = Json::object();
     save_wizard_state();
-    const ToolDef def = find_tool(json_array(context.documents.catalog, "tools"), current_id);
+    const ToolDef def = catalog_tool(context, current_id);
     context.log(wizard_reset_log_line(wizard_tool_name(def, current_id)));
     refresh_tool_wizard_ui();
 }
@@ -170,7 +166,7 @@ void ToolInstallWizard::refresh_tool_wizard_ui() {
         txt_wiz_note->setPlainText(WIZARD_NO_TOOL_NOTE);
         return;
     }
-    const ToolDef def = find_tool(json_array(context.documents.catalog, "tools"), current_id);
+    const ToolDef def = catalog_tool(context, current_id);
     const QString name = wizard_tool_name(def, current_id);
     const std::optional<QString> resolved = context.tools.get(current_id);
     if (resolved) {
@@ -187,7 +183,7 @@ void ToolInstallWizard::refresh_tool_wizard_ui() {
     txt_wiz_note->setPlainText(
         wizard_note_text({.name = name,
                           .tool_id = current_id,
-                          .exe_name = catalog_exe_name(def),
+                          .exe_name = def.exe_name,
                           .tool_folder = context.tools.default_tool_dir(current_id),
                           .resolved = resolved},
                          record));
@@ -208,13 +204,13 @@ ToolInstallOverview::ToolInstallOverview(AppContext& app_context, QWidget* paren
 
 void ToolInstallOverview::refresh_tool_install_overview() {
     std::vector<OverviewTool> tools;
-    for (const ToolDef& def : json_array(context.documents.catalog, "tools")) {
-        const QString id = tool_text(def, "id");
+    for (const ToolDef& def : catalog_tool_defs(context.documents.catalog)) {
+        const QString& id = def.id;
         if (id.isEmpty()) {
             continue;
         }
         tools.push_back({.display_name = tool_display_name(def),
-                         .level = tool_text(def, "level"),
+                         .level = def.level.trimmed(),
                          .tool_folder = context.tools.default_tool_dir(id),
                          .resolved = context.tools.get(id)});
     }

@@ -198,8 +198,8 @@ void ToolLibraryPage::set_tool_list(QListWidget* list) {
     lst_tools = list;
 }
 
-Json ToolLibraryPage::catalog_tools() const {
-    return json_array(context.documents.catalog, "tools");
+std::vector<ToolDef> ToolLibraryPage::catalog_tools() const {
+    return catalog_tool_defs(context.documents.catalog);
 }
 
 std::optional<ToolDef> ToolLibraryPage::current_tool() const {
@@ -207,7 +207,7 @@ std::optional<ToolDef> ToolLibraryPage::current_tool() const {
     if (!item) {
         return std::nullopt;
     }
-    const Json entries = catalog_tools();
+    const std::vector<ToolDef> entries = catalog_tools();
     const int index = item->data(Qt::UserRole).toInt();
     if (index < 0 || static_cast<size_t>(index) >= entries.size()) {
         return std::nullopt;
@@ -217,18 +217,18 @@ std::optional<ToolDef> ToolLibraryPage::current_tool() const {
 
 QString ToolLibraryPage::current_tool_id() const {
     const std::optional<ToolDef> def = current_tool();
-    return def ? tool_text(*def, "id") : QString();
+    return def ? def->id : QString();
 }
 
 ToolDef ToolLibraryPage::tool_by_id(const QString& tool_id) const {
-    return find_tool(catalog_tools(), tool_id);
+    return find_tool(catalog_tools(), tool_id).value_or(ToolDef{});
 }
 
 void ToolLibraryPage::fill_tool_list() {
     if (!lst_tools) {
         return;
     }
-    const Json entries = catalog_tools();
+    const std::vector<ToolDef> entries = catalog_tools();
     {
         const QSignalBlocker blocker(lst_tools);
         lst_tools->clear();
@@ -256,7 +256,7 @@ void ToolLibraryPage::refresh_tools_list_status() {
     if (!lst_tools) {
         return;
     }
-    const Json entries = catalog_tools();
+    const std::vector<ToolDef> entries = catalog_tools();
     for (int row = 0; row < lst_tools->count(); ++row) {
         QListWidgetItem* item = lst_tools->item(row);
         const int index = item->data(Qt::UserRole).toInt();
@@ -264,7 +264,7 @@ void ToolLibraryPage::refresh_tools_list_status() {
             continue;
         }
         const ToolDef& def = entries[static_cast<size_t>(index)];
-        const QString id = tool_text(def, "id");
+        const QString& id = def.id;
         const std::optional<QString> resolved = id.isEmpty() ? std::nullopt : context.tools.get(id);
         const ToolListRow marks = tool_list_row(def, resolved, context.tools.default_tool_dir(id));
         item->setText(marks.text);
@@ -276,7 +276,7 @@ void ToolLibraryPage::refresh_tools_list_status() {
 void ToolLibraryPage::on_tool_selected() {
     ++selection_serial;
     const std::optional<ToolDef> def = current_tool();
-    const QString id = def ? tool_text(*def, "id") : QString();
+    const QString id = def ? def->id : QString();
     if (def && txt_tool) {
         const std::optional<QString> resolved = id.isEmpty() ? std::nullopt : context.tools.get(id);
         const Json& meta = context.documents.tool_meta;
@@ -298,7 +298,7 @@ void ToolLibraryPage::on_tool_selected() {
 }
 
 void ToolLibraryPage::show_details(const ToolDef& def, const QString& version) {
-    const QString id = tool_text(def, "id");
+    const QString& id = def.id;
     const ToolManager& tools = context.tools;
     txt_tool->setPlainText(
         tool_details_text(def, {.resolved = id.isEmpty() ? std::nullopt : tools.get(id),
@@ -312,7 +312,7 @@ void ToolLibraryPage::show_details(const ToolDef& def, const QString& version) {
 // makes the answer stale.
 void ToolLibraryPage::read_version_for_details(const ToolDef& def,
                                                const std::optional<QString>& resolved) {
-    const QString id = tool_text(def, "id");
+    const QString& id = def.id;
     if (!resolved || !stored_tool_version(context.documents.tool_meta, id).isEmpty()) {
         return;
     }
@@ -336,11 +336,11 @@ void ToolLibraryPage::read_version_for_details(const ToolDef& def,
 
 void ToolLibraryPage::select_tool_by_id(const QString& tool_id) {
     ensure_built();
-    const Json entries = catalog_tools();
+    const std::vector<ToolDef> entries = catalog_tools();
     for (int row = 0; row < lst_tools->count(); ++row) {
         const int index = lst_tools->item(row)->data(Qt::UserRole).toInt();
         if (index >= 0 && static_cast<size_t>(index) < entries.size() &&
-            tool_text(entries[static_cast<size_t>(index)], "id") == tool_id) {
+            entries[static_cast<size_t>(index)].id == tool_id) {
             if (lst_tools->currentRow() != row) {
                 lst_tools->setCurrentRow(row);
             }
@@ -370,7 +370,7 @@ void ToolLibraryPage::tool_download_page() {
         return context.env.prompts->info(u"Ehhez az eszközhöz nincs letöltési oldal megadva."_s);
     }
     context.tools.open_homepage(url->toString());
-    Q_EMIT wizard_step_reached(tool_text(*def, "id"), STEP_OPENED_DOWNLOAD);
+    Q_EMIT wizard_step_reached(def->id, STEP_OPENED_DOWNLOAD);
     context.log(u"Letöltési oldal megnyitva: "_s + tool_display_name(*def));
 }
 
@@ -409,10 +409,10 @@ void ToolLibraryPage::tool_copy_folder() {
 
 void ToolLibraryPage::tool_auto() {
     const std::optional<ToolDef> def = current_tool();
-    if (!def || tool_text(*def, "id").isEmpty()) {
+    if (!def || def->id.isEmpty()) {
         return;
     }
-    const QString exe = tool_text(*def, "exe_name");
+    const QString exe = trimmed_or_empty(def->exe_name);
     // The recursive search of the tools folder may take a while: on a worker.
     context.async.call(
         this, [tools = context.tools, exe] { return tools.autodetect(exe); },
@@ -429,7 +429,7 @@ void ToolLibraryPage::tool_auto() {
 
 void ToolLibraryPage::tool_pick() {
     const std::optional<ToolDef> def = current_tool();
-    if (!def || tool_text(*def, "id").isEmpty()) {
+    if (!def || def->id.isEmpty()) {
         return;
     }
     const QString chosen =
@@ -443,7 +443,7 @@ void ToolLibraryPage::tool_pick() {
 // A path found or chosen for the tool: saved, the wizard's steps 3 and 4, the views redrawn.
 void ToolLibraryPage::path_saved(const ToolDef& def, const QString& path,
                                  const QString& log_prefix) {
-    const QString id = tool_text(def, "id");
+    const QString& id = def.id;
     try {
         context.tools.set(id, path);
     } catch (const std::exception& error) {
@@ -465,7 +465,7 @@ void ToolLibraryPage::reach_installed_steps(const QString& tool_id) {
 
 void ToolLibraryPage::tool_launch() {
     const std::optional<ToolDef> def = current_tool();
-    const QString id = def ? tool_text(*def, "id") : QString();
+    const QString id = def ? def->id : QString();
     if (id.isEmpty()) {
         return;
     }
@@ -482,7 +482,7 @@ void ToolLibraryPage::tool_launch() {
 void ToolLibraryPage::tool_open_missing_dirs() {
     int opened = 0;
     for (const ToolDef& def : catalog_tools()) {
-        const QString id = tool_text(def, "id");
+        const QString& id = def.id;
         if (id.isEmpty() || context.tools.get(id)) {
             continue;
         }

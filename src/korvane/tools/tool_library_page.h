@@ -95,7 +95,7 @@ private:
     QWidget* build_install_tab();
     static QWidget* content_slot(const QString& name, QWidget* content);
     QWidget* build_actions_panel();
-    Json catalog_tools() const;
+    std::vector<ToolDef> catalog_tools() const;
     QString current_tool_id() const;
     void fill_tool_list();
     void show_details(const ToolDef& def, const QString& version);

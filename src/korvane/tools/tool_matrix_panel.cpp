@@ -176,8 +176,8 @@ void ToolMatrixPanel::build_table() {
             &ToolMatrixPanel::on_tools_batch_row_selected);
 }
 
-Json ToolMatrixPanel::catalog_tools() const {
-    return json_array(context.documents.catalog, "tools");
+std::vector<ToolDef> ToolMatrixPanel::catalog_tools() const {
+    return catalog_tool_defs(context.documents.catalog);
 }
 
 void ToolMatrixPanel::refresh_tools_batch_table() {
@@ -369,7 +369,7 @@ void ToolMatrixPanel::tool_smoke_test_selected() {
     }
     const QString id = std::get<QString>(target);
     if (smoke_test_starts_network_service(id)) {
-        const QString name = tool_display_name(find_tool(catalog_tools(), id));
+        const QString name = tool_display_name(find_tool(catalog_tools(), id).value_or(ToolDef{}));
         if (!context.env.prompts->warning_question(smoke_network_service_question(id, name))) {
             return;
         }

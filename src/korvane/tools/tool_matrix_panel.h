@@ -87,7 +87,7 @@ private:
     void build_filter_row();
     void build_pack_row();
     void build_table();
-    Json catalog_tools() const;
+    std::vector<ToolDef> catalog_tools() const;
     void show_scan(const std::vector<ToolStatusRow>& scanned);
     void fill_table(const ToolMatrixView& view);
     void select_current_row();

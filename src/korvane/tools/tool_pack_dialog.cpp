@@ -14,7 +14,7 @@ namespace korvane {
 
 using namespace Qt::StringLiterals;
 
-ToolPackDialog::ToolPackDialog(const Json& packs_data, const Json& catalog_tools,
+ToolPackDialog::ToolPackDialog(const Json& packs_data, const std::vector<ToolDef>& catalog_tools,
                                Prompts& dialog_prompts, LogFunction log_function, QWidget* parent)
     : QDialog(parent)
     , editor(packs_data, catalog_tools)

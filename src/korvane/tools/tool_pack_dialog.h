@@ -20,8 +20,8 @@ class ToolPackDialog : public QDialog {
     Q_OBJECT
 
 public:
-    ToolPackDialog(const Json& packs_data, const Json& catalog_tools, Prompts& prompts,
-                   LogFunction log, QWidget* parent = nullptr);
+    ToolPackDialog(const Json& packs_data, const std::vector<ToolDef>& catalog_tools,
+                   Prompts& prompts, LogFunction log, QWidget* parent = nullptr);
 
 Q_SIGNALS:
     // The packs to store as the data's "packs" list.

@@ -202,7 +202,7 @@ QString WorkflowPanel::next_step_for_preset(const QString& preset) const {
     input.resolve = [this](const QString& id) {
         return context.tools.get(id);
     };
-    input.catalog_tools = json_array(context.documents.catalog, "tools");
+    input.catalog_tools = catalog_tool_defs(context.documents.catalog);
     input.lab_running = lab.state().status.lab_running;
     input.session_target = target.session_target_ip_text();
     input.preset_target = lab.get_preset_target(name).ip;
