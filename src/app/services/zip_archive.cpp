@@ -29,6 +29,14 @@ QByteArray native_file_name(const QString& path) {
 #endif
 }
 
+// A member's data that does not read back (damaged, wrong checksum): libzip keeps the reason on
+// the member, while the archive's own error still says "No error".
+[[noreturn]] void fail_reading(zip_file_t* member, const QString& path, const QString& name) {
+    const QString reason = QString::fromUtf8(zip_file_strerror(member));
+    zip_fclose(member);
+    throw Error(QStringLiteral("ZIP hiba: %1 – %2 (%3)").arg(path, name, reason));
+}
+
 int open_flags(ZipArchive::Mode mode) {
     return mode == ZipArchive::Mode::Create ? ZIP_CREATE | ZIP_TRUNCATE : ZIP_RDONLY;
 }
@@ -121,8 +129,11 @@ QByteArray ZipArchive::read(const QString& name) const {
     }
     QByteArray data(static_cast<qsizetype>(info.size), Qt::Uninitialized);
     const zip_int64_t got = zip_fread(member, data.data(), info.size);
+    if (got < 0) {
+        fail_reading(member, file_path, name);
+    }
     zip_fclose(member);
-    if (got < 0 || static_cast<zip_uint64_t>(got) != info.size) {
+    if (static_cast<zip_uint64_t>(got) != info.size) {
         fail(name);
     }
     return data;
@@ -143,8 +154,7 @@ QByteArray ZipArchive::read_at_most(const QString& name, qint64 max_bytes) const
         const zip_int64_t got =
             zip_fread(member, data.data() + before, static_cast<zip_uint64_t>(want));
         if (got < 0) {
-            zip_fclose(member);
-            fail(name);
+            fail_reading(member, file_path, name);
         }
         data.resize(before + got);
         if (got == 0) {

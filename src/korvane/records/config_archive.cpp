@@ -117,10 +117,11 @@ void ConfigArchive::run_import(const QString& path, const std::optional<QString>
                                        .backup_unrestored =
                                            !lab.state().pre_lab_backup_alias.isEmpty(),
                                        .marker_names_adapter = adapter_marker_present()};
-        const ConfigImportPlan plan = plan_config_import(read_config_members(path), guard);
-        for (const QString& line : plan.skipped_log_lines) {
+        ConfigImportPlan plan = plan_config_import(read_config_members(path), guard);
+        for (const QString& line : plan.skipped_log_lines()) {
             context.log(line);
         }
+        settle_adapter_backup(plan);
         writing = true;
         write_config_members(*context.env.paths, plan.writes);
         context.documents.reload_configuration();
@@ -135,7 +136,7 @@ void ConfigArchive::run_import(const QString& path, const std::optional<QString>
         context.log(QStringLiteral("Beállítás import: %1 (backup: %2)")
                         .arg(path, config_backup_text(backup, true)));
         context.env.prompts->info(
-            config_import_done_message(static_cast<int>(applied.size()), backup));
+            config_import_done_message(static_cast<int>(applied.size()), backup, plan.skipped));
     } catch (const std::exception& error) {
         if (writing) {
             // Memory follows whatever reached the disk before the failure.
@@ -147,6 +148,19 @@ void ConfigArchive::run_import(const QString& path, const std::optional<QString>
         context.log(IMPORT_FAILED + QStringLiteral(": ") + error_text(error));
         context.env.prompts->warning(config_failure_message(IMPORT_FAILED, error_text(error)));
     }
+}
+
+// Another machine's backup would put its addresses on this machine's adapter of the same alias
+// at the next restore: taken only when the user says so.
+void ConfigArchive::settle_adapter_backup(ConfigImportPlan& plan) {
+    if (!plan.adapter_backup) {
+        return;
+    }
+    const QByteArray backup = plan.adapter_backup->bytes;
+    const bool confirmed =
+        context.env.prompts->warning_question(adapter_backup_import_question(backup));
+    plan.settle_adapter_backup(confirmed);
+    context.log(confirmed ? adapter_backup_taken_line(backup) : plan.skipped_log_lines().last());
 }
 
 // ---- Factory reset ----
