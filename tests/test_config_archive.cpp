@@ -2,6 +2,7 @@
 #include "lab/lab_controller.h"
 #include "model/audit.h"
 #include "model/config_archive.h"
+#include "records/config_archive.h"
 #include "services/config_archive_files.h"
 #include "services/zip_archive.h"
 
@@ -706,6 +707,64 @@ private Q_SLOTS:
             log.indexOf(u"Gyári visszaállítás kész (backup: "_s +
                         QDir(rig.te().paths->exports_dir).filePath(zip_backups(rig.te()).front()) +
                         u")"_s) >= 0);
+    }
+
+    // Stopped without a restore, the adapter keeps the lab address: the backup is all that is
+    // left of its own settings.
+    void reset_while_a_lab_runs_without_restore_on_stop_keeps_the_backup() {
+        ArchiveRig rig(true);
+        rig.build(true);
+        rig.fx.ui().chk_restore->setChecked(false);
+        QVERIFY(!rig.fx.controller().settings().form.restore_on_stop);
+        QVERIFY(rig.start_lab_without_dhcp());
+        const QByteArray own_backup = read_bytes(rig.te().paths->adapter_backup_path);
+        QVERIFY(own_backup.contains("\"Ethernet 2\""));
+        rig.prompts().answers = {true};
+        rig.click("btn_setup_factory_reset");
+        QTRY_VERIFY(!rig.fx.state().status.lab_running);
+        QTRY_COMPARE(rig.audit().size(), 1u);
+        QCOMPARE(rig.audit()[0].action, FACTORY_RESET);
+
+        QCOMPARE(read_bytes(rig.te().paths->adapter_backup_path), own_backup);
+        QVERIFY(rig.log().contains(u"Gyári visszaállítás: az adapter backup megmarad (Ethernet 2), "
+                                   u"a lab címe az adapteren maradt, az eredeti beállításai még "
+                                   u"nincsenek visszaállítva."_s));
+        const SimulatedAdapter& port = rig.fx.host->adapter(u"Ethernet 2"_s);
+        QCOMPARE(port.dhcp, u"Disabled"_s); // the lab address stayed
+        // The kept backup still brings the adapter's own settings back.
+        rig.fx.controller().restore_adapter();
+        QVERIFY(rig.fx.wait_idle());
+        QCOMPARE(port.dhcp, u"Enabled"_s);
+        QVERIFY(port.addresses.empty());
+    }
+
+    // The new audit log is the reset's last step: its failed write is named, the reset is done.
+    void reset_whose_audit_write_fails_is_done() {
+        ArchiveRig rig;
+        rig.build();
+        auto* archive = rig.fx.window->findChild<ConfigArchive*>();
+        QVERIFY(archive);
+        const QString audit_path = rig.te().paths->audit_log_path;
+        // A folder where the file goes, once everything else is reset.
+        connect(archive, &ConfigArchive::configuration_replaced, this,
+                [audit_path] { QDir().mkpath(audit_path); });
+        rig.prompts().answers = {true};
+        rig.click("btn_setup_factory_reset");
+
+        QVERIFY(rig.prompts().texts(u"warning"_s).isEmpty());
+        const QString info = rig.prompts().texts(u"info"_s).back();
+        const QString backup =
+            QDir(rig.te().paths->exports_dir).filePath(zip_backups(rig.te()).front());
+        QVERIFY2(info.startsWith(u"Gyári visszaállítás kész.\nBackup: "_s + backup +
+                                 u"\n\nA műveleti napló nem íródott ki: "_s),
+                 qPrintable(info));
+        QVERIFY2(info.contains(audit_path), qPrintable(info));
+        const QStringList log = rig.log();
+        QCOMPARE(log.filter(u"Műveleti napló: "_s).size(), 1);
+        QVERIFY(log.last().startsWith(u"Gyári visszaállítás kész (backup: "_s));
+        QVERIFY(log.filter(u"Gyári visszaállítás hiba"_s).isEmpty());
+        QCOMPARE(rig.audit().size(), 1u); // kept in memory for the next write
+        QCOMPARE(read_bytes(rig.te().paths->tool_paths_path), QByteArray("{}"));
     }
 
     void reset_keeps_the_backup_while_the_marker_names_an_adapter() {

@@ -261,8 +261,13 @@ QString factory_reset_question() {
            u"napló).\nElőtte automatikus backup ZIP készül az exports mappába."_s;
 }
 
-QString factory_reset_done_message(const std::optional<QString>& backup) {
-    return u"Gyári visszaállítás kész.\nBackup: "_s + config_backup_text(backup, false);
+QString factory_reset_done_message(const std::optional<QString>& backup,
+                                   const std::optional<QString>& audit_error) {
+    QString message = u"Gyári visszaállítás kész.\nBackup: "_s + config_backup_text(backup, false);
+    if (audit_error) {
+        message += u"\n\nA műveleti napló nem íródott ki: "_s + *audit_error;
+    }
+    return message;
 }
 
 QString config_failure_message(const QString& heading, const QString& error) {

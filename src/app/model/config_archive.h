@@ -120,7 +120,10 @@ QString config_import_done_message(int applied, const std::optional<QString>& ba
 // "Az automatikus backup nem készült el: {error}. Folytatod?"
 QString config_backup_failed_question(const QString& error);
 QString factory_reset_question();
-QString factory_reset_done_message(const std::optional<QString>& backup);
+// "Gyári visszaállítás kész." and the backup; a failed write of the new audit log is named after
+// an empty line.
+QString factory_reset_done_message(const std::optional<QString>& backup,
+                                   const std::optional<QString>& audit_error);
 // "{heading}\n{error}" for the warning boxes of the three actions.
 QString config_failure_message(const QString& heading, const QString& error);
 
