@@ -322,11 +322,16 @@ private Q_SLOTS:
         const std::vector<BundleMember> members = client_bundle_members(QStringLiteral("c1"));
         QStringList names;
         QStringList sources;
+        QStringList private_keys;
         for (const BundleMember& member : members) {
             names << member.name;
             sources << member.source_file;
+            if (member.private_key) {
+                private_keys << member.name;
+            }
         }
         QCOMPARE(names, words("ca.crt c1.crt c1.key tls-crypt.key c1.ovpn README.txt"));
+        QCOMPARE(private_keys, words("c1.key tls-crypt.key"));
         QCOMPARE(sources,
                  (words("ca.crt c1.crt c1.key tls-crypt.key c1.ovpn.example") << QString()));
         QCOMPARE(members.back().content,

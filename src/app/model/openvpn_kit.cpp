@@ -306,10 +306,13 @@ QStringList client_bundle_sources(const QString& client) {
 std::vector<BundleMember> client_bundle_members(const QString& client) {
     const QStringList sources = client_bundle_sources(client);
     std::vector<BundleMember> members;
+    const QStringList private_keys{client + QStringLiteral(".key"), TLS_CRYPT_KEY_FILE};
     for (const QString& source : sources) {
         const bool is_template = source == client_template_file(client);
-        members.push_back(
-            BundleMember{is_template ? client + QStringLiteral(".ovpn") : source, source, {}});
+        members.push_back(BundleMember{is_template ? client + QStringLiteral(".ovpn") : source,
+                                       source,
+                                       {},
+                                       private_keys.contains(source)});
     }
     members.push_back(
         BundleMember{QStringLiteral("README.txt"), QString(),

@@ -155,9 +155,11 @@ struct BundleMember {
     QString name;
     QString source_file; // in the profile folder; empty for `content`
     QByteArray content;
+    bool private_key = false; // unpacked readable by its owner only
 };
 
-// The members in archive order; the README ends each line with CR LF.
+// The members in archive order; the client's key and the tls-crypt key are private, the README
+// ends each line with CR LF.
 std::vector<BundleMember> client_bundle_members(const QString& client);
 
 // "Hiányzó fájlok a kliens csomaghoz:" and one "- {file}" line per missing file.

@@ -37,6 +37,14 @@ QByteArray native_file_name(const QString& path) {
     throw Error(QStringLiteral("ZIP hiba: %1 – %2 (%3)").arg(path, name, reason));
 }
 
+// A regular file's Unix mode in the high half of the external attributes. libzip's own default
+// is 0666, which leaves an unpacked key writable by everyone.
+zip_uint32_t unix_attributes(ZipArchive::Access access) {
+    constexpr zip_uint32_t regular_file = 0100000;
+    const zip_uint32_t permissions = access == ZipArchive::Access::OwnerOnly ? 0600 : 0644;
+    return (regular_file | permissions) << 16;
+}
+
 int open_flags(ZipArchive::Mode mode) {
     return mode == ZipArchive::Mode::Create ? ZIP_CREATE | ZIP_TRUNCATE : ZIP_RDONLY;
 }
@@ -72,7 +80,7 @@ zip* ZipArchive::open_handle() const {
     return handle;
 }
 
-void ZipArchive::add(const QString& name, const QByteArray& data) {
+void ZipArchive::add(const QString& name, const QByteArray& data, Access access) {
     zip* archive = open_handle();
     // libzip reads the buffer only in zip_close, so it gets its own copy and frees it. An empty
     // member gets no buffer: libzip would not take that one over.
@@ -96,8 +104,10 @@ void ZipArchive::add(const QString& name, const QByteArray& data) {
         zip_source_free(source);
         fail(name);
     }
-    if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) !=
-        0) {
+    const auto added = static_cast<zip_uint64_t>(index);
+    if (zip_set_file_compression(archive, added, ZIP_CM_DEFLATE, 0) != 0 ||
+        zip_file_set_external_attributes(archive, added, 0, ZIP_OPSYS_UNIX,
+                                         unix_attributes(access)) != 0) {
         fail(name);
     }
 }
