@@ -28,11 +28,26 @@ QString ovpn_profile_dir(const QString& keygen_root, const QString& profile_text
 
 inline const QString CA_KEY_FILE = QStringLiteral("ca.key");
 inline const QString CA_CERT_FILE = QStringLiteral("ca.crt");
+inline const QString CA_SERIAL_FILE = QStringLiteral("ca.srl"); // OpenSSL's, beside ca.crt
+inline const QString SERVER_KEY_FILE = QStringLiteral("server.key");
+inline const QString SERVER_CSR_FILE = QStringLiteral("server.csr");
+inline const QString SERVER_CERT_FILE = QStringLiteral("server.crt");
+inline const QString SERVER_EXTENSIONS_FILE = QStringLiteral("server-cert.ext");
+inline const QString CLIENT_EXTENSIONS_FILE = QStringLiteral("client-cert.ext");
+inline const QString DH_PARAMS_FILE = QStringLiteral("dh.pem");
 inline const QString TLS_CRYPT_KEY_FILE = QStringLiteral("tls-crypt.key");
 inline const QString SERVER_TEMPLATE_FILE = QStringLiteral("server.conf.example");
 
+// Every file the kit writes into a profile folder under a name of its own, not the client's.
+const QStringList& kit_own_files();
+
 QString client_template_file(const QString& client); // "{client}.ovpn.example"
 QString client_bundle_file(const QString& client);   // "{client}_client_bundle.zip"
+
+// Why a client CN cannot be used, or none: its safe name equals a stem of one of the kit's own
+// files ("ca", "server", "tls-crypt", "dh", "server.conf", …), in any case since Windows compares
+// names so. The client's key, request, certificate and bundle would replace the kit's files.
+std::optional<QString> client_name_refusal(const QString& client_cn_text);
 
 // ---- Configuration templates ----
 
