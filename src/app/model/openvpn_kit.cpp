@@ -95,9 +95,8 @@ QStringList kit_file_stems() {
     return stems;
 }
 
-} // namespace
-
-QString ovpn_safe_name(const QString& text, const QString& fallback) {
+// The safe name within `max_bytes`; one byte is kept for the "_" of a device name.
+QString safe_name_within(const QString& text, const QString& fallback, qsizetype max_bytes) {
     QString name;
     bool in_run = false;
     for (const QChar ch : text.trimmed()) {
@@ -110,15 +109,27 @@ QString ovpn_safe_name(const QString& text, const QString& fallback) {
         }
     }
     qsizetype begin = 0;
-    qsizetype end = name.size();
-    while (begin < end && is_edge_char(name.at(begin))) {
+    while (begin < name.size() && is_edge_char(name.at(begin))) {
         ++begin;
     }
-    while (end > begin && is_edge_char(name.at(end - 1))) {
+    name = utf8_prefix(name.mid(begin), max_bytes - 1);
+    qsizetype end = name.size();
+    while (end > 0 && is_edge_char(name.at(end - 1))) {
         --end;
     }
-    name = name.mid(begin, end - begin);
+    name.truncate(end);
     return mend_device_name(name.isEmpty() ? fallback : name);
+}
+
+} // namespace
+
+QString ovpn_safe_name(const QString& text, const QString& fallback) {
+    return safe_name_within(text, fallback, FILE_NAME_MAX_BYTES);
+}
+
+QString ovpn_client_name(const QString& client_cn_text) {
+    return safe_name_within(client_cn_text, OVPN_DEFAULT_CLIENT_CN,
+                            FILE_NAME_MAX_BYTES - client_bundle_file(QString()).size());
 }
 
 QString ovpn_profile_dir(const QString& keygen_root, const QString& profile_text) {
@@ -135,7 +146,7 @@ const QStringList& kit_own_files() {
 }
 
 std::optional<QString> client_name_refusal(const QString& client_cn_text) {
-    const QString client = ovpn_safe_name(client_cn_text, OVPN_DEFAULT_CLIENT_CN);
+    const QString client = ovpn_client_name(client_cn_text);
     const QStringList stems = kit_file_stems();
     if (!stems.contains(client, Qt::CaseInsensitive)) {
         return std::nullopt;
@@ -218,7 +229,7 @@ QString ovpn_run_failure_text(int exit_code, const QStringList& command, const Q
 
 std::vector<PkiStep> quick_pki_plan(const QString& server_cn_text, const QString& client_cn_text) {
     const QString server_cn = ovpn_safe_name(server_cn_text, OVPN_DEFAULT_SERVER_CN);
-    const QString client = ovpn_safe_name(client_cn_text, OVPN_DEFAULT_CLIENT_CN);
+    const QString client = ovpn_client_name(client_cn_text);
     const QString client_key = client + QStringLiteral(".key");
     const QString client_csr = client + QStringLiteral(".csr");
 

@@ -18,8 +18,12 @@ inline const QString OVPN_DEFAULT_CLIENT_CN = QStringLiteral("client1");
 // A name usable as a file or folder name and in a certificate subject: the trimmed text with
 // every run of characters other than ASCII letters, digits, ".", "_" and "-" replaced by one "_",
 // leading and trailing ".", "_" and "-" removed, `fallback` when nothing is left. A Windows
-// device name before the first "." (CON, NUL, COM1, …) gets a "_" there: "nul" → "nul_".
+// device name before the first "." (CON, NUL, COM1, …) gets a "_" there: "nul" → "nul_". A long
+// name is cut (before its ends are cleaned) so that it fits a file name.
 QString ovpn_safe_name(const QString& text, const QString& fallback = OVPN_DEFAULT_PROFILE);
+// The client CN's safe name ("client1" when empty), cut so that the longest file named after it,
+// "{client}_client_bundle.zip", fits a file name.
+QString ovpn_client_name(const QString& client_cn_text);
 
 // The profile folder for a profile field text, under the key generator's root.
 QString ovpn_profile_dir(const QString& keygen_root, const QString& profile_text);

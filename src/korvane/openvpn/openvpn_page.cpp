@@ -258,7 +258,7 @@ void OpenVpnPage::show_failure(const QString& prefix, const QString& error) {
 }
 
 QString OpenVpnPage::client_name() const {
-    return ovpn_safe_name(ed_ovpn_client_cn->text(), OVPN_DEFAULT_CLIENT_CN);
+    return ovpn_client_name(ed_ovpn_client_cn->text());
 }
 
 bool OpenVpnPage::client_name_allowed(const QString& failure_prefix) {
