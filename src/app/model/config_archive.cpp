@@ -66,8 +66,9 @@ BackupFacts backup_facts(const QByteArray& bytes) {
     const Json backup = backup_document(bytes);
     BackupFacts facts;
     facts.alias = json_text(backup, "alias", u"?"_s);
-    // A DHCP state gets DHCP back with the servers set by hand; any other its own addresses.
-    if (json_text(backup, "dhcp") == u"Enabled"_s) {
+    // A DHCP state gets DHCP back with the servers set by hand; any other its own addresses (the
+    // restore's own reading of "dhcp").
+    if (json_text(backup, "dhcp").toLower().startsWith(u"enabled"_s)) {
         facts.addresses = u"DHCP"_s;
         facts.gateway = u"DHCP-ből"_s;
         const Json by_hand = json_array(backup, "dns_static");
