@@ -15,7 +15,7 @@ namespace {
 const QString E_ACUTE = u"é"_s;                   // two bytes, one unit
 const QString EURO = u"€"_s;                      // three bytes, one unit
 const QString OCTOPUS = u"🐙"_s;                   // four bytes, a surrogate pair
-const QString LONE_HIGH = QString(QChar(0xD83D)); // no pair: written as U+FFFD
+const QString LONE_HIGH = QString(QChar(0xD83D)); // no pair: counted as U+FFFD
 
 qsizetype bytes_of(const QString& text) {
     return text.toUtf8().size();
@@ -35,9 +35,9 @@ bool can_create(const QString& name) {
     return created;
 }
 
+// Within the bytes is within NTFS's UTF-16 units as well (no character takes more units).
 void check_fits(const QString& name) {
     QVERIFY2(bytes_of(name) <= FILE_NAME_MAX_BYTES, qPrintable(name));
-    QVERIFY(name.size() <= FILE_NAME_MAX_BYTES);
     QVERIFY(!ends_inside_a_pair(name));
     QCOMPARE(QString::fromUtf8(name.toUtf8()), name);
 }

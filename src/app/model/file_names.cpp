@@ -22,7 +22,7 @@ QString utf8_prefix(const QString& text, qsizetype max_bytes) {
         const char16_t unit = text.at(end).unicode();
         const bool pair = QChar::isHighSurrogate(unit) && end + 1 < text.size() &&
                           text.at(end + 1).isLowSurrogate();
-        // A lone surrogate goes out as U+FFFD, three bytes like the rest of its plane.
+        // A lone surrogate counts as the three bytes of U+FFFD, the most any encoder writes.
         const qsizetype width = pair ? 4 : unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
         if (bytes + width > max_bytes) {
             break;
