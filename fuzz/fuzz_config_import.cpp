@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(member.bytes.size() <= CONFIG_MEMBER_LIMIT + 1);
         }
         const ConfigImportPlan plan = plan_config_import(members, AdapterBackupGuard{});
-        FUZZ_CHECK(plan.writes.size() + static_cast<std::size_t>(plan.skipped_log_lines.size()) ==
+        FUZZ_CHECK(plan.writes.size() + plan.skipped.size() + (plan.adapter_backup ? 1 : 0) ==
                    members.size());
         for (const ReadConfigMember& kept : plan.writes) {
             const Json document = parse_document(
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                              : document.is_object());
         }
     } catch (const Error&) {
-        // Not a ZIP or a broken member: the import reports it and writes nothing.
+        // Not a ZIP: the import reports it and writes nothing.
     }
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "fakes/find_widget.h"
+#include "fakes/full_disk.h"
 #include "fakes/test_environment.h"
 #include "main_window.h"
 
@@ -156,6 +157,34 @@ private Q_SLOTS:
         QVERIFY(lines.indexOf(errors.front()) < lines.indexOf(STAMP + QStringLiteral("első")));
         QVERIFY(lines.contains(STAMP + QStringLiteral("második")));
         QVERIFY(test_env.prompts->shown.empty());
+    }
+
+    // A line that does not fit leaves the file as it was and the page names why.
+    void full_disk_keeps_the_file_whole_and_says_why() {
+        testing::FullDisk disk;
+        if (!disk.ready()) {
+            QSKIP(qPrintable(disk.skip_reason()));
+        }
+        TestEnvironment test_env;
+        fix_clock(test_env);
+        QVERIFY(QDir(test_env.paths->log_dir).removeRecursively());
+        QVERIFY(QFile::link(disk.path({}), test_env.paths->log_dir));
+        MainWindow window(test_env.env());
+        window.log(QStringLiteral("elfér"));
+        const QByteArray before = read_bytes(test_env.paths->log_path);
+        QVERIFY(before.endsWith(QByteArray("elfér\n")));
+        disk.fill();
+        window.log(QStringLiteral("túl hosszú ") + QString(5000, u'x'));
+
+        QCOMPARE(read_bytes(test_env.paths->log_path), before);
+        const QStringList errors = log_box(window)
+                                       ->toPlainText()
+                                       .split(QLatin1Char('\n'))
+                                       .filter(QStringLiteral("Naplófájl írási hiba: "));
+        QCOMPARE(errors,
+                 QStringList{STAMP + QStringLiteral("Naplófájl írási hiba: Mentési hiba: %1 "
+                                                    "(nincs hely az eszközön)")
+                                         .arg(test_env.paths->log_path)});
     }
 
     // Lines from before the log page existed (the documents load first) are on it when it is.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
@@ -114,16 +115,18 @@ private Q_SLOTS:
     }
 
     void the_5001st_entry_cuts_the_list_to_the_newest_4000() {
-        std::vector<AuditEntry> entries = numbered(5000);
-        append_audit_entry(entries, entry(NOW, AUDIT_INFO, u"A5001"_s));
+        AuditRecords records(audit_entries_to_json(numbered(5000)));
+        records.append(entry(NOW, AUDIT_INFO, u"A5001"_s));
+        const std::vector<AuditEntry>& entries = records.entries();
         QCOMPARE(entries.size(), std::size_t(4000));
         QCOMPARE(entries.front().action, u"A1002"_s);
         QCOMPARE(entries.back().action, u"A5001"_s);
+        QCOMPARE(records.to_json().size(), std::size_t(4000));
 
-        std::vector<AuditEntry> full = numbered(4999);
-        append_audit_entry(full, entry(NOW, AUDIT_INFO, u"last"_s));
-        QCOMPARE(full.size(), std::size_t(5000));
-        QCOMPARE(full.front().action, u"A1"_s);
+        AuditRecords full(audit_entries_to_json(numbered(4999)));
+        full.append(entry(NOW, AUDIT_INFO, u"last"_s));
+        QCOMPARE(full.entries().size(), std::size_t(5000));
+        QCOMPARE(full.entries().front().action, u"A1"_s);
     }
 
     void details_text_data() {
@@ -219,6 +222,32 @@ private Q_SLOTS:
         QCOMPARE(lines.last(), u"- `%1` **INFO** `A450` — {}"_s.arg(NOW));
     }
 
+    // Items that are no records count towards the capacity and go with the cut like any other.
+    void the_cut_counts_every_item_of_the_file_data() {
+        QTest::addColumn<int>("foreign_at"); // a note's place among 4999 records
+        QTest::addColumn<QString>("first_action");
+        QTest::addColumn<int>("entries");
+        QTest::newRow("cut away") << 0 << u"A1001"_s << 4000;
+        QTest::newRow("kept") << 4500 << u"A1002"_s << 3999;
+    }
+
+    void the_cut_counts_every_item_of_the_file() {
+        QFETCH(int, foreign_at);
+        QFETCH(QString, first_action);
+        QFETCH(int, entries);
+        Json document = audit_entries_to_json(numbered(4999));
+        document.insert(document.begin() + foreign_at, Json("a note"));
+        AuditRecords records(document);
+        records.append(entry(NOW, AUDIT_INFO, u"NEWEST"_s)); // the 5001st item
+        const Json& stored = records.to_json();
+        QCOMPARE(stored.size(), std::size_t(4000));
+        QCOMPARE(records.entries().size(), std::size_t(entries));
+        QCOMPARE(records.entries().front().action, first_action);
+        QCOMPARE(records.entries().back().action, u"NEWEST"_s);
+        const auto notes = std::count(stored.begin(), stored.end(), Json("a note"));
+        QCOMPARE(int(notes), 4000 - entries);
+    }
+
     void loading_reads_records_tolerantly() {
         const Json document = Json::parse(R"([
             {"ts": "2024-05-06 07:08:09", "level": "INFO", "action": "A", "details": {"k": 1}},
@@ -309,6 +338,36 @@ private Q_SLOTS:
         QCOMPARE(stored.front().action, u"A1002"_s);
         QCOMPARE(stored.back().action, u"NEWEST"_s);
         QCOMPARE(stored, log.entries());
+    }
+
+    // What the file holds beside the records is the user's, not the program's: kept in place.
+    void items_that_are_no_records_survive_the_next_write() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"audit_log.json"_s);
+        const QByteArray file = R"([
+  {"ts": "2024-05-01 10:00:00", "level": "INFO", "action": "PROFILE_SAVE", "details": {}},
+  "a note written by hand",
+  42,
+  [1, 2],
+  null,
+  {"ts": 5, "level": "warn", "action": "HAND_EDITED", "ticket": "K-17"}
+])";
+        write_bytes(path, file);
+        AuditLog log(JsonStore(path), fixed_clock());
+        QCOMPARE(actions_of(log.entries()), (QStringList{PROFILE_SAVE, u"HAND_EDITED"_s}));
+        log.add(PROFILE_APPLY, AUDIT_INFO, Json{{"name", "Pi"}});
+
+        Json expected = Json::parse(file.toStdString());
+        expected.push_back(Json{{"ts", ss(NOW)},
+                                {"level", "INFO"},
+                                {"action", "PROFILE_APPLY"},
+                                {"details", {{"name", "Pi"}}}});
+        const Json written = JsonStore(path).load(Json());
+        QCOMPARE(qs(written.dump()), qs(expected.dump()));
+        QVERIFY(log.to_json() == written);
+        // The table shows the records only.
+        QCOMPARE(actions_of(audit_table_rows(log.entries(), AUDIT_LEVEL_ALL, QString())),
+                 (QStringList{PROFILE_APPLY, u"HAND_EDITED"_s, PROFILE_SAVE}));
     }
 
     void clearing_leaves_one_audit_cleared_entry() {

@@ -2,6 +2,7 @@
 #include "lab/lab_controller.h"
 #include "model/audit.h"
 #include "model/config_archive.h"
+#include "records/config_archive.h"
 #include "services/config_archive_files.h"
 #include "services/zip_archive.h"
 
@@ -17,6 +18,7 @@ using namespace Qt::StringLiterals;
 using korvane::testing::find_widget;
 using korvane::testing::LabWindowFixture;
 using korvane::testing::read_bytes;
+using korvane::testing::SimulatedAdapter;
 using korvane::testing::TestEnvironment;
 using korvane::testing::write_bytes;
 
@@ -32,7 +34,7 @@ ConfigFile whitelisted(ConfigStore store) {
 }
 
 ReadConfigMember member(ConfigStore store, const QByteArray& bytes) {
-    return {whitelisted(store), bytes};
+    return {whitelisted(store), bytes, {}};
 }
 
 // One document of every configuration file, as another install would hold them.
@@ -63,6 +65,40 @@ const std::vector<std::pair<QString, QByteArray>> OTHER_INSTALL{
      "    \"action\": \"PROFILE_SAVE\",\n    \"details\": {\n      \"name\": \"Műhely\"\n    }\n"
      "  }\n]"},
 };
+
+// A static address with gateway and DNS on "Ethernet 2", as another machine's backup holds it.
+const QByteArray FOREIGN_BACKUP =
+    "{\n  \"alias\": \"Ethernet 2\",\n  \"dhcp\": \"Disabled\",\n  \"gateway\": \"192.168.1.1\",\n"
+    "  \"dns\": [\n    \"192.168.1.1\"\n  ],\n  \"ips\": [\n    {\n      \"IPAddress\": "
+    "\"192.168.1.50\",\n"
+    "      \"PrefixLength\": 24\n    }\n  ]\n}";
+const QString FOREIGN_BACKUP_DECLINED =
+    u"Beállítás import kihagyva (app/state/adapter_backup.json): nem hagytad jóvá (Ethernet 2: "
+    u"192.168.1.50/24, átjáró 192.168.1.1, DNS 192.168.1.1)"_s;
+
+// What the JSON library says about text it cannot parse.
+QString parser_message(const char* text) {
+    try {
+        const Json parsed = Json::parse(text);
+        Q_UNUSED(parsed);
+    } catch (const Json::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+// Spoils the checksum a member's local header and the central directory record for it, so
+// that its data no longer reads back.
+void damage_checksum(const QString& path, const QByteArray& member_name) {
+    QByteArray bytes = read_bytes(path);
+    // The local header has its checksum 16 bytes before the name, the central record 30.
+    const qsizetype local = bytes.indexOf(member_name);
+    const qsizetype central = bytes.indexOf(member_name, local + member_name.size());
+    for (const qsizetype crc : {local - 16, central - 30}) {
+        bytes[crc] = char(bytes[crc] ^ 0x5a);
+    }
+    write_bytes(path, bytes);
+}
 
 QString disk(const TestEnvironment& te, const QString& archive_path) {
     return QDir(te.paths->app_root).filePath(archive_path);
@@ -180,7 +216,12 @@ private Q_SLOTS:
             << u"Beállítás import kihagyva (app/config/dhcp_reservations.json): nem JSON lista"_s;
         QTest::newRow("not JSON")
             << int(ConfigStore::ToolMeta) << QByteArray("{\"a\": ")
-            << u"Beállítás import kihagyva (app/config/tool_meta.json): nem JSON objektum"_s;
+            << u"Beállítás import kihagyva (app/config/tool_meta.json): hibás JSON: "_s +
+                   parser_message("{\"a\": ");
+        QTest::newRow("damaged in the archive")
+            << int(ConfigStore::LabProfiles) << QByteArray()
+            << u"Beállítás import kihagyva (app/config/lab_profiles.json): nem olvasható: "
+               u"ZIP hiba: x.zip – app/config/lab_profiles.json (CRC error)"_s;
         QTest::newRow("oversized")
             << int(ConfigStore::ToolPacks) << big
             << u"Beállítás import kihagyva (app/config/tool_packs.json): nagyobb, mint 20 MB"_s;
@@ -190,10 +231,14 @@ private Q_SLOTS:
         QFETCH(int, store);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, skipped);
-        const ConfigImportPlan plan =
-            plan_config_import({member(ConfigStore(store), bytes)}, AdapterBackupGuard{});
+        ReadConfigMember read = member(ConfigStore(store), bytes);
+        if (bytes.isEmpty()) {
+            read.read_error = u"ZIP hiba: x.zip – %1 (CRC error)"_s.arg(read.file.archive_path);
+        }
+        const ConfigImportPlan plan = plan_config_import({read}, AdapterBackupGuard{});
         QCOMPARE(plan.writes.size(), skipped.isEmpty() ? 1u : 0u);
-        QCOMPARE(plan.skipped_log_lines, skipped.isEmpty() ? QStringList() : QStringList{skipped});
+        QCOMPARE(plan.skipped_log_lines(),
+                 skipped.isEmpty() ? QStringList() : QStringList{skipped});
     }
 
     void adapter_backup_only_without_a_lab_of_this_machine_data() {
@@ -213,16 +258,75 @@ private Q_SLOTS:
         const ConfigImportPlan plan = plan_config_import(
             {member(ConfigStore::ToolPaths, "{}"), member(ConfigStore::AdapterBackup, "{}")},
             guard);
+        QCOMPARE(plan.applied(), QStringList{u"app/config/tool_paths.json"_s});
         if (reason.isEmpty()) {
-            QCOMPARE(plan.applied(), (QStringList{u"app/config/tool_paths.json"_s,
-                                                  u"app/state/adapter_backup.json"_s}));
+            // Nothing on this machine stands against it: the user decides.
+            QVERIFY(plan.adapter_backup.has_value());
+            QVERIFY(plan.skipped.empty());
             return;
         }
-        QCOMPARE(plan.applied(), QStringList{u"app/config/tool_paths.json"_s});
-        QCOMPARE(plan.skipped_log_lines.size(), 1);
-        QVERIFY(plan.skipped_log_lines[0].startsWith(
+        QVERIFY(!plan.adapter_backup.has_value());
+        QCOMPARE(plan.skipped_log_lines().size(), 1);
+        QVERIFY(plan.skipped_log_lines()[0].startsWith(
             u"Beállítás import kihagyva (app/state/adapter_backup.json): "_s));
-        QVERIFY(plan.skipped_log_lines[0].contains(reason));
+        QVERIFY(plan.skipped_log_lines()[0].contains(reason));
+    }
+
+    void adapter_backup_is_written_only_on_yes_data() {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+
+    void adapter_backup_is_written_only_on_yes() {
+        QFETCH(bool, confirmed);
+        ConfigImportPlan plan =
+            plan_config_import({member(ConfigStore::ToolPaths, "{}"),
+                                member(ConfigStore::AdapterBackup, FOREIGN_BACKUP),
+                                member(ConfigStore::AuditLog, "[]")},
+                               AdapterBackupGuard{});
+        plan.settle_adapter_backup(confirmed);
+        QVERIFY(!plan.adapter_backup.has_value());
+        if (confirmed) {
+            QCOMPARE(plan.applied(), (QStringList{u"app/config/tool_paths.json"_s,
+                                                  u"app/state/adapter_backup.json"_s,
+                                                  u"app/state/audit_log.json"_s}));
+            QVERIFY(plan.skipped.empty());
+            return;
+        }
+        QCOMPARE(plan.applied(),
+                 (QStringList{u"app/config/tool_paths.json"_s, u"app/state/audit_log.json"_s}));
+        QCOMPARE(plan.skipped_log_lines(), QStringList{FOREIGN_BACKUP_DECLINED});
+    }
+
+    void adapter_backup_question_names_what_a_restore_would_set_data() {
+        QTest::addColumn<QByteArray>("backup");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("static") << FOREIGN_BACKUP
+                                << QStringList{u"Adapter: Ethernet 2"_s,
+                                               u"IPv4 cím: 192.168.1.50/24"_s,
+                                               u"Átjáró: 192.168.1.1"_s, u"DNS: 192.168.1.1"_s};
+        QTest::newRow("DHCP with servers set by hand")
+            << QByteArray(R"({"alias": "Wi-Fi", "dhcp": "Enabled", "gateway": "10.0.0.1",
+                             "dns": ["10.0.0.1"], "dns_static": ["9.9.9.9", "1.1.1.1"],
+                             "ips": [{"IPAddress": "10.0.0.7", "PrefixLength": 24}]})")
+            << QStringList{u"Adapter: Wi-Fi"_s, u"IPv4 cím: DHCP"_s, u"Átjáró: DHCP-ből"_s,
+                           u"DNS: 9.9.9.9, 1.1.1.1"_s};
+        QTest::newRow("nothing set")
+            << QByteArray(R"({"alias": "Ethernet", "dhcp": "Disabled", "gateway": null,
+                             "dns": [], "ips": []})")
+            << QStringList{u"Adapter: Ethernet"_s, u"IPv4 cím: nincs"_s, u"Átjáró: nincs"_s,
+                           u"DNS: nincs"_s};
+    }
+
+    void adapter_backup_question_names_what_a_restore_would_set() {
+        QFETCH(QByteArray, backup);
+        QFETCH(QStringList, lines);
+        const QStringList question = adapter_backup_import_question(backup).split(u'\n');
+        for (const QString& line : lines) {
+            QVERIFY2(question.contains(line), qPrintable(line));
+        }
+        QCOMPARE(question.last(), u"Átveszed az adapter backupot?"_s);
     }
 
     // ---- Files ----
@@ -291,6 +395,7 @@ private Q_SLOTS:
 
         ArchiveRig to;
         to.build();
+        to.prompts().answers = {true}; // the adapter backup too
         const QByteArray archived_audit =
             ZipArchive(archive, ZipArchive::Mode::Read).read(u"app/state/audit_log.json"_s);
         to.fx.window->goto_page(u"profiles"_s); // its Safe Lab box follows the import silently
@@ -326,6 +431,99 @@ private Q_SLOTS:
         }
         QVERIFY(to.prompts().texts(u"info"_s).back().startsWith(
             u"Beállítás import kész.\nAlkalmazott fájlok: 11\nBackup: "_s));
+        QCOMPARE(to.prompts().texts(u"warning_question"_s),
+                 QStringList{adapter_backup_import_question(OTHER_INSTALL[9].second)});
+        QVERIFY(to.log().contains(adapter_backup_taken_line(OTHER_INSTALL[9].second)));
+    }
+
+    // The adapter backup of another machine names an alias that may be this machine's uplink: a
+    // restore would put that machine's addresses on it.
+    void another_machines_adapter_backup_needs_a_yes_data() {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("no, the default") << false;
+        QTest::newRow("yes") << true;
+    }
+
+    void another_machines_adapter_backup_needs_a_yes() {
+        QFETCH(bool, confirmed);
+        ArchiveRig rig(true);
+        SimulatedAdapter& port = rig.fx.host->adapter(u"Ethernet 2"_s);
+        port.dhcp = u"Disabled"_s; // a static address of its own
+        port.addresses = {{u"172.16.0.5"_s, 16}};
+        rig.build(true);
+        const QString archive = rig.te().path(u"other.zip"_s);
+        write_zip(archive, {{u"app/config/tool_paths.json"_s, "{}"},
+                            {u"app/state/adapter_backup.json"_s, FOREIGN_BACKUP}});
+        if (confirmed) {
+            rig.prompts().answers = {true};
+        }
+        rig.import_file(archive);
+
+        QCOMPARE(rig.prompts().texts(u"warning_question"_s),
+                 QStringList{adapter_backup_import_question(FOREIGN_BACKUP)});
+        const QString info = rig.prompts().texts(u"info"_s).back();
+        const QString applied = qs(rig.audit().back().details["applied"].dump());
+        if (confirmed) {
+            QCOMPARE(read_bytes(rig.te().paths->adapter_backup_path), FOREIGN_BACKUP);
+            QVERIFY(rig.log().contains(adapter_backup_taken_line(FOREIGN_BACKUP)));
+            QCOMPARE(applied,
+                     u"[\"app/config/tool_paths.json\",\"app/state/adapter_backup.json\"]"_s);
+            QVERIFY(info.contains(u"Alkalmazott fájlok: 2"_s));
+        } else {
+            QVERIFY(!QFileInfo::exists(rig.te().paths->adapter_backup_path));
+            QVERIFY(rig.log().contains(FOREIGN_BACKUP_DECLINED));
+            QCOMPARE(applied, u"[\"app/config/tool_paths.json\"]"_s);
+            QVERIFY2(info.contains(u"\n\nKihagyott fájlok: 1\n- app/state/adapter_backup.json: "
+                                   u"nem hagytad jóvá"_s),
+                     qPrintable(info));
+        }
+
+        // What "Adapter visszaállítás" then does to this machine's "Ethernet 2".
+        rig.fx.controller().restore_adapter();
+        QVERIFY(rig.fx.wait_idle());
+        QCOMPARE(port.addresses.size(), 1u);
+        if (confirmed) {
+            QCOMPARE(port.addresses[0].ip, u"192.168.1.50"_s);
+            QCOMPARE(port.dns, QStringList{u"192.168.1.1"_s});
+        } else {
+            QCOMPARE(port.addresses[0].ip, u"172.16.0.5"_s);
+            QCOMPARE(rig.prompts().texts(u"info"_s).back(), u"Nincs mentett adapter állapot."_s);
+        }
+    }
+
+    // The box names every member left out and why; the log has the same lines.
+    void the_result_names_the_members_left_out() {
+        ArchiveRig rig;
+        rig.build();
+        const QString archive = rig.te().path(u"mixed.zip"_s);
+        write_zip(archive, {{u"app/config/tool_paths.json"_s, "{}"},
+                            {u"app/config/tool_meta.json"_s, "{\"a\": "},
+                            {u"app/config/preset_targets.json"_s, "{}"},
+                            {u"app/config/lab_sessions.json"_s, "[]"},
+                            {u"app/config/lab_profiles.json"_s, "{\"profiles\": []}"},
+                            {u"app/config/setup_wizard_state.json"_s, "{}"}});
+        damage_checksum(archive, "app/config/lab_profiles.json");
+        rig.import_file(archive);
+
+        const QString damaged_reason =
+            u"nem olvasható: ZIP hiba: %1 – app/config/lab_profiles.json "
+            u"(CRC error)"_s.arg(archive);
+        const QString info = rig.prompts().texts(u"info"_s).back();
+        QVERIFY2(info.startsWith(u"Beállítás import kész.\nAlkalmazott fájlok: 3\nBackup: "_s),
+                 qPrintable(info));
+        QVERIFY2(info.endsWith(u"\n\nKihagyott fájlok: 3\n"
+                               u"- app/config/tool_meta.json: hibás JSON: "_s +
+                               parser_message("{\"a\": ") +
+                               u"\n- app/config/lab_sessions.json: nem JSON objektum\n"
+                               u"- app/config/lab_profiles.json: "_s +
+                               damaged_reason),
+                 qPrintable(info));
+        QVERIFY(!info.contains(u"No error"_s));
+        QVERIFY(rig.log().contains(u"Beállítás import kihagyva (app/config/lab_profiles.json): "_s +
+                                   damaged_reason));
+        QCOMPARE(qs(rig.audit().back().details["applied"].dump()),
+                 u"[\"app/config/tool_paths.json\",\"app/config/preset_targets.json\","
+                 u"\"app/config/setup_wizard_state.json\"]"_s);
     }
 
     void root_level_members_apply_nothing() {
@@ -377,7 +575,8 @@ private Q_SLOTS:
                  u"[\"app/config/preset_targets.json\"]"_s);
         const QStringList log = rig.log();
         QVERIFY(log.contains(
-            u"Beállítás import kihagyva (app/config/lab_sessions.json): nem JSON objektum"_s));
+            u"Beállítás import kihagyva (app/config/lab_sessions.json): hibás JSON: "_s +
+            parser_message("[1, 2")));
         QVERIFY(log.contains(
             u"Beállítás import kihagyva (app/config/tool_meta.json): nagyobb, mint 20 MB"_s));
     }
@@ -508,6 +707,64 @@ private Q_SLOTS:
             log.indexOf(u"Gyári visszaállítás kész (backup: "_s +
                         QDir(rig.te().paths->exports_dir).filePath(zip_backups(rig.te()).front()) +
                         u")"_s) >= 0);
+    }
+
+    // Stopped without a restore, the adapter keeps the lab address: the backup is all that is
+    // left of its own settings.
+    void reset_while_a_lab_runs_without_restore_on_stop_keeps_the_backup() {
+        ArchiveRig rig(true);
+        rig.build(true);
+        rig.fx.ui().chk_restore->setChecked(false);
+        QVERIFY(!rig.fx.controller().settings().form.restore_on_stop);
+        QVERIFY(rig.start_lab_without_dhcp());
+        const QByteArray own_backup = read_bytes(rig.te().paths->adapter_backup_path);
+        QVERIFY(own_backup.contains("\"Ethernet 2\""));
+        rig.prompts().answers = {true};
+        rig.click("btn_setup_factory_reset");
+        QTRY_VERIFY(!rig.fx.state().status.lab_running);
+        QTRY_COMPARE(rig.audit().size(), 1u);
+        QCOMPARE(rig.audit()[0].action, FACTORY_RESET);
+
+        QCOMPARE(read_bytes(rig.te().paths->adapter_backup_path), own_backup);
+        QVERIFY(rig.log().contains(u"Gyári visszaállítás: az adapter backup megmarad (Ethernet 2), "
+                                   u"a lab címe az adapteren maradt, az eredeti beállításai még "
+                                   u"nincsenek visszaállítva."_s));
+        const SimulatedAdapter& port = rig.fx.host->adapter(u"Ethernet 2"_s);
+        QCOMPARE(port.dhcp, u"Disabled"_s); // the lab address stayed
+        // The kept backup still brings the adapter's own settings back.
+        rig.fx.controller().restore_adapter();
+        QVERIFY(rig.fx.wait_idle());
+        QCOMPARE(port.dhcp, u"Enabled"_s);
+        QVERIFY(port.addresses.empty());
+    }
+
+    // The new audit log is the reset's last step: its failed write is named, the reset is done.
+    void reset_whose_audit_write_fails_is_done() {
+        ArchiveRig rig;
+        rig.build();
+        auto* archive = rig.fx.window->findChild<ConfigArchive*>();
+        QVERIFY(archive);
+        const QString audit_path = rig.te().paths->audit_log_path;
+        // A folder where the file goes, once everything else is reset.
+        connect(archive, &ConfigArchive::configuration_replaced, this,
+                [audit_path] { QDir().mkpath(audit_path); });
+        rig.prompts().answers = {true};
+        rig.click("btn_setup_factory_reset");
+
+        QVERIFY(rig.prompts().texts(u"warning"_s).isEmpty());
+        const QString info = rig.prompts().texts(u"info"_s).back();
+        const QString backup =
+            QDir(rig.te().paths->exports_dir).filePath(zip_backups(rig.te()).front());
+        QVERIFY2(info.startsWith(u"Gyári visszaállítás kész.\nBackup: "_s + backup +
+                                 u"\n\nA műveleti napló nem íródott ki: "_s),
+                 qPrintable(info));
+        QVERIFY2(info.contains(audit_path), qPrintable(info));
+        const QStringList log = rig.log();
+        QCOMPARE(log.filter(u"Műveleti napló: "_s).size(), 1);
+        QVERIFY(log.last().startsWith(u"Gyári visszaállítás kész (backup: "_s));
+        QVERIFY(log.filter(u"Gyári visszaállítás hiba"_s).isEmpty());
+        QCOMPARE(rig.audit().size(), 1u); // kept in memory for the next write
+        QCOMPARE(read_bytes(rig.te().paths->tool_paths_path), QByteArray("{}"));
     }
 
     void reset_keeps_the_backup_while_the_marker_names_an_adapter() {

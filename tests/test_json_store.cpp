@@ -270,6 +270,35 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Error, append_text(log, QString(5000, u'x')));
     }
 
+    void an_append_that_does_not_fit_is_taken_back_and_named_data() {
+        QTest::addColumn<QByteArray>("before");
+        // The end of the file's last page still takes part of the line.
+        QTest::newRow("part of the line fits") << QByteArray("[2024-05-29 10:00:00] first\n");
+        // A file of exactly one page: not one byte more fits.
+        QTest::newRow("nothing fits") << QByteArray(4095, 'o').append('\n');
+    }
+
+    void an_append_that_does_not_fit_is_taken_back_and_named() {
+        QFETCH(QByteArray, before);
+        FullDisk disk;
+        REQUIRE_DEVICE(disk);
+        const QString log = disk.path(QStringLiteral("korvane.log"));
+        write_bytes(log, before);
+        disk.fill();
+        try {
+            append_text(log, QString(5000, u'x') + u'\n');
+            QFAIL("no error raised");
+        } catch (const Error& error) {
+            QCOMPARE(error.message(),
+                     QStringLiteral("Mentési hiba: %1 (nincs hely az eszközön)").arg(log));
+        }
+        QCOMPARE(read_bytes(log), before);
+        // Room again: the next line lands right after the old ones.
+        QVERIFY(QFile::remove(disk.path(QStringLiteral(".filler"))));
+        append_text(log, QStringLiteral("next\n"));
+        QCOMPARE(read_bytes(log), before + QByteArray("next\n"));
+    }
+
     // /dev/full accepts every write() into the device buffer and fails the flush: the same
     // behaviour as a full disk, without a mount.
     void a_device_that_fails_on_flush_is_reported() {

@@ -206,6 +206,70 @@ private Q_SLOTS:
         }
     }
 
+    // The refusal rests on this list: every file of the plan and the templates that does not
+    // carry the client's name must be on it.
+    void kit_own_files_are_every_file_not_named_for_the_client() {
+        const QString client = QStringLiteral("c1");
+        QStringList written{SERVER_TEMPLATE_FILE, client_template_file(client),
+                            client_bundle_file(client)};
+        for (const PkiStep& step : quick_pki_plan(QStringLiteral("srv"), client)) {
+            written += step.creates;
+            if (step.input) {
+                written << step.input->name;
+            }
+        }
+        written << TLS_CRYPT_KEY_FILE;
+        QStringList own;
+        for (const QString& file : written) {
+            if (!file.startsWith(client)) {
+                own << file;
+            }
+        }
+        own.removeDuplicates();
+        own.sort();
+        QStringList listed = kit_own_files();
+        listed.sort();
+        QCOMPARE(own, listed);
+    }
+
+    void client_names_of_the_kit_are_refused_data() {
+        QTest::addColumn<QString>("client_cn");
+        QTest::addColumn<QString>("refused"); // the safe name named in the refusal; empty: usable
+        QTest::newRow("server") << QStringLiteral("server") << QStringLiteral("server");
+        QTest::newRow("ca") << QStringLiteral("ca") << QStringLiteral("ca");
+        QTest::newRow("tls-crypt") << QStringLiteral("tls-crypt") << QStringLiteral("tls-crypt");
+        QTest::newRow("dh") << QStringLiteral("dh") << QStringLiteral("dh");
+        QTest::newRow("upper case") << QStringLiteral("SERVER") << QStringLiteral("SERVER");
+        QTest::newRow("mixed case") << QStringLiteral("Ca") << QStringLiteral("Ca");
+        QTest::newRow("after the safe-name rule")
+            << QStringLiteral("  -TLS-Crypt. ") << QStringLiteral("TLS-Crypt");
+        QTest::newRow("template") << QStringLiteral("server.conf") << QStringLiteral("server.conf");
+        QTest::newRow("extension file")
+            << QStringLiteral("server-cert") << QStringLiteral("server-cert");
+        QTest::newRow("default") << QString() << QString();
+        QTest::newRow("longer") << QStringLiteral("server2") << QString();
+        QTest::newRow("a file name") << QStringLiteral("ca.crt") << QString();
+        QTest::newRow("safe name of blanks") << QStringLiteral("tls crypt") << QString();
+    }
+
+    void client_names_of_the_kit_are_refused() {
+        QFETCH(QString, client_cn);
+        QFETCH(QString, refused);
+        const std::optional<QString> refusal = client_name_refusal(client_cn);
+        if (refused.isEmpty()) {
+            QVERIFY2(!refusal, qPrintable(refusal.value_or(QString())));
+            return;
+        }
+        QVERIFY(refusal);
+        QCOMPARE(*refusal,
+                 QStringLiteral("A kliens neve (Client CN) nem lehet „%1”: ezen a néven a "
+                                "kulcskészlet saját fájljai vannak (ca, server, server-cert, "
+                                "client-cert, dh, tls-crypt, server.conf), a kliens kulcsa, "
+                                "tanúsítványa és csomagja felülírná őket. Adj meg más kliens "
+                                "nevet.")
+                     .arg(refused));
+    }
+
     void quick_pki_run_goes_on_after_a_dh_failure() {
         QuickPkiRun run{QString(), QString()};
         QStringList ran;
@@ -322,11 +386,16 @@ private Q_SLOTS:
         const std::vector<BundleMember> members = client_bundle_members(QStringLiteral("c1"));
         QStringList names;
         QStringList sources;
+        QStringList private_keys;
         for (const BundleMember& member : members) {
             names << member.name;
             sources << member.source_file;
+            if (member.private_key) {
+                private_keys << member.name;
+            }
         }
         QCOMPARE(names, words("ca.crt c1.crt c1.key tls-crypt.key c1.ovpn README.txt"));
+        QCOMPARE(private_keys, words("c1.key tls-crypt.key"));
         QCOMPARE(sources,
                  (words("ca.crt c1.crt c1.key tls-crypt.key c1.ovpn.example") << QString()));
         QCOMPARE(members.back().content,

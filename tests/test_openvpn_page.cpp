@@ -269,6 +269,64 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(f.profile_file(client + QStringLiteral("_client_bundle.zip"))));
     }
 
+    // A client named like a file of the kit would overwrite it: refused before anything runs or
+    // is written, whichever button asks.
+    void client_named_like_the_kit_is_refused_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("client_cn");
+        const QString pki = QStringLiteral("btn_ovpn_quick_pki");
+        const QString templates = QStringLiteral("btn_ovpn_templates");
+        const QString bundle = QStringLiteral("btn_ovpn_bundle");
+        QTest::newRow("quick PKI, server")
+            << pki << QStringLiteral("Gyors PKI hiba: ") << QStringLiteral("server");
+        QTest::newRow("quick PKI, CA")
+            << pki << QStringLiteral("Gyors PKI hiba: ") << QStringLiteral("CA");
+        QTest::newRow("quick PKI, tls-crypt")
+            << pki << QStringLiteral("Gyors PKI hiba: ") << QStringLiteral("tls-crypt");
+        QTest::newRow("templates, dh")
+            << templates << QStringLiteral("OpenVPN minta fájlok hiba: ") << QStringLiteral("dh");
+        QTest::newRow("bundle, ca")
+            << bundle << QStringLiteral("Kliens csomag hiba: ") << QStringLiteral("ca");
+    }
+
+    void client_named_like_the_kit_is_refused() {
+        QFETCH(QString, button);
+        QFETCH(QString, prefix);
+        QFETCH(QString, client_cn);
+        OvpnWindow f;
+        f.add_program(QStringLiteral("openssl"));
+        f.te.runner->handler = [](const RunRequest&) {
+            return exit_with(0);
+        };
+        // A kit made before, for a client of another name.
+        QDir().mkpath(f.profile());
+        for (const QString& name : kit_own_files()) {
+            write_bytes(f.profile_file(name), "kit's " + name.toUtf8());
+        }
+        f.build();
+        f.widget<QLineEdit>("ed_ovpn_client_cn")->setText(client_cn);
+        const size_t runs_before = f.te.runner->requests.size();
+        f.click(qPrintable(button));
+        QVERIFY(f.wait_idle());
+
+        const QString refusal = client_name_refusal(client_cn).value_or(QString());
+        QVERIFY(refusal.contains(QStringLiteral("„%1”").arg(client_cn)));
+        QCOMPARE(f.te.prompts->texts(), QStringList{refusal});
+        QCOMPARE(f.te.prompts->texts(QStringLiteral("warning")), QStringList{refusal});
+        QCOMPARE(f.log_box(), prefix + refusal);
+        QVERIFY(!f.log_box().contains(QStringLiteral("Gyors PKI kész.")));
+        QCOMPARE(f.te.runner->requests.size(), runs_before);
+        QStringList expected = kit_own_files();
+        expected.sort(Qt::CaseInsensitive);
+        QStringList present = QDir(f.profile()).entryList(QDir::Files | QDir::Hidden);
+        present.sort(Qt::CaseInsensitive);
+        QCOMPARE(present, expected);
+        for (const QString& name : kit_own_files()) {
+            QCOMPARE(read_bytes(f.profile_file(name)), "kit's " + name.toUtf8());
+        }
+    }
+
     void dh_failure_still_ends_with_the_summary() {
         OvpnWindow f;
         const QString openssl = f.add_program(QStringLiteral("openssl"));

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <zip.h>
 
 using namespace korvane;
 using korvane::testing::host_tool;
@@ -72,6 +73,46 @@ PkiRunLog run_quick_pki(CommandRunner& runner, const QString& openssl, const QSt
         run.succeeded(run_pki_step(runner, openssl, folder, *step));
     }
     return run.log();
+}
+
+// A bundle of every member, with stand-ins for the PKI's files.
+QString written_bundle(const QString& folder, const QString& client) {
+    write_ovpn_templates(folder, client);
+    for (const QString& name : client_bundle_sources(client)) {
+        if (!QFileInfo::exists(QDir(folder).filePath(name))) {
+            write_bytes(QDir(folder).filePath(name), "data of " + name.toUtf8());
+        }
+    }
+    return write_client_bundle(folder, client);
+}
+
+// "{member} {octal mode}" per member, as a Unix unzip reads the external attributes.
+const QStringList BUNDLE_MODES{
+    QStringLiteral("ca.crt 644"),  QStringLiteral("c1.crt 644"),
+    QStringLiteral("c1.key 600"),  QStringLiteral("tls-crypt.key 600"),
+    QStringLiteral("c1.ovpn 644"), QStringLiteral("README.txt 644"),
+};
+
+// The same through libzip: the host system of each member must be Unix for the mode to count.
+QStringList libzip_modes(const QString& path) {
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!archive) {
+        return {QStringLiteral("(not opened: %1)").arg(code)};
+    }
+    QStringList modes;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        const auto index = static_cast<zip_uint64_t>(i);
+        zip_file_get_external_attributes(archive, index, 0, &system, &attributes);
+        modes << QStringLiteral("%1 %2%3").arg(
+            QString::fromUtf8(zip_get_name(archive, index, 0)),
+            QString::number((attributes >> 16) & 07777, 8),
+            system == ZIP_OPSYS_UNIX ? QString() : QStringLiteral(" (not Unix)"));
+    }
+    zip_discard(archive);
+    return modes;
 }
 
 } // namespace
@@ -228,6 +269,44 @@ private Q_SLOTS:
                  qPrintable(listing));
         const QString tested = host_output(unzip, {QStringLiteral("-t"), zip_path});
         QVERIFY2(tested.contains(QStringLiteral("No errors detected")), qPrintable(tested));
+    }
+
+    // The bundle file is owner-only; its keys must stay so once unpacked.
+    void unpacked_keys_are_private_and_the_rest_readable() {
+        TestEnvironment te;
+        const QString folder = ensure_profile_dir(te.paths->openvpn_keygen_root, {});
+        const QString zip_path = written_bundle(folder, QStringLiteral("c1"));
+        QCOMPARE(libzip_modes(zip_path), BUNDLE_MODES);
+#ifdef Q_OS_WIN
+        QSKIP("python3, unzip and POSIX modes are the Linux host's");
+#else
+        REQUIRE_HOST_TOOL(python, "python3");
+        const QString python_modes = host_output(
+            python, {QStringLiteral("-c"),
+                     QStringLiteral("import sys, zipfile\n"
+                                    "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                                    "    print(i.filename, i.create_system, "
+                                    "format(i.external_attr >> 16 & 0o7777, 'o'))\n"),
+                     zip_path});
+        QStringList expected_python;
+        for (const QString& line : BUNDLE_MODES) {
+            expected_python << line.section(u' ', 0, 0) + QStringLiteral(" 3 ") +
+                                   line.section(u' ', 1);
+        }
+        QCOMPARE(python_modes, expected_python.join(u'\n') + u'\n');
+
+        REQUIRE_HOST_TOOL(unzip, "unzip");
+        const QString target = te.path(QStringLiteral("unpacked"));
+        const QString unpacked =
+            host_output(unzip, {QStringLiteral("-q"), zip_path, QStringLiteral("-d"), target});
+        QVERIFY2(!unpacked.startsWith(QStringLiteral("(")), qPrintable(unpacked));
+        QStringList file_modes;
+        for (const QString& line : BUNDLE_MODES) {
+            const QString name = line.section(u' ', 0, 0);
+            file_modes << name + u' ' + QString::number(posix_mode(QDir(target).filePath(name)), 8);
+        }
+        QCOMPARE(file_modes, BUNDLE_MODES);
+#endif
     }
 
     void fallback_key_is_random_private_and_accepted_by_openvpn() {

@@ -101,12 +101,30 @@ Json audit_entries_to_json(const std::vector<AuditEntry>& entries) {
     return document;
 }
 
-void append_audit_entry(std::vector<AuditEntry>& entries, AuditEntry entry) {
-    entries.push_back(std::move(entry));
-    if (entries.size() > AUDIT_CAPACITY) {
-        entries.erase(entries.begin(),
-                      entries.end() - static_cast<std::ptrdiff_t>(AUDIT_KEPT_AFTER_CUT));
+AuditRecords::AuditRecords(const Json& document) {
+    if (!document.is_array()) {
+        return;
     }
+    stored = document;
+    readable = audit_entries_from_json(document);
+}
+
+void AuditRecords::append(const AuditEntry& entry) {
+    stored.push_back(audit_entry_to_json(entry));
+    readable.push_back(entry);
+    if (stored.size() <= AUDIT_CAPACITY) {
+        return;
+    }
+    const auto dropped = static_cast<std::ptrdiff_t>(stored.size() - AUDIT_KEPT_AFTER_CUT);
+    const auto readable_dropped = std::count_if(stored.begin(), stored.begin() + dropped,
+                                                [](const Json& item) { return item.is_object(); });
+    stored.erase(stored.begin(), stored.begin() + dropped);
+    readable.erase(readable.begin(), readable.begin() + readable_dropped);
+}
+
+void AuditRecords::clear() {
+    stored = Json::array();
+    readable.clear();
 }
 
 QString audit_details_text(const Json& details) {

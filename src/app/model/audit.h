@@ -67,13 +67,32 @@ Json audit_entry_to_json(const AuditEntry& entry);
 // form, a missing or null value empty.
 std::optional<AuditEntry> audit_entry_from_json(const Json& record);
 
-// The loaded list: anything but a JSON list is an empty log; records that are not maps are left
+// The entries a list holds: anything but a JSON list has none; items that are not maps are left
 // out, since no view can show them.
 std::vector<AuditEntry> audit_entries_from_json(const Json& document);
 Json audit_entries_to_json(const std::vector<AuditEntry>& entries);
 
-// Appends and, when the list grows past AUDIT_CAPACITY, keeps the newest AUDIT_KEPT_AFTER_CUT.
-void append_audit_entry(std::vector<AuditEntry>& entries, AuditEntry entry);
+// The audit file's list as it is kept: every item exactly as stored, in file order, and the
+// entries among them for the views. An item that is no map (or a map with keys of its own) is
+// written back untouched; the views skip what they cannot show.
+class AuditRecords {
+public:
+    AuditRecords() = default;
+    // Anything but a JSON list is an empty log.
+    explicit AuditRecords(const Json& document);
+
+    const std::vector<AuditEntry>& entries() const { return readable; }
+    const Json& to_json() const { return stored; }
+
+    // Appends and, when the list grows past AUDIT_CAPACITY items (readable or not), keeps the
+    // newest AUDIT_KEPT_AFTER_CUT of them.
+    void append(const AuditEntry& entry);
+    void clear();
+
+private:
+    Json stored = Json::array();
+    std::vector<AuditEntry> readable;
+};
 
 // A map or list as one line of JSON with ", " between items and ": " after keys, non-ASCII
 // kept ({"name": "ESP32 lab"}); a text as it is; null empty; other values in their JSON form.

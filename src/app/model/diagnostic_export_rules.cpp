@@ -1,15 +1,21 @@
 #include "model/diagnostic_export_rules.h"
 
+#include "model/file_names.h"
+
 #include <algorithm>
 
 namespace korvane {
 
 namespace {
 
+qsizetype file_name_start(const QString& path) {
+    return std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
+}
+
 // Where the extension starts, as os.path.splitext finds it: the last dot of the file name,
 // leading dots not counting; the path's length when there is none.
 qsizetype extension_start(const QString& path) {
-    const qsizetype name_start = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
+    const qsizetype name_start = file_name_start(path);
     qsizetype first = name_start;
     while (first < path.size() && path[first] == u'.') {
         ++first;
@@ -34,14 +40,19 @@ QString export_file_stamp(const QString& now) {
 }
 
 ReportExportTarget report_export_target(const QString& chosen_path, const QString& chosen_filter) {
+    const qsizetype name_start = file_name_start(chosen_path);
     const qsizetype start = extension_start(chosen_path);
-    const QString extension = chosen_path.mid(start).toLower();
-    if (extension == QLatin1String(".txt") || extension == QLatin1String(".html")) {
-        return {chosen_path, extension == QLatin1String(".html"), false};
-    }
-    const bool html = chosen_filter.contains(QLatin1String("html"), Qt::CaseInsensitive);
+    const QString chosen_extension = chosen_path.mid(start);
+    const QString lower = chosen_extension.toLower();
+    const bool kept = lower == QLatin1String(".txt") || lower == QLatin1String(".html");
+    const bool html = kept ? lower == QLatin1String(".html")
+                           : chosen_filter.contains(QLatin1String("html"), Qt::CaseInsensitive);
+    const QString extension =
+        kept ? chosen_extension : (html ? QStringLiteral(".html") : QStringLiteral(".txt"));
+    // An added extension must not push the name past what the file system takes.
     const QString path =
-        chosen_path.left(start) + (html ? QStringLiteral(".html") : QStringLiteral(".txt"));
+        chosen_path.left(name_start) +
+        fitted_file_name(chosen_path.mid(name_start, start - name_start), extension);
     return {path, html, path != chosen_path};
 }
 

@@ -12,7 +12,7 @@ QString export_file_stamp(const QString& now);
 
 // The file the report export writes: the chosen name, its extension replaced (or added) when it
 // is neither ".txt" nor ".html" in any case: ".html" when the chosen filter names html, else
-// ".txt".
+// ".txt"; the name before the extension cut so that the whole name fits FILE_NAME_MAX_BYTES.
 struct ReportExportTarget {
     QString path;
     bool html = false;

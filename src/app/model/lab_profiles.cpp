@@ -204,7 +204,8 @@ QString profile_export_file_name(const QString& name) {
     for (const QChar ch : name) {
         base += is_forbidden_file_char(ch) ? QChar(u'_') : ch;
     }
-    base = without_trailing(base, is_dot_or_blank);
+    // Room for ".json" and a device name's "_" within a file name.
+    base = without_trailing(utf8_prefix(base, FILE_NAME_MAX_BYTES - 6), is_dot_or_blank);
     if (base.isEmpty()) {
         base = u"profil"_s;
     }

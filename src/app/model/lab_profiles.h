@@ -93,8 +93,8 @@ void prepare_profiles_document(Json& document, bool safe_lab_mode);
 inline const QString INVALID_PROFILE_JSON = QStringLiteral("Érvénytelen profil JSON");
 
 // The suggested "{name}.json": \ / : * ? " < > | and control characters turned into "_",
-// trailing dots and blanks removed ("profil" when nothing is left), and a "_" in front of a
-// Windows device name (NUL.json → _NUL.json). The stored name is not changed.
+// cut to fit a file name, trailing dots and blanks removed ("profil" when nothing is left), and a
+// "_" in front of a Windows device name (NUL.json → _NUL.json). The stored name is not changed.
 QString profile_export_file_name(const QString& name);
 
 // The profile an import file holds: a JSON object with a non-empty trimmed text "name".

@@ -43,8 +43,6 @@ const QByteArray SERVER_EXTENSIONS = QByteArrayLiteral("basicConstraints=CA:FALS
 const QByteArray CLIENT_EXTENSIONS = QByteArrayLiteral("basicConstraints=CA:FALSE\n"
                                                        "keyUsage=digitalSignature\n"
                                                        "extendedKeyUsage=clientAuth\n");
-const QString SERVER_EXTENSIONS_FILE = QStringLiteral("server-cert.ext");
-const QString CLIENT_EXTENSIONS_FILE = QStringLiteral("client-cert.ext");
 
 PkiStep new_key_step(const QString& key_file) {
     PkiStep step;
@@ -79,15 +77,26 @@ PkiStep signing_step(const QString& csr_file, const QString& cert_file, bool cre
               << extensions_file;
     step.creates = QStringList{cert_file};
     if (create_serial) {
-        step.creates << QStringLiteral("ca.srl");
+        step.creates << CA_SERIAL_FILE;
     }
     step.input = PkiInputFile{extensions_file, extensions};
     return step;
 }
 
-} // namespace
+// "server.conf.example" has the stems "server" and "server.conf".
+QStringList kit_file_stems() {
+    QStringList stems;
+    for (const QString& file : kit_own_files()) {
+        for (qsizetype dot = file.indexOf(u'.'); dot > 0; dot = file.indexOf(u'.', dot + 1)) {
+            stems << file.left(dot);
+        }
+    }
+    stems.removeDuplicates();
+    return stems;
+}
 
-QString ovpn_safe_name(const QString& text, const QString& fallback) {
+// The safe name within `max_bytes`; one byte is kept for the "_" of a device name.
+QString safe_name_within(const QString& text, const QString& fallback, qsizetype max_bytes) {
     QString name;
     bool in_run = false;
     for (const QChar ch : text.trimmed()) {
@@ -100,19 +109,52 @@ QString ovpn_safe_name(const QString& text, const QString& fallback) {
         }
     }
     qsizetype begin = 0;
-    qsizetype end = name.size();
-    while (begin < end && is_edge_char(name.at(begin))) {
+    while (begin < name.size() && is_edge_char(name.at(begin))) {
         ++begin;
     }
-    while (end > begin && is_edge_char(name.at(end - 1))) {
+    name = utf8_prefix(name.mid(begin), max_bytes - 1);
+    qsizetype end = name.size();
+    while (end > 0 && is_edge_char(name.at(end - 1))) {
         --end;
     }
-    name = name.mid(begin, end - begin);
+    name.truncate(end);
     return mend_device_name(name.isEmpty() ? fallback : name);
+}
+
+} // namespace
+
+QString ovpn_safe_name(const QString& text, const QString& fallback) {
+    return safe_name_within(text, fallback, FILE_NAME_MAX_BYTES);
+}
+
+QString ovpn_client_name(const QString& client_cn_text) {
+    return safe_name_within(client_cn_text, OVPN_DEFAULT_CLIENT_CN,
+                            FILE_NAME_MAX_BYTES - client_bundle_file(QString()).size());
 }
 
 QString ovpn_profile_dir(const QString& keygen_root, const QString& profile_text) {
     return QDir::cleanPath(keygen_root + u'/' + ovpn_safe_name(profile_text, OVPN_DEFAULT_PROFILE));
+}
+
+const QStringList& kit_own_files() {
+    static const QStringList files{
+        CA_KEY_FILE,     CA_CERT_FILE,       CA_SERIAL_FILE,         SERVER_KEY_FILE,
+        SERVER_CSR_FILE, SERVER_CERT_FILE,   SERVER_EXTENSIONS_FILE, CLIENT_EXTENSIONS_FILE,
+        DH_PARAMS_FILE,  TLS_CRYPT_KEY_FILE, SERVER_TEMPLATE_FILE,
+    };
+    return files;
+}
+
+std::optional<QString> client_name_refusal(const QString& client_cn_text) {
+    const QString client = ovpn_client_name(client_cn_text);
+    const QStringList stems = kit_file_stems();
+    if (!stems.contains(client, Qt::CaseInsensitive)) {
+        return std::nullopt;
+    }
+    return QStringLiteral("A kliens neve (Client CN) nem lehet „%1”: ezen a néven a kulcskészlet "
+                          "saját fájljai vannak (%2), a kliens kulcsa, tanúsítványa és csomagja "
+                          "felülírná őket. Adj meg más kliens nevet.")
+        .arg(client, stems.join(QStringLiteral(", ")));
 }
 
 QString client_template_file(const QString& client) {
@@ -187,7 +229,7 @@ QString ovpn_run_failure_text(int exit_code, const QStringList& command, const Q
 
 std::vector<PkiStep> quick_pki_plan(const QString& server_cn_text, const QString& client_cn_text) {
     const QString server_cn = ovpn_safe_name(server_cn_text, OVPN_DEFAULT_SERVER_CN);
-    const QString client = ovpn_safe_name(client_cn_text, OVPN_DEFAULT_CLIENT_CN);
+    const QString client = ovpn_client_name(client_cn_text);
     const QString client_key = client + QStringLiteral(".key");
     const QString client_csr = client + QStringLiteral(".csr");
 
@@ -208,19 +250,19 @@ std::vector<PkiStep> quick_pki_plan(const QString& server_cn_text, const QString
     ca_cert.creates = QStringList{CA_CERT_FILE};
 
     PkiStep dh;
-    dh.args = QStringList{QStringLiteral("dhparam"), QStringLiteral("-out"),
-                          QStringLiteral("dh.pem"), QStringLiteral("2048")};
+    dh.args = QStringList{QStringLiteral("dhparam"), QStringLiteral("-out"), DH_PARAMS_FILE,
+                          QStringLiteral("2048")};
     dh.timeout_s = PKI_DH_TIMEOUT_S;
-    dh.creates = QStringList{QStringLiteral("dh.pem")};
+    dh.creates = QStringList{DH_PARAMS_FILE};
     dh.optional = true;
 
     return {
         new_key_step(CA_KEY_FILE),
         ca_cert,
-        new_key_step(QStringLiteral("server.key")),
-        request_step(QStringLiteral("server.key"), server_cn, QStringLiteral("server.csr")),
-        signing_step(QStringLiteral("server.csr"), QStringLiteral("server.crt"), true,
-                     SERVER_EXTENSIONS_FILE, SERVER_EXTENSIONS),
+        new_key_step(SERVER_KEY_FILE),
+        request_step(SERVER_KEY_FILE, server_cn, SERVER_CSR_FILE),
+        signing_step(SERVER_CSR_FILE, SERVER_CERT_FILE, true, SERVER_EXTENSIONS_FILE,
+                     SERVER_EXTENSIONS),
         new_key_step(client_key),
         request_step(client_key, client, client_csr),
         signing_step(client_csr, client + QStringLiteral(".crt"), false, CLIENT_EXTENSIONS_FILE,
@@ -306,10 +348,13 @@ QStringList client_bundle_sources(const QString& client) {
 std::vector<BundleMember> client_bundle_members(const QString& client) {
     const QStringList sources = client_bundle_sources(client);
     std::vector<BundleMember> members;
+    const QStringList private_keys{client + QStringLiteral(".key"), TLS_CRYPT_KEY_FILE};
     for (const QString& source : sources) {
         const bool is_template = source == client_template_file(client);
-        members.push_back(
-            BundleMember{is_template ? client + QStringLiteral(".ovpn") : source, source, {}});
+        members.push_back(BundleMember{is_template ? client + QStringLiteral(".ovpn") : source,
+                                       source,
+                                       {},
+                                       private_keys.contains(source)});
     }
     members.push_back(
         BundleMember{QStringLiteral("README.txt"), QString(),

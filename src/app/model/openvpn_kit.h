@@ -18,8 +18,12 @@ inline const QString OVPN_DEFAULT_CLIENT_CN = QStringLiteral("client1");
 // A name usable as a file or folder name and in a certificate subject: the trimmed text with
 // every run of characters other than ASCII letters, digits, ".", "_" and "-" replaced by one "_",
 // leading and trailing ".", "_" and "-" removed, `fallback` when nothing is left. A Windows
-// device name before the first "." (CON, NUL, COM1, …) gets a "_" there: "nul" → "nul_".
+// device name before the first "." (CON, NUL, COM1, …) gets a "_" there: "nul" → "nul_". A long
+// name is cut (before its ends are cleaned) so that it fits a file name.
 QString ovpn_safe_name(const QString& text, const QString& fallback = OVPN_DEFAULT_PROFILE);
+// The client CN's safe name ("client1" when empty), cut so that the longest file named after it,
+// "{client}_client_bundle.zip", fits a file name.
+QString ovpn_client_name(const QString& client_cn_text);
 
 // The profile folder for a profile field text, under the key generator's root.
 QString ovpn_profile_dir(const QString& keygen_root, const QString& profile_text);
@@ -28,11 +32,26 @@ QString ovpn_profile_dir(const QString& keygen_root, const QString& profile_text
 
 inline const QString CA_KEY_FILE = QStringLiteral("ca.key");
 inline const QString CA_CERT_FILE = QStringLiteral("ca.crt");
+inline const QString CA_SERIAL_FILE = QStringLiteral("ca.srl"); // OpenSSL's, beside ca.crt
+inline const QString SERVER_KEY_FILE = QStringLiteral("server.key");
+inline const QString SERVER_CSR_FILE = QStringLiteral("server.csr");
+inline const QString SERVER_CERT_FILE = QStringLiteral("server.crt");
+inline const QString SERVER_EXTENSIONS_FILE = QStringLiteral("server-cert.ext");
+inline const QString CLIENT_EXTENSIONS_FILE = QStringLiteral("client-cert.ext");
+inline const QString DH_PARAMS_FILE = QStringLiteral("dh.pem");
 inline const QString TLS_CRYPT_KEY_FILE = QStringLiteral("tls-crypt.key");
 inline const QString SERVER_TEMPLATE_FILE = QStringLiteral("server.conf.example");
 
+// Every file the kit writes into a profile folder under a name of its own, not the client's.
+const QStringList& kit_own_files();
+
 QString client_template_file(const QString& client); // "{client}.ovpn.example"
 QString client_bundle_file(const QString& client);   // "{client}_client_bundle.zip"
+
+// Why a client CN cannot be used, or none: its safe name equals a stem of one of the kit's own
+// files ("ca", "server", "tls-crypt", "dh", "server.conf", …), in any case since Windows compares
+// names so. The client's key, request, certificate and bundle would replace the kit's files.
+std::optional<QString> client_name_refusal(const QString& client_cn_text);
 
 // ---- Configuration templates ----
 
@@ -155,9 +174,11 @@ struct BundleMember {
     QString name;
     QString source_file; // in the profile folder; empty for `content`
     QByteArray content;
+    bool private_key = false; // unpacked readable by its owner only
 };
 
-// The members in archive order; the README ends each line with CR LF.
+// The members in archive order; the client's key and the tls-crypt key are private, the README
+// ends each line with CR LF.
 std::vector<BundleMember> client_bundle_members(const QString& client);
 
 // "Hiányzó fájlok a kliens csomaghoz:" and one "- {file}" line per missing file.

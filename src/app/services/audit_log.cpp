@@ -6,15 +6,11 @@ AuditLog::AuditLog(JsonStore store, std::shared_ptr<const Clock> clock, QObject*
     : QObject(parent)
     , store_(std::move(store))
     , clock_(std::move(clock)) {
-    entries_ = audit_entries_from_json(store_.load(Json::array()));
-}
-
-Json AuditLog::to_json() const {
-    return audit_entries_to_json(entries_);
+    records_ = AuditRecords(store_.load(Json::array()));
 }
 
 void AuditLog::add(const AuditEvent& event) {
-    append_audit_entry(entries_, make_audit_entry(event, clock_->now_str()));
+    records_.append(make_audit_entry(event, clock_->now_str()));
     Q_EMIT changed();
     save();
 }
@@ -24,7 +20,7 @@ void AuditLog::add(const QString& action, const QString& level, const Json& deta
 }
 
 void AuditLog::start_over(const AuditEvent& first) {
-    entries_.clear();
+    records_.clear();
     add(first);
 }
 
@@ -33,7 +29,7 @@ void AuditLog::clear() {
 }
 
 void AuditLog::reload() {
-    entries_ = audit_entries_from_json(store_.load(Json::array()));
+    records_ = AuditRecords(store_.load(Json::array()));
     Q_EMIT changed();
 }
 

@@ -20,9 +20,10 @@ public:
     // Loads the file at once (see reload()).
     AuditLog(JsonStore store, std::shared_ptr<const Clock> clock, QObject* parent = nullptr);
 
-    const std::vector<AuditEntry>& entries() const { return entries_; }
-    // The list as the file holds it (also the diagnostic ZIP's member).
-    Json to_json() const;
+    const std::vector<AuditEntry>& entries() const { return records_.entries(); }
+    // The list as the file holds it, items that are no entries included (also the diagnostic
+    // ZIP's member).
+    const Json& to_json() const { return records_.to_json(); }
     const QString& path() const { return store_.path(); }
 
     // Appends one entry stamped now (level and details normalised, the 5000/4000 cut) and
@@ -49,7 +50,7 @@ private:
 
     JsonStore store_;
     std::shared_ptr<const Clock> clock_;
-    std::vector<AuditEntry> entries_;
+    AuditRecords records_;
 };
 
 } // namespace korvane

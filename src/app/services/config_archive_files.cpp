@@ -47,8 +47,15 @@ std::vector<ReadConfigMember> read_config_members(const QString& zip_path) {
     const QStringList names = zip.names();
     std::vector<ReadConfigMember> members;
     for (const ConfigFile& file : app_config_whitelist()) {
-        if (names.contains(file.archive_path)) {
-            members.push_back({file, zip.read_at_most(file.archive_path, CONFIG_MEMBER_LIMIT + 1)});
+        if (!names.contains(file.archive_path)) {
+            continue;
+        }
+        // A damaged member leaves only itself out.
+        try {
+            members.push_back(
+                {file, zip.read_at_most(file.archive_path, CONFIG_MEMBER_LIMIT + 1), {}});
+        } catch (const Error& error) {
+            members.push_back({file, {}, error.message()});
         }
     }
     return members;

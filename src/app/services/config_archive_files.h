@@ -24,7 +24,8 @@ QStringList write_config_archive(const AppPaths& paths, const QString& zip_path,
                                  const QString& exported_at, const ConfigSkipFunction& skipped);
 
 // Every member whose name is exactly a whitelisted archive path, in whitelist order, each read
-// to at most CONFIG_MEMBER_LIMIT + 1 bytes. Throws when the file is no ZIP or a read fails.
+// to at most CONFIG_MEMBER_LIMIT + 1 bytes; a member that does not read back carries the reason
+// instead. Throws when the file is no ZIP.
 std::vector<ReadConfigMember> read_config_members(const QString& zip_path);
 
 // Writes each member over its file atomically (folders created), in order; throws at the

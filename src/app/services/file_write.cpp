@@ -3,9 +3,28 @@
 #include "base/error.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 namespace korvane {
+
+namespace {
+
+// Why a write of `wanted` bytes failed: "nincs hely az eszközön" when the disk is full, the
+// device's errorString() otherwise.
+QString write_failure_reason(const QFileDevice& file, qint64 wanted) {
+    // Qt names a full disk only when not one byte fit (ResourceError, on POSIX); a write that
+    // filled the disk part-way has no error text of its own ("Unknown error").
+    const QStorageInfo storage(QFileInfo(file.fileName()).absolutePath());
+    if (file.error() == QFileDevice::ResourceError ||
+        (storage.isValid() && storage.bytesAvailable() < wanted)) {
+        return QStringLiteral("nincs hely az eszközön");
+    }
+    return file.errorString();
+}
+
+} // namespace
 
 bool write_completely(QFileDevice& file, const QByteArray& bytes) {
     return file.write(bytes) == bytes.size() && file.flush() &&
@@ -25,7 +44,7 @@ void write_file_atomically(const QString& path, const QByteArray& bytes,
     // QSaveFile::commit() only knows about failures inside write(): after a failed flush it
     // would still rename the short temporary file over the document.
     if (!write_completely(file, bytes)) {
-        fail(file.errorString());
+        fail(write_failure_reason(file, bytes.size()));
     }
     if (before_commit) {
         try {
@@ -55,12 +74,19 @@ bool write_new_file(const QString& path, const QByteArray& bytes, QIODevice::Ope
 }
 
 void append_text(const QString& path, const QString& text) {
+    // Unbuffered, so that no part of a failed write waits in a buffer for the next flush or the
+    // close to add it to the file after all.
     QFile file(path);
-    if (!file.open(QIODevice::Append | QIODevice::Text)) {
+    if (!file.open(QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered)) {
         throw Error(QStringLiteral("Nem írható: %1 (%2)").arg(path, file.errorString()));
     }
-    if (!write_completely(file, text.toUtf8())) {
-        throw Error(QStringLiteral("Mentési hiba: %1 (%2)").arg(path, file.errorString()));
+    const qint64 old_size = file.size();
+    const QByteArray bytes = text.toUtf8();
+    if (!write_completely(file, bytes)) {
+        const QString reason = write_failure_reason(file, bytes.size());
+        // Whole lines or nothing: the part that did reach the file goes again.
+        file.resize(old_size);
+        throw Error(QStringLiteral("Mentési hiba: %1 (%2)").arg(path, reason));
     }
 }
 

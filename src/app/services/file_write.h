@@ -25,8 +25,9 @@ void write_file_atomically(const QString& path, const QByteArray& bytes,
 // is not left empty for good.
 bool write_new_file(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode = {});
 
-// Appends `text` to `path` (created when missing) in text mode; throws Error naming the file
-// when it cannot be opened or the bytes do not reach it.
+// Appends `text` to `path` (created when missing) in text mode, whole or not at all: a write
+// that does not fit is taken back. Throws Error naming the file and the cause when it cannot be
+// opened or the bytes do not reach it.
 void append_text(const QString& path, const QString& text);
 
 } // namespace korvane

@@ -137,9 +137,10 @@ QString write_client_bundle(const QString& folder, const QString& client) {
     OwnerOnlyTarget target(path);
     ZipArchive zip(path, ZipArchive::Mode::Create);
     for (const BundleMember& member : client_bundle_members(client)) {
-        zip.add(member.name, member.source_file.isEmpty()
-                                 ? member.content
-                                 : read_profile_file(folder, member.source_file));
+        zip.add(member.name,
+                member.source_file.isEmpty() ? member.content
+                                             : read_profile_file(folder, member.source_file),
+                member.private_key ? ZipArchive::Access::OwnerOnly : ZipArchive::Access::Shared);
     }
     zip.close();
     target.commit();

@@ -29,6 +29,22 @@ QByteArray native_file_name(const QString& path) {
 #endif
 }
 
+// A member's data that does not read back (damaged, wrong checksum): libzip keeps the reason on
+// the member, while the archive's own error still says "No error".
+[[noreturn]] void fail_reading(zip_file_t* member, const QString& path, const QString& name) {
+    const QString reason = QString::fromUtf8(zip_file_strerror(member));
+    zip_fclose(member);
+    throw Error(QStringLiteral("ZIP hiba: %1 – %2 (%3)").arg(path, name, reason));
+}
+
+// A regular file's Unix mode in the high half of the external attributes. libzip's own default
+// is 0666, which leaves an unpacked key writable by everyone.
+zip_uint32_t unix_attributes(ZipArchive::Access access) {
+    constexpr zip_uint32_t regular_file = 0100000;
+    const zip_uint32_t permissions = access == ZipArchive::Access::OwnerOnly ? 0600 : 0644;
+    return (regular_file | permissions) << 16;
+}
+
 int open_flags(ZipArchive::Mode mode) {
     return mode == ZipArchive::Mode::Create ? ZIP_CREATE | ZIP_TRUNCATE : ZIP_RDONLY;
 }
@@ -64,7 +80,7 @@ zip* ZipArchive::open_handle() const {
     return handle;
 }
 
-void ZipArchive::add(const QString& name, const QByteArray& data) {
+void ZipArchive::add(const QString& name, const QByteArray& data, Access access) {
     zip* archive = open_handle();
     // libzip reads the buffer only in zip_close, so it gets its own copy and frees it. An empty
     // member gets no buffer: libzip would not take that one over.
@@ -88,8 +104,10 @@ void ZipArchive::add(const QString& name, const QByteArray& data) {
         zip_source_free(source);
         fail(name);
     }
-    if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) !=
-        0) {
+    const auto added = static_cast<zip_uint64_t>(index);
+    if (zip_set_file_compression(archive, added, ZIP_CM_DEFLATE, 0) != 0 ||
+        zip_file_set_external_attributes(archive, added, 0, ZIP_OPSYS_UNIX,
+                                         unix_attributes(access)) != 0) {
         fail(name);
     }
 }
@@ -121,8 +139,11 @@ QByteArray ZipArchive::read(const QString& name) const {
     }
     QByteArray data(static_cast<qsizetype>(info.size), Qt::Uninitialized);
     const zip_int64_t got = zip_fread(member, data.data(), info.size);
+    if (got < 0) {
+        fail_reading(member, file_path, name);
+    }
     zip_fclose(member);
-    if (got < 0 || static_cast<zip_uint64_t>(got) != info.size) {
+    if (static_cast<zip_uint64_t>(got) != info.size) {
         fail(name);
     }
     return data;
@@ -143,8 +164,7 @@ QByteArray ZipArchive::read_at_most(const QString& name, qint64 max_bytes) const
         const zip_int64_t got =
             zip_fread(member, data.data() + before, static_cast<zip_uint64_t>(want));
         if (got < 0) {
-            zip_fclose(member);
-            fail(name);
+            fail_reading(member, file_path, name);
         }
         data.resize(before + got);
         if (got == 0) {

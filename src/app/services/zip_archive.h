@@ -24,8 +24,15 @@ public:
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
 
+    // The Unix permissions a member carries in its external attributes; unzip and other tools
+    // give them to the file they unpack.
+    enum class Access {
+        Shared,    // 0644
+        OwnerOnly, // 0600: private keys
+    };
+
     // Adds a deflated member; members keep the order in which they were added.
-    void add(const QString& name, const QByteArray& data);
+    void add(const QString& name, const QByteArray& data, Access access = Access::Shared);
     // Member names in archive order.
     QStringList names() const;
     QByteArray read(const QString& name) const;

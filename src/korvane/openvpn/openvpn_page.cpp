@@ -258,7 +258,15 @@ void OpenVpnPage::show_failure(const QString& prefix, const QString& error) {
 }
 
 QString OpenVpnPage::client_name() const {
-    return ovpn_safe_name(ed_ovpn_client_cn->text(), OVPN_DEFAULT_CLIENT_CN);
+    return ovpn_client_name(ed_ovpn_client_cn->text());
+}
+
+bool OpenVpnPage::client_name_allowed(const QString& failure_prefix) {
+    const std::optional<QString> refusal = client_name_refusal(ed_ovpn_client_cn->text());
+    if (refusal) {
+        show_failure(failure_prefix, *refusal);
+    }
+    return !refusal;
 }
 
 QString OpenVpnPage::profile_folder() const {
@@ -337,10 +345,11 @@ void OpenVpnPage::open_profile_dir() {
 }
 
 void OpenVpnPage::generate_quick_pki() {
-    if (busy) {
+    const QString failure_prefix = QStringLiteral("Gyors PKI hiba: ");
+    if (busy || !client_name_allowed(failure_prefix)) {
         return;
     }
-    const QString folder = prepared_profile_folder(QStringLiteral("Gyors PKI hiba: "));
+    const QString folder = prepared_profile_folder(failure_prefix);
     if (folder.isEmpty()) {
         return;
     }
@@ -450,10 +459,11 @@ void OpenVpnPage::make_tls_key(const QString& folder, std::function<void()> then
 }
 
 void OpenVpnPage::write_templates() {
-    if (busy) {
+    const QString failure_prefix = QStringLiteral("OpenVPN minta fájlok hiba: ");
+    if (busy || !client_name_allowed(failure_prefix)) {
         return;
     }
-    const QString folder = prepared_profile_folder(QStringLiteral("OpenVPN minta fájlok hiba: "));
+    const QString folder = prepared_profile_folder(failure_prefix);
     if (!folder.isEmpty()) {
         write_templates_into(folder, client_name(), false);
     }
@@ -474,10 +484,10 @@ bool OpenVpnPage::write_templates_into(const QString& folder, const QString& cli
 }
 
 void OpenVpnPage::export_client_bundle() {
-    if (busy) {
+    const QString failure_prefix = QStringLiteral("Kliens csomag hiba: ");
+    if (busy || !client_name_allowed(failure_prefix)) {
         return;
     }
-    const QString failure_prefix = QStringLiteral("Kliens csomag hiba: ");
     const QString folder = prepared_profile_folder(failure_prefix);
     const QString client = client_name();
     // The template first, so that the bundle's .ovpn always names the current client.

@@ -66,6 +66,8 @@ private:
     void show_failure(const QString& prefix, const QString& error);
 
     QString client_name() const;
+    // False, with the reason shown, when the client CN would overwrite the kit's own files.
+    bool client_name_allowed(const QString& failure_prefix);
     QString profile_folder() const;
     // The profile folder, created; a failure is reported and gives an empty text.
     QString prepared_profile_folder(const QString& failure_prefix);

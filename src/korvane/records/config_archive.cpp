@@ -117,10 +117,11 @@ void ConfigArchive::run_import(const QString& path, const std::optional<QString>
                                        .backup_unrestored =
                                            !lab.state().pre_lab_backup_alias.isEmpty(),
                                        .marker_names_adapter = adapter_marker_present()};
-        const ConfigImportPlan plan = plan_config_import(read_config_members(path), guard);
-        for (const QString& line : plan.skipped_log_lines) {
+        ConfigImportPlan plan = plan_config_import(read_config_members(path), guard);
+        for (const QString& line : plan.skipped_log_lines()) {
             context.log(line);
         }
+        settle_adapter_backup(plan);
         writing = true;
         write_config_members(*context.env.paths, plan.writes);
         context.documents.reload_configuration();
@@ -135,7 +136,7 @@ void ConfigArchive::run_import(const QString& path, const std::optional<QString>
         context.log(QStringLiteral("Beállítás import: %1 (backup: %2)")
                         .arg(path, config_backup_text(backup, true)));
         context.env.prompts->info(
-            config_import_done_message(static_cast<int>(applied.size()), backup));
+            config_import_done_message(static_cast<int>(applied.size()), backup, plan.skipped));
     } catch (const std::exception& error) {
         if (writing) {
             // Memory follows whatever reached the disk before the failure.
@@ -147,6 +148,19 @@ void ConfigArchive::run_import(const QString& path, const std::optional<QString>
         context.log(IMPORT_FAILED + QStringLiteral(": ") + error_text(error));
         context.env.prompts->warning(config_failure_message(IMPORT_FAILED, error_text(error)));
     }
+}
+
+// Another machine's backup would put its addresses on this machine's adapter of the same alias
+// at the next restore: taken only when the user says so.
+void ConfigArchive::settle_adapter_backup(ConfigImportPlan& plan) {
+    if (!plan.adapter_backup) {
+        return;
+    }
+    const QByteArray backup = plan.adapter_backup->bytes;
+    const bool confirmed =
+        context.env.prompts->warning_question(adapter_backup_import_question(backup));
+    plan.settle_adapter_backup(confirmed);
+    context.log(confirmed ? adapter_backup_taken_line(backup) : plan.skipped_log_lines().last());
 }
 
 // ---- Factory reset ----
@@ -174,19 +188,34 @@ void ConfigArchive::reset_after_lab_stop(const std::optional<QString>& backup) {
     try {
         const std::optional<LabMarker> marker =
             LabMarkerStore(context.env.paths->lab_marker_path).load();
+        // A lab stopped without restoring (or an applied host address) leaves the lab address on
+        // the adapter: its backup is then the only record of the user's own settings.
+        const QString unrestored = lab.state().pre_lab_backup_alias;
         if (marker) {
             context.log(QStringLiteral("Gyári visszaállítás: az adapter backup és a lab jelölő "
                                        "megmarad (%1), a lab változásai még nincsenek "
                                        "visszaállítva.")
                             .arg(marker->alias));
+        } else if (!unrestored.isEmpty()) {
+            context.log(QStringLiteral("Gyári visszaállítás: az adapter backup megmarad (%1), a "
+                                       "lab címe az adapteren maradt, az eredeti beállításai még "
+                                       "nincsenek visszaállítva.")
+                            .arg(unrestored));
         }
-        reset_documents(marker.has_value());
+        reset_documents(marker.has_value() || !unrestored.isEmpty());
         Q_EMIT configuration_replaced(true);
-        context.audit_log.start_over(
-            {FACTORY_RESET, AUDIT_INFO, Json{{"backup", path_or_null(backup)}}});
+        // Everything is reset by now: a failed audit write is named, not the reset's failure.
+        std::optional<QString> audit_error;
+        try {
+            context.audit_log.start_over(
+                {FACTORY_RESET, AUDIT_INFO, Json{{"backup", path_or_null(backup)}}});
+        } catch (const std::exception& error) {
+            audit_error = error_text(error);
+            context.log(audit_write_failure_line(*audit_error));
+        }
         context.log(QStringLiteral("Gyári visszaállítás kész (backup: %1)")
                         .arg(config_backup_text(backup, true)));
-        context.env.prompts->info(factory_reset_done_message(backup));
+        context.env.prompts->info(factory_reset_done_message(backup, audit_error));
     } catch (const std::exception& error) {
         context.log(RESET_FAILED + QStringLiteral(": ") + error_text(error));
         context.env.prompts->warning(config_failure_message(RESET_FAILED, error_text(error)));

@@ -8,6 +8,7 @@ namespace korvane {
 
 class LabController;
 struct AppContext;
+struct ConfigImportPlan;
 
 // Configuration export, import and factory reset: the setup page's three buttons. The
 // documents live in the context; after an import or a reset every one of them is replaced and
@@ -41,6 +42,7 @@ private:
     std::optional<Backup> backup_or_consent();
     bool adapter_marker_present() const;
     void run_import(const QString& path, const std::optional<QString>& backup);
+    void settle_adapter_backup(ConfigImportPlan& plan);
     void reset_after_lab_stop(const std::optional<QString>& backup);
     void reset_documents(bool keep_adapter_backup);
 
