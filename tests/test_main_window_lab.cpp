@@ -483,6 +483,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QString>("admin");
         QTest::addColumn<QStringList>("log_tail");
+        // The adapter chosen before the refresh: kept while it is listed.
+        QTest::addColumn<QString>("kept");
         QTest::newRow("windows")
             << true << false
             << QStringList{QStringLiteral("(válassz adaptert) => "),
@@ -490,19 +492,22 @@ private Q_SLOTS:
                                           "=> Wi-Fi"),
                            QStringLiteral("Ethernet 2 | Disconnected | Realtek USB GbE Family "
                                           "Controller => Ethernet 2")}
-            << QStringLiteral("igen") << QStringList{QStringLiteral("Adapterlista frissítve")};
+            << QStringLiteral("igen") << QStringList{QStringLiteral("Adapterlista frissítve")}
+            << QStringLiteral("Wi-Fi");
         QTest::newRow("list fails")
             << true << true << QStringList{QStringLiteral("(válassz adaptert) => ")}
             << QStringLiteral("igen")
             << QStringList{QStringLiteral("Adapter hiba: Hozzáférés megtagadva."),
-                           QStringLiteral("Adapterlista frissítve")};
+                           QStringLiteral("Adapterlista frissítve")}
+            << QString();
         QTest::newRow("linux")
             << false << false
             << QStringList{QStringLiteral("(válassz adaptert) => "),
                            QStringLiteral("ifb0 | Disabled | Ethernet (ifb) => ifb0"),
                            QStringLiteral("ifb1 | Disabled | Ethernet (ifb) => ifb1"),
                            QStringLiteral("eth0 | Up | Ethernet => eth0")}
-            << QStringLiteral("nem") << QStringList{QStringLiteral("Adapterlista frissítve")};
+            << QStringLiteral("nem") << QStringList{QStringLiteral("Adapterlista frissítve")}
+            << QStringLiteral("eth0");
     }
 
     void refresh_adapters_lists_the_selector() {
@@ -511,6 +516,7 @@ private Q_SLOTS:
         QFETCH(QStringList, items);
         QFETCH(QString, admin);
         QFETCH(QStringList, log_tail);
+        QFETCH(QString, kept);
         LabWindowFixture fixture(windows);
         SimulatedAdapter lab = lab_port_adapter();
         lab.status = QStringLiteral("Disconnected");
@@ -531,9 +537,9 @@ private Q_SLOTS:
         QTest::mouseClick(fixture.ui().btn_adapters, Qt::LeftButton);
         QVERIFY(fixture.wait_idle());
         QCOMPARE(combo_items(fixture.ui().cmb_adapter), items);
-        QCOMPARE(fixture.ui().cmb_adapter->currentIndex(), 0);
-        QCOMPARE(fixture.controller().selected_adapter_alias(), QString());
-        QCOMPARE(fixture.ui().card_lab->value->text(), QStringLiteral("-"));
+        QCOMPARE(fixture.ui().cmb_adapter->currentData().toString(), kept);
+        QCOMPARE(fixture.controller().selected_adapter_alias(), kept);
+        QCOMPARE(fixture.ui().card_lab->value->text(), kept.isEmpty() ? QStringLiteral("-") : kept);
         QCOMPARE(fixture.ui().card_admin->value->text(), admin);
         QCOMPARE(int(fixture.state().adapters.size()), items.size() - 1);
         const QStringList messages = fixture.log_messages();

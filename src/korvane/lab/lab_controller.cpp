@@ -241,10 +241,15 @@ bool LabController::refresh_adapters(ActionDone done) {
     });
 }
 
+// The chosen adapter stays chosen while it is listed, with the state last read of it (a refresh
+// during a lab must not leave the lab without its adapter); one that is gone is dropped.
 void LabController::finish_adapter_refresh() {
-    set_selected_adapter(QString());
+    const QString chosen = lab.status.adapter;
+    if (!adapter_entry(chosen)) {
+        set_selected_adapter(QString());
+        set_runtime_state(std::monostate{});
+    }
     Q_EMIT adapters_changed();
-    set_runtime_state(std::monostate{});
     publish();
     context.log(QStringLiteral("Adapterlista frissítve"));
 }

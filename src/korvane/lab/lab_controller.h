@@ -189,7 +189,7 @@ Q_SIGNALS:
     // The devices' lists were read again: the runtime panel's counts and files may differ.
     void device_counts_changed();
     void lab_changed(const LabStatus& status);
-    // The adapter list was read again; the selection is back to none.
+    // The adapter list was read again; the chosen adapter stays chosen while it is listed.
     void adapters_changed();
     // The preflight's report, one line per check.
     void preflight_reported(const QString& report);
