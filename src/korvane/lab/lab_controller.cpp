@@ -23,14 +23,6 @@ AdminState admin_state(bool is_admin) {
     return is_admin ? AdminState::Yes : AdminState::No;
 }
 
-Json adapters_document(const std::vector<AdapterListEntry>& adapters) {
-    Json list = Json::array();
-    for (const AdapterListEntry& entry : adapters) {
-        list.push_back(entry);
-    }
-    return list;
-}
-
 } // namespace
 
 QString lab_action_label(LabAction action) {
@@ -273,9 +265,9 @@ const AdapterListEntry* LabController::adapter_entry(const QString& alias) const
     if (alias.isEmpty()) {
         return nullptr;
     }
-    const auto found = std::find_if(
-        lab.adapters.cbegin(), lab.adapters.cend(),
-        [&alias](const AdapterListEntry& entry) { return json_text(entry, "Name") == alias; });
+    const auto found =
+        std::find_if(lab.adapters.cbegin(), lab.adapters.cend(),
+                     [&alias](const AdapterListEntry& entry) { return entry.name == alias; });
     return found == lab.adapters.cend() ? nullptr : &*found;
 }
 
@@ -284,16 +276,17 @@ QString LabController::selected_adapter_label() const {
     return entry ? adapter_selector_label(*entry) : ADAPTER_PLACEHOLDER;
 }
 
-Json LabController::selected_adapter_meta() const {
+std::optional<AdapterListEntry> LabController::selected_adapter_meta() const {
     const AdapterListEntry* entry = adapter_entry(lab.status.adapter);
-    return entry ? *entry : Json::object();
+    return entry ? std::optional(*entry) : std::nullopt;
 }
 
 AdapterLinkInfo LabController::selected_adapter_link_info() const {
     if (lab.status.adapter.isEmpty()) {
         return adapter_link_info(nullptr);
     }
-    const Json entry = selected_adapter_meta();
+    // A selected adapter the list does not hold has no status.
+    const AdapterListEntry entry = selected_adapter_meta().value_or(AdapterListEntry{});
     return adapter_link_info(&entry);
 }
 
@@ -421,9 +414,9 @@ void LabController::preflight_report(const LabFormValues& form,
             if (state.ok()) {
                 input->live_state = live_state_from_json(state.value->to_json());
             }
-            const AdapterListEntry* entry = adapter_entry(input->alias);
-            const Json entry_or_empty = entry ? *entry : Json::object();
-            input->link = adapter_link_summary(&entry_or_empty);
+            const AdapterListEntry* listed = adapter_entry(input->alias);
+            const AdapterListEntry entry = listed ? *listed : AdapterListEntry{};
+            input->link = adapter_link_summary(&entry);
             input->dhcp_executable_exists = known_dhcp_exe().has_value();
             input->dhcp_from_tool_library = on_windows();
             done(korvane::build_lab_preflight(*input));
@@ -440,7 +433,7 @@ void LabController::preflight_report(const LabFormValues& form,
               // Without the other adapters' networks only the overlap check is left out.
               if (rows.ok()) {
                   input->other_networks = korvane::collect_other_adapter_networks(
-                      adapters_document(lab.adapters), *rows.value, input->alias);
+                      lab.adapters, *rows.value, input->alias);
               }
               read_live_state();
           });

@@ -133,8 +133,8 @@ public:
     QString selected_adapter_alias() const { return lab.status.adapter; }
     // The adapter selector's text for the selected adapter, the placeholder when none is.
     QString selected_adapter_label() const;
-    // The selected adapter's list entry, or an empty map.
-    Json selected_adapter_meta() const;
+    // The selected adapter's list entry; absent when none is selected or listed.
+    std::optional<AdapterListEntry> selected_adapter_meta() const;
     AdapterLinkInfo selected_adapter_link_info() const;
     // Asks the system every time; `done` hears whether the program may change adapters.
     void require_win_admin(ActionDone done);
