@@ -638,7 +638,7 @@ void LabController::finish_lab_start(const LabFormValues& form, const QString& a
                     .arg(alias, inputs.host, QString::number(inputs.prefix)));
     try {
         if (form.dhcp_enabled) {
-            start_dhcp_backend(inputs, form);
+            start_dhcp_backend(inputs);
         } else {
             lab.status.dhcp = DhcpRunState::Disabled;
             lab.status.backend = BackendState::NotApplicable;
@@ -755,16 +755,6 @@ void LabController::cleanup_on_close() {
     } catch (const std::exception& error) {
         context.log(QStringLiteral("Kilépési cleanup hiba: ") + error_text(error));
     }
-}
-
-std::vector<DhcpReservation>
-LabController::reservations_for_current_network(const LabFormValues& form) {
-    const ReservationFilter filter =
-        reservations_in_network(context.documents.dhcp_reservations, form.host_ip, form.prefix);
-    for (const QString& line : reservation_filter_log_lines(filter)) {
-        context.log(line);
-    }
-    return filter.kept;
 }
 
 Json LabController::load_adapter_backup() const {

@@ -229,7 +229,6 @@ private:
                         const QString& action_label, const Step& next);
     void with_live_state(const QString& alias,
                          const std::function<void(const TaskResult<AdapterState>&)>& then);
-    std::vector<DhcpReservation> reservations_for_current_network(const LabFormValues& form);
     Json load_adapter_backup() const;
     void take_pre_lab_backup(const QString& alias, const LabInputs& inputs,
                              const std::function<void(const std::optional<AdapterState>&,
@@ -246,7 +245,7 @@ private:
                           const Step& next);
     void stop_steps(bool restore_on_stop, const Step& next);
     void restore_steps(bool check_admin, const Step& next);
-    void start_dhcp_backend(const LabInputs& inputs, const LabFormValues& form);
+    void start_dhcp_backend(const LabInputs& inputs);
     void stop_dhcp_backend();
     void report_lab_error(const QString& prefix, const LabError& error);
     std::optional<QString> known_dhcp_exe() const;

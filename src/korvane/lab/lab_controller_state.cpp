@@ -61,7 +61,7 @@ std::optional<QString> LabController::resolve_dhcp_exe() {
     return found;
 }
 
-void LabController::start_dhcp_backend(const LabInputs& inputs, const LabFormValues& form) {
+void LabController::start_dhcp_backend(const LabInputs& inputs) {
     const std::optional<QString> exe = resolve_dhcp_exe();
     if (!exe) {
         lab.status.backend = BackendState::None;
@@ -70,29 +70,21 @@ void LabController::start_dhcp_backend(const LabInputs& inputs, const LabFormVal
             dhcp_server_missing_text(on_windows(), idle_dhcp->display_name()));
         return;
     }
-    const std::vector<DhcpReservation> reservations = reservations_for_current_network(form);
+    const LabDhcpPlan plan =
+        lab_dhcp_plan(lab.status.adapter, inputs, int(lab_settings.lease_seconds),
+                      normalize_reservations(context.documents.dhcp_reservations));
+    for (const QString& line : plan.skipped) {
+        context.log(line);
+    }
     lab.dhcp = make_dhcp_backend(*context.env.platform, *exe, context.env.paths->runtime_dir);
-    const std::optional<QString> router = dhcp_offer_router_value(form);
-    const std::optional<QString> dns = dhcp_offer_dns_value(form);
-    DhcpConfig config;
-    config.interface_name = lab.status.adapter;
-    config.bind_ip = inputs.host;
-    config.subnet_mask = inputs.netmask;
-    config.pool_start = inputs.pool_start;
-    config.pool_end = inputs.pool_end;
-    config.lease_time_seconds = int(lab_settings.lease_seconds);
-    config.include_router = router.has_value();
-    config.include_dns = dns.has_value();
-    config.router_ip = router.value_or(QString());
-    config.dns_ip = dns.value_or(QString());
-    config.reservations = reservations_to_json(reservations);
     // On the GUI thread: the server's lifetime bond belongs to the thread that starts it.
-    lab.dhcp->start(config);
+    lab.dhcp->start(plan.config);
     lab.status.dhcp = DhcpRunState::Running;
     lab.status.backend = BackendState::Server;
     lab.status.backend_exe = *exe;
     context.log(lab.dhcp->display_name() + QStringLiteral(" elindítva: ") + *exe);
-    context.log(QStringLiteral("DHCP foglalások betöltve: %1 db").arg(reservations.size()));
+    context.log(
+        QStringLiteral("DHCP foglalások betöltve: %1 db").arg(plan.config.reservations.size()));
     if (std::optional<LabMarker> marker = marker_store.load()) {
         marker->dhcp_started = true;
         try {
