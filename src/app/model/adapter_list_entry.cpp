@@ -1,5 +1,7 @@
 #include "model/adapter_list_entry.h"
 
+#include <algorithm>
+
 namespace korvane {
 
 Json AdapterListEntry::to_json() const {
@@ -19,6 +21,16 @@ AdapterListEntry AdapterListEntry::from_json(const Json& value) {
     entry.index = json_integer(value, "InterfaceIndex").value_or(0);
     entry.link_speed = json_text(value, "LinkSpeed");
     return entry;
+}
+
+std::optional<AdapterListEntry> find_listed_adapter(const std::vector<AdapterListEntry>& list,
+                                                    const QString& alias) {
+    if (alias.isEmpty()) {
+        return std::nullopt;
+    }
+    const auto found = std::find_if(list.cbegin(), list.cend(),
+                                    [&alias](const auto& entry) { return entry.name == alias; });
+    return found == list.cend() ? std::nullopt : std::optional(*found);
 }
 
 } // namespace korvane

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace korvane {
 
@@ -26,5 +27,9 @@ struct AdapterListEntry {
 
     bool operator==(const AdapterListEntry&) const = default;
 };
+
+// The listed adapter named exactly `alias`; absent for an empty alias or one the list lacks.
+std::optional<AdapterListEntry> find_listed_adapter(const std::vector<AdapterListEntry>& list,
+                                                    const QString& alias);
 
 } // namespace korvane
