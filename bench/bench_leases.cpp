@@ -62,8 +62,7 @@ int generate(const QString& folder, int clients) {
     config.subnet_mask = QStringLiteral("255.255.0.0");
     config.pool_start = QStringLiteral("10.66.66.100");
     config.pool_end = QStringLiteral("10.66.66.150");
-    config.include_router = true;
-    config.router_ip = config.bind_ip;
+    config.router = config.bind_ip;
     IniDocument document = parse_ini(dhcp_ini_text(config, u"\n"));
     for (int index = 0; index < clients; index += 2) {
         document.sections.append(client_section(index));

@@ -8,8 +8,8 @@ using namespace korvane;
 
 namespace {
 
-Json entry(const char* status, const char* speed) {
-    return Json{{"Name", "Ethernet 2"}, {"Status", status}, {"LinkSpeed", speed}};
+AdapterListEntry entry(const QString& status, const QString& speed) {
+    return {.name = QStringLiteral("Ethernet 2"), .status = status, .link_speed = speed};
 }
 
 } // namespace
@@ -70,7 +70,7 @@ private Q_SLOTS:
         QFETCH(QString, summary);
         QFETCH(CardState, state);
         QFETCH(int, is_up);
-        const Json adapter = entry(status.toUtf8().constData(), speed.toUtf8().constData());
+        const AdapterListEntry adapter = entry(status, speed);
         const AdapterLinkInfo info = adapter_link_info(&adapter);
         QCOMPARE(info.label, label);
         QCOMPARE(info.state, state);
@@ -94,8 +94,11 @@ private Q_SLOTS:
         QCOMPARE(link.is_up, std::nullopt);
     }
 
+    // The list's reader leaves such values out; a listed entry that is no map reads as blank.
     void missing_or_wrongly_typed_status_counts_as_empty() {
-        for (const Json& adapter : {Json::object(), Json{{"Status", 2}, {"LinkSpeed", 100}}}) {
+        for (const Json& listed :
+             {Json::object(), Json{{"Status", 2}, {"LinkSpeed", 100}}, Json::array({"Up"})}) {
+            const AdapterListEntry adapter = AdapterListEntry::from_json(listed);
             const AdapterLinkInfo info = adapter_link_info(&adapter);
             QCOMPARE(info.label, QStringLiteral("Állapot ismeretlen"));
             QVERIFY(info.speed.isEmpty());
@@ -103,16 +106,8 @@ private Q_SLOTS:
         }
     }
 
-    void unreadable_entry_is_a_failed_read_in_the_summary() {
-        const Json broken = Json::array({"Up"});
-        const AdapterLinkSummary link = adapter_link_summary(&broken);
-        QCOMPARE(link.summary, QStringLiteral("Állapot lekérdezés hiba"));
-        QCOMPARE(link.is_up, std::nullopt);
-        QCOMPARE(adapter_link_info(&broken).label, QStringLiteral("Állapot ismeretlen"));
-    }
-
     void confirmation_question_text() {
-        const Json adapter = entry("Disconnected", "");
+        const AdapterListEntry adapter = entry(QStringLiteral("Disconnected"), QString());
         const AdapterLinkInfo info = adapter_link_info(&adapter);
         QCOMPARE(link_confirmation_question(QStringLiteral("Ethernet 2"), info,
                                             QStringLiteral("Lab indítása")),

@@ -86,7 +86,7 @@ struct DevicesRig {
         poll_timer()->setInterval(250);
         fx.controller().start_lab();
         QTRY_VERIFY(fx.state().status.lab_running);
-        QVERIFY(fx.state().dhcp);
+        QVERIFY(fx.controller().running_dhcp());
     }
 
     LeasesPage& page() const { return *find_widget<LeasesPage>(*window, u"tab_leases"_s); }
@@ -204,8 +204,9 @@ private Q_SLOTS:
         ini.close();
         QVERIFY(ticks.wait(5000));
         QVERIFY(ticks.wait(5000));
-        const QString fault =
-            u"Lease olvasás hiba: "_s + rig.fx.state().dhcp->config_path() + u": INI hiba a(z) "_s;
+        const QString fault = u"Lease olvasás hiba: "_s +
+                              rig.fx.controller().running_dhcp()->config_path() +
+                              u": INI hiba a(z) "_s;
         QTRY_COMPARE(rig.log().filter(fault).size(), 1);
         QVERIFY(ticks.wait(5000));
         QCOMPARE(rig.log().filter(fault).size(), 1);

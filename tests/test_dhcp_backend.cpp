@@ -126,14 +126,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
 
         DhcpConfig config = lab_config();
-        config.include_router = false;
-        config.router_ip = u"10.66.66.254"_s;
-        config.dns_ip = u"10.66.66.253"_s;
         QTest::newRow("short pool, options switched off")
             << config << GENERAL + settings(u"10.66.66.100-150"_s);
 
-        config.include_router = true;
-        config.include_dns = true;
+        config.router = u"10.66.66.254"_s;
+        config.dns = u"10.66.66.253"_s;
         config.lease_time_seconds = 3600;
         config.pool_end = u"10.66.67.20"_s;
         QTest::newRow("long pool, router and DNS")
@@ -143,23 +140,22 @@ private Q_SLOTS:
                    settings(u"10.66.66.100-10.66.67.20"_s);
 
         config = lab_config();
-        config.include_router = true;
-        config.include_dns = true;
+        config.router = QString();
+        config.dns = QString();
         config.pool_start = u"lab"_s;
         QTest::newRow("options on without addresses, pool not dotted")
             << config << GENERAL + settings(u"lab-10.66.66.150"_s);
 
         config = lab_config();
-        config.reservations = Json::array({
-            {{"mac", "AA-BB-CC-DD-EE-01"}, {"ip", "10.66.66.10"}, {"hostname", "pi"}},
-            {{"mac", " aa:bb:cc:dd:ee:02 "}, {"ip", " 10.66.66.11 "}, {"hostname", "  "}},
-            {{"mac", "AA-BB-CC-DD-EE"}, {"ip", "10.66.66.12"}, {"hostname", "five pairs"}},
-            {{"mac", "AA-BB-CC-DD-EE-04"}, {"ip", "10.66.66.300"}},
-            {{"mac", "AA-BB-CC-DD-EE-05"}, {"ip", ""}},
-            {{"mac", ""}, {"ip", "10.66.66.15"}},
-            "AA-BB-CC-DD-EE-07",
-            {{"mac", "aa-bb-cc-dd-ee-08"}, {"ip", "10.66.66.18"}, {"hostname", 8}},
-        });
+        config.reservations = {
+            {u"pi"_s, u"AA-BB-CC-DD-EE-01"_s, u"10.66.66.10"_s},
+            {u"  "_s, u" aa:bb:cc:dd:ee:02 "_s, u" 10.66.66.11 "_s},
+            {u"five pairs"_s, u"AA-BB-CC-DD-EE"_s, u"10.66.66.12"_s},
+            {QString(), u"AA-BB-CC-DD-EE-04"_s, u"10.66.66.300"_s},
+            {QString(), u"AA-BB-CC-DD-EE-05"_s, QString()},
+            {QString(), QString(), u"10.66.66.15"_s},
+            {QString(), u"aa-bb-cc-dd-ee-08"_s, u"10.66.66.18"_s},
+        };
         QTest::newRow("reservations")
             << config
             << GENERAL + settings(u"10.66.66.100-150"_s) +
@@ -167,12 +163,11 @@ private Q_SLOTS:
                    u"\n[AA-BB-CC-DD-EE-02]\nIPADDR=10.66.66.11\nStaticLease=1\n"
                    u"\n[AA-BB-CC-DD-EE-08]\nIPADDR=10.66.66.18\nStaticLease=1\n"_s;
 
-        config.reservations = Json::array({
-            {{"mac", "AA-BB-CC-DD-EE-01"},
-             {"ip", "10.66.66.10"},
-             {"hostname", "cam\r\n[Settings]\nIPBIND_1=0.0.0.0;#\u2028x"}},
-            {{"mac", "AA-BB-CC-DD-EE-02"}, {"ip", "10.66.66.11"}, {"hostname", "[=;#]\t"}},
-        });
+        config.reservations = {
+            {u"cam\r\n[Settings]\nIPBIND_1=0.0.0.0;#\u2028x"_s, u"AA-BB-CC-DD-EE-01"_s,
+             u"10.66.66.10"_s},
+            {u"[=;#]\t"_s, u"AA-BB-CC-DD-EE-02"_s, u"10.66.66.11"_s},
+        };
         QTest::newRow("host names cannot add lines or sections")
             << config
             << GENERAL + settings(u"10.66.66.100-150"_s) +
@@ -180,18 +175,14 @@ private Q_SLOTS:
                    u"HOSTNAME=camSettingsIPBIND_10.0.0.0x\n"
                    u"\n[AA-BB-CC-DD-EE-02]\nIPADDR=10.66.66.11\nStaticLease=1\n"_s;
 
-        config.reservations = Json::array({
-            {{"mac", "aa:bb:cc:dd:ee:01"}, {"ip", "10.66.66.10"}, {"hostname", "first"}},
-            {{"mac", "AA-BB-CC-DD-EE-01"}, {"ip", "10.66.66.20"}, {"hostname", "second"}},
-        });
+        config.reservations = {
+            {u"first"_s, u"aa:bb:cc:dd:ee:01"_s, u"10.66.66.10"_s},
+            {u"second"_s, u"AA-BB-CC-DD-EE-01"_s, u"10.66.66.20"_s},
+        };
         QTest::newRow("one section per MAC, the first reservation wins")
             << config
             << GENERAL + settings(u"10.66.66.100-150"_s) +
                    u"\n[AA-BB-CC-DD-EE-01]\nIPADDR=10.66.66.10\nStaticLease=1\nHOSTNAME=first\n"_s;
-
-        config.reservations = Json::object({{"mac", "AA-BB-CC-DD-EE-01"}, {"ip", "10.66.66.10"}});
-        QTest::newRow("reservations not a list")
-            << config << GENERAL + settings(u"10.66.66.100-150"_s);
     }
 
     void ini_text_is_byte_exact() {

@@ -95,7 +95,11 @@ private Q_SLOTS:
         // The link's problem flag is the text "0"/"1"; the caches are copied as they are.
         JSON_COMPARE(payload["adapter"]["link"], Json::parse(R"j({"label": "Kapcsolat OK (1 Gbps)",
             "state": "ok", "status_raw": "Up", "speed": "1 Gbps", "problem": "0"})j"));
-        JSON_COMPARE(payload["adapter"]["meta"], input.adapter.meta);
+        // The selected adapter's entry goes out as Windows lists it: keys, order and types.
+        QCOMPARE(payload["adapter"]["meta"].dump(),
+                 std::string(R"({"Name":"Ethernet 2","InterfaceDescription":"Intel(R) I219-V",)"
+                             R"("Status":"Up","MacAddress":"00-11-22-33-44-55",)"
+                             R"("InterfaceIndex":12,"LinkSpeed":"1 Gbps"})"));
         JSON_COMPARE(payload["adapter"]["runtime_state_cache"], input.adapter.runtime_state_cache);
         JSON_COMPARE(payload["adapter"]["live_ipv4_state"], input.adapter.live_ipv4_state);
 

@@ -69,10 +69,8 @@ private Q_SLOTS:
         QTest::newRow("no options") << lab_config() << false << HEAD + NO_OPTIONS + TAIL;
 
         DhcpConfig offered = lab_config();
-        offered.include_router = true;
-        offered.router_ip = u"10.66.66.1"_s;
-        offered.include_dns = true;
-        offered.dns_ip = u"1.1.1.1"_s;
+        offered.router = u"10.66.66.1"_s;
+        offered.dns = u"1.1.1.1"_s;
         QTest::newRow("router and DNS, started by root")
             << offered << true
             << HEAD +
@@ -82,21 +80,19 @@ private Q_SLOTS:
 
         // Switched on without an address, or with a text that is none: suppressed all the same.
         DhcpConfig empty = lab_config();
-        empty.include_router = true;
-        empty.include_dns = true;
-        empty.dns_ip = u"1.1.1.1\ndhcp-range=0.0.0.0"_s;
+        empty.router = QString();
+        empty.dns = u"1.1.1.1\ndhcp-range=0.0.0.0"_s;
         QTest::newRow("offered but empty") << empty << false << HEAD + NO_OPTIONS + TAIL;
 
         DhcpConfig reserved = lab_config();
-        reserved.reservations = Json::parse(R"j([
-            {"mac": "dc:a6:32:01:02:03", "ip": "10.66.66.20", "hostname": "Kamera 1 (udvar)"
-    },
-            {"mac": "B8-27-EB-12-34-56", "ip": "10.66.66.11", "hostname": ""},
-            {"mac": "b8:27:eb:12:34:56", "ip": "10.66.66.99", "hostname": "second"},
-            {"mac": "02-4B-56-00-00", "ip": "10.66.66.30", "hostname": "five pairs"},
-            {"mac": "02-4B-56-00-00-42", "ip": "10.66.66.31", "hostname": "3600"},
-            {"mac": "02-4B-56-00-00-43", "ip": "10.66.66.32", "hostname": "a,b\nport=53"}
-        ])j");
+        reserved.reservations = {
+            {u"Kamera 1 (udvar)"_s, u"dc:a6:32:01:02:03"_s, u"10.66.66.20"_s},
+            {QString(), u"B8-27-EB-12-34-56"_s, u"10.66.66.11"_s},
+            {u"second"_s, u"b8:27:eb:12:34:56"_s, u"10.66.66.99"_s},
+            {u"five pairs"_s, u"02-4B-56-00-00"_s, u"10.66.66.30"_s},
+            {u"3600"_s, u"02-4B-56-00-00-42"_s, u"10.66.66.31"_s},
+            {u"a,b\nport=53"_s, u"02-4B-56-00-00-43"_s, u"10.66.66.32"_s},
+        };
         QTest::newRow("reservations")
             << reserved << false
             << HEAD + NO_OPTIONS +
@@ -159,10 +155,8 @@ private Q_SLOTS:
         }
         QTemporaryDir dir;
         DhcpConfig config = lab_config();
-        config.include_router = true;
-        config.router_ip = u"10.66.66.1"_s;
-        config.reservations = Json::parse(
-            R"([{"mac": "dc:a6:32:01:02:03", "ip": "10.66.66.20", "hostname": "Kamera 1"}])");
+        config.router = u"10.66.66.1"_s;
+        config.reservations = {{u"Kamera 1"_s, u"dc:a6:32:01:02:03"_s, u"10.66.66.20"_s}};
         const QString conf = dir.filePath(u"dnsmasq.conf"_s);
         testing::write_bytes(
             conf,

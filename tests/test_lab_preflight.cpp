@@ -398,15 +398,18 @@ private Q_SLOTS:
     }
 
     void other_adapter_networks_join_the_list_and_the_addresses() {
-        const Json adapters = Json::parse(R"json([
-            {"Name": "Ethernet 2", "Status": "Up"},
-            {"Name": "Wi-Fi", "Status": "Up"},
-            {"Name": "", "Status": "Up"},
-            {"Status": "Up"},
-            "garbage",
-            {"Name": "vEthernet (WSL)", "Status": "Disconnected"},
-            {"Name": "Bluetooth", "Status": "Disconnected"}
-        ])json");
+        const auto listed = [](const char* name, const char* status) {
+            return AdapterListEntry{.name = QString::fromUtf8(name),
+                                    .status = QString::fromUtf8(status)};
+        };
+        const std::vector<AdapterListEntry> adapters = {
+            listed("Ethernet 2", "Up"),
+            listed("Wi-Fi", "Up"),
+            listed("", "Up"),
+            listed("  ", "Up"),
+            listed("vEthernet (WSL)", "Disconnected"),
+            listed("Bluetooth", "Disconnected"),
+        };
         const std::vector<InterfaceAddressRow> rows = {
             {QStringLiteral("Ethernet 2"), QStringLiteral("10.66.66.1"), 24, {}},
             {QStringLiteral("vEthernet (WSL)"), QStringLiteral("172.20.16.1"), 20, {}},
@@ -446,11 +449,10 @@ private Q_SLOTS:
                                             "adapterrel (10.66.0.0/16).")});
     }
 
-    void other_adapter_networks_need_a_list() {
+    void other_adapter_networks_need_listed_adapters() {
         const std::vector<InterfaceAddressRow> rows = {
             {QStringLiteral("Wi-Fi"), QStringLiteral("192.168.1.23"), 24, {}}};
-        QVERIFY(collect_other_adapter_networks(Json::object(), rows, QString()).empty());
-        QVERIFY(collect_other_adapter_networks(Json(), rows, QString()).empty());
+        QVERIFY(collect_other_adapter_networks({}, rows, QString()).empty());
     }
 };
 

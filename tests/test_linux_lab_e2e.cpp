@@ -445,7 +445,7 @@ private Q_SLOTS:
                  qPrintable(test_env.prompts->texts().join(u'\n')));
         QCOMPARE(lab.state().status.dhcp, DhcpRunState::Running);
         QVERIFY(log.contains(u"dnsmasq elindítva: "_s + *find_dnsmasq_executable()));
-        const qint64 server = lab.state().dhcp->process()->processId();
+        const qint64 server = lab.running_dhcp()->process()->processId();
         started_pids.push_back(server);
         const Json lab_addresses =
             Json::parse(ip_in(host_ns, {u"-j"_s, u"-4"_s, u"addr"_s, u"show"_s, u"dev"_s, host_if})

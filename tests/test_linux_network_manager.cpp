@@ -121,14 +121,14 @@ private Q_SLOTS:
 
         QCOMPARE(host.lines(), QStringList{u"ip -j -d link show"_s});
         QCOMPARE(adapters.size(), size_t(3)); // loopback is no adapter
-        QCOMPARE(dump(adapters[0]),
+        QCOMPARE(dump(adapters[0].to_json()),
                  std::string(R"j({"Name":"ifb0","InterfaceDescription":"Ethernet (ifb)",)j"
                              R"("Status":"Disabled","MacAddress":"AE-42-A1-B9-09-BC",)"
                              R"("InterfaceIndex":2,"LinkSpeed":""})"));
-        QCOMPARE(dump(adapters[2]), R"({"Name":"eth0","InterfaceDescription":")" +
-                                        eth0_description +
-                                        R"(","Status":"Up","MacAddress":"02-FC-00-00-00-01",)"
-                                        R"("InterfaceIndex":4,"LinkSpeed":"1 Gbps"})");
+        QCOMPARE(dump(adapters[2].to_json()),
+                 R"({"Name":"eth0","InterfaceDescription":")" + eth0_description +
+                     R"(","Status":"Up","MacAddress":"02-FC-00-00-00-01",)"
+                     R"("InterfaceIndex":4,"LinkSpeed":"1 Gbps"})");
     }
 
     void link_states_read_as_the_link_card_expects_data() {
@@ -152,7 +152,7 @@ private Q_SLOTS:
         QFETCH(QString, card);
         const IpLink link = parse_ip_links(fixture(fixture_name)).back();
         QCOMPARE(link_status(link), status);
-        const Json entry = adapter_list_entry(link, QString(), QString());
+        const AdapterListEntry entry = adapter_list_entry(link, QString(), QString());
         QCOMPARE(adapter_link_info(&entry).label, card);
     }
 

@@ -224,7 +224,7 @@ private Q_SLOTS:
         rig.fx.controller().start_lab();
         QVERIFY(rig.fx.wait_idle());
         QVERIFY(rig.fx.state().status.lab_running);
-        const std::optional<qint64> pid = rig.fx.state().dhcp->pid();
+        const std::optional<qint64> pid = rig.fx.controller().running_dhcp()->pid();
         QVERIFY(pid && *pid > 0);
 
         rig.prompts->file_answers = {rig.path(u"futo.txt"_s)};

@@ -553,12 +553,12 @@ private Q_SLOTS:
         QVERIFY(fixture.select_adapter(QStringLiteral("Ethernet 2")));
         QCOMPARE(fixture.ui().card_lab->value->text(), QStringLiteral("Ethernet 2"));
         QCOMPARE(fixture.ui().card_lab->state(), CardState::Ok);
-        QCOMPARE(json_text(fixture.controller().selected_adapter_meta(), "MacAddress"),
-                 QStringLiteral("00-E0-4C-68-01-02"));
+        QCOMPARE(fixture.controller().selected_adapter_meta().value().mac,
+                 std::optional(QStringLiteral("00-E0-4C-68-01-02")));
         fixture.ui().cmb_adapter->setCurrentIndex(0);
         QCOMPARE(fixture.ui().card_lab->value->text(), QStringLiteral("-"));
         QCOMPARE(fixture.ui().card_lab->state(), CardState::Neutral);
-        QVERIFY(fixture.controller().selected_adapter_meta() == Json::object());
+        QVERIFY(!fixture.controller().selected_adapter_meta().has_value());
     }
 
     void require_win_admin_data() {

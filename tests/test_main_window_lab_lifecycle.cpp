@@ -156,6 +156,7 @@ struct LabRig {
     QString backup_path() const { return fx.test_env.paths->adapter_backup_path; }
     QString marker_path() const { return fx.test_env.paths->lab_marker_path; }
     const LabState& state() const { return fx.state(); }
+    const DhcpBackend* dhcp() const { return fx.controller().running_dhcp(); }
     QTimer* timer() const { return find_widget<QTimer>(*window, u"timer"_s); }
 
     // One process id per server start, in start order.
@@ -248,7 +249,7 @@ private Q_SLOTS:
                  uR"({"alias":"Ethernet 2","dhcp":"Disabled","gateway":null,"dns":[],)"
                  uR"("ips":[{"IPAddress":"10.66.66.1","PrefixLength":24}]})"_s);
         QTRY_COMPARE(rig.server_starts().size(), 1);
-        QCOMPARE(rig.state().dhcp->process()->processId(), rig.server_starts().front());
+        QCOMPARE(rig.dhcp()->process()->processId(), rig.server_starts().front());
         QVERIFY(rig.fx.ui().txt_runtime->toPlainText().contains(u"• Backend fut: igen"_s));
     }
 
@@ -266,7 +267,7 @@ private Q_SLOTS:
         QCOMPARE(rig.backend_card(), u"n/a"_s);
         QCOMPARE(rig.fx.ui().card_dhcp->state(), CardState::Neutral);
         QCOMPARE(rig.fx.ui().card_backend->state(), CardState::Neutral);
-        QVERIFY(!rig.state().dhcp);
+        QVERIFY(!rig.dhcp());
         QVERIFY(rig.server_starts().isEmpty());
         QVERIFY(!rig.log().join(u'\n').contains(u"Open DHCP Server"_s));
     }
@@ -276,7 +277,7 @@ private Q_SLOTS:
         LabRig rig;
         rig.act(&start_lab);
         QCOMPARE(rig.dhcp_card(), u"Fut"_s);
-        QTRY_VERIFY(!rig.state().dhcp->is_running());
+        QTRY_VERIFY(!rig.dhcp()->is_running());
 
         rig.act(&poll_runtime);
         QCOMPARE(rig.dhcp_card(), u"Leállt"_s);
@@ -353,12 +354,12 @@ private Q_SLOTS:
     void stop_with_restore_off_keeps_the_lab_address() {
         LabRig rig;
         rig.act(&start_lab);
-        const qint64 pid = rig.state().dhcp->process()->processId();
+        const qint64 pid = rig.dhcp()->process()->processId();
         rig.fx.ui().chk_restore->setChecked(false);
         rig.act(&stop_lab);
 
         QVERIFY(!rig.state().status.lab_running);
-        QVERIFY(!rig.state().dhcp);
+        QVERIFY(!rig.dhcp());
         QVERIFY(!process_alive(pid));
         QCOMPARE(rig.dhcp_card(), u"Leállítva"_s);
         QCOMPARE(rig.backend_card(), u"nincs"_s);
@@ -439,12 +440,12 @@ private Q_SLOTS:
     void close_while_running_restores_without_dialog() {
         LabRig rig;
         rig.act(&start_lab);
-        const qint64 pid = rig.state().dhcp->process()->processId();
+        const qint64 pid = rig.dhcp()->process()->processId();
         const qsizetype log_lines = rig.log().size();
 
         rig.window->close();
 
-        QVERIFY(!rig.state().dhcp);
+        QVERIFY(!rig.dhcp());
         QVERIFY(!process_alive(pid));
         QVERIFY(rig.live() == ORIGINAL_STATE);
         QCOMPARE(rig.shown(), QStringList());
@@ -470,7 +471,7 @@ private Q_SLOTS:
         rig.act(&start_lab);
 
         QVERIFY(!rig.state().status.lab_running);
-        QVERIFY(rig.state().dhcp);
+        QVERIFY(rig.dhcp());
         QVERIFY(rig.fx.ui().btn_start->isEnabled());
         QVERIFY(!rig.timer()->isActive());
         const QStringList critical = rig.fx.test_env.prompts->texts(u"critical"_s);
@@ -482,7 +483,7 @@ private Q_SLOTS:
 
         rig.window->close();
 
-        QVERIFY(!rig.state().dhcp);
+        QVERIFY(!rig.dhcp());
         if (restore) {
             QVERIFY(rig.live() == ORIGINAL_STATE);
             QVERIFY(!QFile::exists(rig.marker_path()));
@@ -522,8 +523,8 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.server_starts().size(), 2);
 
         QVERIFY(!process_alive(first));
-        QCOMPARE(rig.state().dhcp->process()->processId(), rig.server_starts().back());
-        QVERIFY(rig.state().dhcp->is_running());
+        QCOMPARE(rig.dhcp()->process()->processId(), rig.server_starts().back());
+        QVERIFY(rig.dhcp()->is_running());
         const QStringList log = rig.log();
         const qsizetype stopped = log.indexOf(u"DHCP backend leállítva"_s);
         QVERIFY(stopped > log.indexOf(u"DHCP foglalások betöltve: 0 db"_s));
@@ -544,14 +545,14 @@ private Q_SLOTS:
         rig.act(&refresh_adapters);
         rig.select(LAB);
         rig.act(&start_lab);
-        const qint64 first = rig.state().dhcp->process()->processId();
+        const qint64 first = rig.dhcp()->process()->processId();
 
         rig.select(u"Ethernet 3"_s);
         rig.act(&start_lab);
 
         QVERIFY2(rig.live(LAB) == ORIGINAL_STATE, qPrintable(rig.log().join(u'\n')));
         QVERIFY(!process_alive(first));
-        QVERIFY(rig.state().dhcp->is_running());
+        QVERIFY(rig.dhcp()->is_running());
         QCOMPARE(json_text(rig.backup(), "alias"), u"Ethernet 3"_s);
         QCOMPARE(json_text(json_array(rig.live(u"Ethernet 3"_s), "ips").front(), "IPAddress"),
                  u"10.66.66.1"_s);
@@ -581,7 +582,7 @@ private Q_SLOTS:
         rig.act(&apply_host_ip);
         QVERIFY2(rig.live(LAB) == ORIGINAL_STATE, qPrintable(rig.log().join(u'\n')));
         QVERIFY(!rig.state().status.lab_running);
-        QVERIFY(!rig.state().dhcp);
+        QVERIFY(!rig.dhcp());
         QVERIFY(rig.backup() == office_before);
         QCOMPARE(json_text(rig.marker(), "alias"), u"Ethernet 3"_s);
 
@@ -788,7 +789,7 @@ private Q_SLOTS:
             u"DHCP foglalás szűrés: 1 db kívül esett az aktuális lab hálózaton (10.66.66.0/24)"_s);
         QVERIFY2(filtered >= 0 && filtered < log.indexOf(u"DHCP foglalások betöltve: 1 db"_s),
                  qPrintable(log.join(u'\n')));
-        const QString ini = QString::fromUtf8(read_bytes(rig.state().dhcp->config_path()));
+        const QString ini = QString::fromUtf8(read_bytes(rig.dhcp()->config_path()));
         QVERIFY(ini.contains(u"[AA-BB-CC-DD-EE-FF]"_s));
         QVERIFY(!ini.contains(u"10.77.77.110"_s));
         QVERIFY(!ini.contains(u"[AA-BB-CC-DD-EE-02]"_s) && !ini.contains(u"[AA-BB-CC-DD-EE-03]"_s));

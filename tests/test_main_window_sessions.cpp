@@ -413,7 +413,8 @@ private Q_SLOTS:
         QVERIFY(rig.wizard_text().contains(u"• Ha nincs kiosztás: ellenőrizd a kábelt/linket"_s));
 
         // The stand-in server records its client a moment after the start.
-        QTRY_VERIFY(read_bytes(rig.fx.state().dhcp->config_path()).contains("fake-client"));
+        QTRY_VERIFY(
+            read_bytes(rig.fx.controller().running_dhcp()->config_path()).contains("fake-client"));
         rig.fx.controller().poll_runtime();
         QTRY_VERIFY(rig.wizard_text().contains(u"• Kiosztások: 1 db"_s));
         QVERIFY(!rig.wizard_text().contains(u"• Ha nincs kiosztás"_s));

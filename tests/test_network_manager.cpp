@@ -127,10 +127,10 @@ private Q_SLOTS:
                           .link_speed = QStringLiteral("0 bps")});
         const std::vector<AdapterListEntry> adapters = NetworkManager(host).list_adapters();
         QCOMPARE(adapters.size(), size_t(2));
-        QVERIFY(adapters[0] == Json::parse(R"({"Name": "Wi-Fi & Bluetooth",
+        QVERIFY(adapters[0].to_json() == Json::parse(R"({"Name": "Wi-Fi & Bluetooth",
             "InterfaceDescription": "Intel(R) Wi-Fi 6 AX201 160MHz", "Status": "Disconnected",
             "MacAddress": null, "InterfaceIndex": 3, "LinkSpeed": "0 bps"})"));
-        QVERIFY(adapters[1] == Json::parse(R"({"Name": "Ethernet",
+        QVERIFY(adapters[1].to_json() == Json::parse(R"({"Name": "Ethernet",
             "InterfaceDescription": "Intel(R) Ethernet Connection I219-V", "Status": "Up",
             "MacAddress": "A0-B1-C2-D3-E4-F5", "InterfaceIndex": 12, "LinkSpeed": "1 Gbps"})"));
         QCOMPARE(host.scripts(),
@@ -146,7 +146,7 @@ private Q_SLOTS:
         host.add_adapter({.alias = QStringLiteral("Helyi kapcsolat – ő"), .index = 7});
         const std::vector<AdapterListEntry> adapters = NetworkManager(host).list_adapters();
         QCOMPARE(adapters.size(), size_t(1));
-        QCOMPARE(json_text(adapters[0], "Name"), QStringLiteral("Helyi kapcsolat – ő"));
+        QCOMPARE(adapters[0].name, QStringLiteral("Helyi kapcsolat – ő"));
     }
 
     void list_adapters_raises_without_adapters_or_on_failure_data() {

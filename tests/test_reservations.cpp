@@ -72,9 +72,8 @@ private Q_SLOTS:
             {QString(), QStringLiteral("AA-BB-CC-DD-EE-01"), QStringLiteral("10.66.66.110")},
             {QString(), QStringLiteral("AA-BB-CC-DD-EE-02"), QStringLiteral("10.77.77.110")},
         };
-        const Json list = reservations_to_json(records);
         const ReservationFilter inside =
-            reservations_in_network(list, QStringLiteral("10.66.66.1"), 24);
+            reservations_in_network(records, QStringLiteral("10.66.66.1"), 24);
         QCOMPARE(inside.kept.size(), size_t(1));
         QCOMPARE(inside.kept.front().ip, QStringLiteral("10.66.66.110"));
         QCOMPARE(inside.left_out, 1);
@@ -83,19 +82,19 @@ private Q_SLOTS:
                  QStringList{u"DHCP foglalás szűrés: 1 db kívül esett az aktuális lab hálózaton "
                              u"(10.66.66.0/24)"_s});
 
-        const ReservationFilter no_host = reservations_in_network(list, QString(), 24);
+        const ReservationFilter no_host = reservations_in_network(records, QString(), 24);
         QCOMPARE(no_host.kept.size(), size_t(2));
         QCOMPARE(no_host.left_out, 0);
         QVERIFY(reservation_filter_log_lines(no_host).isEmpty());
     }
 
     void filter_leaves_out_the_lab_host_network_and_broadcast() {
-        const Json list = Json::parse(R"([
+        const std::vector<DhcpReservation> list = normalize_reservations(Json::parse(R"([
             {"hostname": "host", "mac": "AA-BB-CC-DD-EE-01", "ip": "10.66.66.1"},
             {"hostname": "net", "mac": "AA-BB-CC-DD-EE-02", "ip": "10.66.66.0"},
             {"hostname": "bcast", "mac": "AA-BB-CC-DD-EE-03", "ip": "10.66.66.255"},
             {"hostname": "pi", "mac": "AA-BB-CC-DD-EE-04", "ip": "10.66.66.110"},
-            {"hostname": "away", "mac": "AA-BB-CC-DD-EE-05", "ip": "10.77.77.1"}])");
+            {"hostname": "away", "mac": "AA-BB-CC-DD-EE-05", "ip": "10.77.77.1"}])"));
         const ReservationFilter filter =
             reservations_in_network(list, QStringLiteral(" 10.66.66.1 "), 24);
         QCOMPARE(filter.kept.size(), size_t(1));

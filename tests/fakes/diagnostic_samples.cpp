@@ -4,10 +4,13 @@ namespace korvane::testing {
 
 namespace {
 
-Json adapter_entry() {
-    return Json{{"Name", "Ethernet 2"}, {"InterfaceDescription", "Intel(R) I219-V"},
-                {"Status", "Up"},       {"MacAddress", "00-11-22-33-44-55"},
-                {"InterfaceIndex", 12}, {"LinkSpeed", "1 Gbps"}};
+AdapterListEntry adapter_entry() {
+    return {.name = QStringLiteral("Ethernet 2"),
+            .description = QStringLiteral("Intel(R) I219-V"),
+            .status = QStringLiteral("Up"),
+            .mac = QStringLiteral("00-11-22-33-44-55"),
+            .index = 12,
+            .link_speed = QStringLiteral("1 Gbps")};
 }
 
 Json address(const char* ip, int prefix) {
@@ -88,7 +91,7 @@ DiagnosticInput full_diagnostic_input() {
     form.selected_discovery_ip = QStringLiteral("10.66.66.130");
     form.selected_discovery_mac = QStringLiteral("aa-bb-cc-00-11-44");
 
-    const Json entry = adapter_entry();
+    const AdapterListEntry entry = adapter_entry();
     in.adapter.link = adapter_link_info(&entry);
     in.adapter.meta = entry;
     in.adapter.runtime_state_cache = Json{{"alias", "Ethernet 2"},

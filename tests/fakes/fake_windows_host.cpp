@@ -823,6 +823,7 @@ void FakeWindowsHost::fail_next(const QString& cmdlet, const QString& stderr_tex
 }
 
 QStringList FakeWindowsHost::scripts() const {
+    const std::lock_guard lock(guard);
     QStringList texts;
     for (const RunRequest& request : requests) {
         if (const QString script = powershell_script_of(request); !script.isEmpty()) {

@@ -62,7 +62,8 @@ struct SimulatedMachine {
 // has, a second default gateway, a prefix outside 0-32.
 //
 // Runs may come from worker threads at once: each waits out the latency on its own, then the
-// run itself holds a lock. A test reads or changes the machine while no run is in flight.
+// run itself holds a lock. A test reads or changes the machine while no run is in flight; only
+// `scripts` takes the lock, so a test may wait for a script while runs go on.
 class FakeWindowsHost : public CommandRunner {
 public:
     explicit FakeWindowsHost(std::shared_ptr<const Platform> platform = windows_platform());
@@ -112,7 +113,7 @@ private:
     std::vector<Failure> pending_failures;
     bool time_out_pending = false;
     std::chrono::milliseconds latency{0};
-    std::mutex guard;
+    mutable std::mutex guard;
 };
 
 // `value` the way Windows PowerShell 5.1's ConvertTo-Json prints it: four-space indentation

@@ -20,6 +20,7 @@
 #include "base/error.h"
 #include "base/json.h"
 #include "model/ipv4.h"
+#include "model/reservations.h"
 #include "services/discovery_commands.h"
 #include "services/dnsmasq_backend.h"
 #include "services/platform_services.h"
@@ -90,7 +91,7 @@ struct LabHost {
         config.pool_end = json_text(settings, "pool_end");
         config.lease_time_seconds =
             static_cast<int>(json_integer(settings, "lease_time_seconds").value_or(3600));
-        config.reservations = json_array(settings, "reservations");
+        config.reservations = normalize_reservations(json_array(settings, "reservations"));
         const std::optional<QString> exe = find_dnsmasq_executable();
         if (!exe) {
             throw Error(QStringLiteral("dnsmasq nem található"));

@@ -55,7 +55,7 @@ LinkRow classify_status(const QString& status_raw, const QString& speed) {
     return {label, with_speed(label, speed), CardState::Warn, std::nullopt};
 }
 
-LinkRow classify(const Json* entry, const QString& status_raw, const QString& speed) {
+LinkRow classify(const AdapterListEntry* entry, const QString& status_raw, const QString& speed) {
     if (!entry) {
         return {QStringLiteral("-"), QStringLiteral("Nincs kiválasztott adapter"),
                 CardState::Neutral, std::nullopt};
@@ -63,17 +63,17 @@ LinkRow classify(const Json* entry, const QString& status_raw, const QString& sp
     return classify_status(status_raw, speed);
 }
 
-QString status_of(const Json* entry) {
-    return entry ? json_text(*entry, "Status").trimmed() : QString();
+QString status_of(const AdapterListEntry* entry) {
+    return entry ? entry->status.trimmed() : QString();
 }
 
-QString speed_of(const Json* entry) {
-    return entry ? json_text(*entry, "LinkSpeed").trimmed() : QString();
+QString speed_of(const AdapterListEntry* entry) {
+    return entry ? entry->link_speed.trimmed() : QString();
 }
 
 } // namespace
 
-AdapterLinkInfo adapter_link_info(const Json* entry) {
+AdapterLinkInfo adapter_link_info(const AdapterListEntry* entry) {
     const QString status = status_of(entry);
     const QString speed = speed_of(entry);
     const LinkRow row = classify(entry, status, speed);
@@ -89,10 +89,7 @@ Json adapter_link_json(const AdapterLinkInfo& link) {
                 {"problem", link.problem ? "1" : "0"}};
 }
 
-AdapterLinkSummary adapter_link_summary(const Json* entry) {
-    if (entry && !entry->is_object()) {
-        return {std::nullopt, QStringLiteral("Állapot lekérdezés hiba"), {}, {}};
-    }
+AdapterLinkSummary adapter_link_summary(const AdapterListEntry* entry) {
     const QString status = status_of(entry);
     const QString speed = speed_of(entry);
     const LinkRow row = classify(entry, status, speed);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "model/adapter_list_entry.h"
 #include "model/card_state.h"
 
 #include <QString>
@@ -25,13 +26,12 @@ struct AdapterLinkSummary {
     QString speed;
 };
 
-// Both classify the adapter's stored list entry (`Status`, `LinkSpeed`); nullptr means no
-// adapter is selected. An entry that is not a map has no status; the summary reports it as
-// a failed read.
-AdapterLinkInfo adapter_link_info(const Json* entry);
+// Both classify the adapter's stored list entry (its status and link speed); nullptr means no
+// adapter is selected.
+AdapterLinkInfo adapter_link_info(const AdapterListEntry* entry);
 // The record form: label, state, status_raw, speed, problem, all texts.
 Json adapter_link_json(const AdapterLinkInfo& link);
-AdapterLinkSummary adapter_link_summary(const Json* entry);
+AdapterLinkSummary adapter_link_summary(const AdapterListEntry* entry);
 
 // The question asked before a changing action when the link looks bad, and the status text it
 // shows (also used in the log line when the user goes on anyway).

@@ -4,12 +4,12 @@
 
 namespace korvane {
 
-QString adapter_selector_label(const Json& entry) {
-    QStringList parts{json_text(entry, "Name"), json_text(entry, "Status")};
-    if (const QString speed = json_text(entry, "LinkSpeed"); !speed.trimmed().isEmpty()) {
-        parts << speed;
+QString adapter_selector_label(const AdapterListEntry& entry) {
+    QStringList parts{entry.name, entry.status};
+    if (!entry.link_speed.trimmed().isEmpty()) {
+        parts << entry.link_speed;
     }
-    parts << json_text(entry, "InterfaceDescription");
+    parts << entry.description;
     return parts.join(QStringLiteral(" | "));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/json.h"
+#include "model/adapter_list_entry.h"
 
 #include <QString>
 
@@ -11,6 +11,6 @@ inline const QString ADAPTER_PLACEHOLDER = QStringLiteral("(válassz adaptert)")
 
 // "{alias} | {Status}[ | {LinkSpeed}] | {InterfaceDescription}" of one listed adapter; the speed
 // part is left out when the speed is blank, other missing values print as empty text.
-QString adapter_selector_label(const Json& entry);
+QString adapter_selector_label(const AdapterListEntry& entry);
 
 } // namespace korvane

@@ -116,7 +116,7 @@ Json ui_config_section(const DiagnosticInput::Form& form) {
 Json adapter_section(const DiagnosticInput& input) {
     const DiagnosticInput::Adapter& adapter = input.adapter;
     return Json{{"link", link_section(input)},
-                {"meta", adapter.meta.is_object() ? adapter.meta : Json::object()},
+                {"meta", adapter.meta ? adapter.meta->to_json() : Json::object()},
                 {"runtime_state_cache", adapter.runtime_state_cache},
                 {"live_ipv4_state",
                  adapter.live_ipv4_state.is_object() ? adapter.live_ipv4_state : Json::object()}};

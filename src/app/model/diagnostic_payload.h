@@ -88,9 +88,9 @@ struct DiagnosticInput {
     } form;
 
     struct Adapter {
-        std::optional<AdapterLinkInfo> link; // absent without an adapter selector
-        Json meta = Json::object();          // the selected AdapterListEntry
-        Json runtime_state_cache;            // null, an AdapterState map or {alias, error}
+        std::optional<AdapterLinkInfo> link;  // absent without an adapter selector
+        std::optional<AdapterListEntry> meta; // the selected adapter's entry; absent when none
+        Json runtime_state_cache;             // null, an AdapterState map or {alias, error}
         Json live_ipv4_state = Json::object();
     } adapter;
 

@@ -153,13 +153,14 @@ QString link_description(const IpLink& link, const QString& driver) {
     return description;
 }
 
-Json adapter_list_entry(const IpLink& link, const QString& speed, const QString& driver) {
-    return Json{{"Name", ss(link.name)},
-                {"InterfaceDescription", ss(link_description(link, driver))},
-                {"Status", ss(link_status(link))},
-                {"MacAddress", ss(tidy_mac(link.mac))},
-                {"InterfaceIndex", link.index},
-                {"LinkSpeed", ss(speed)}};
+AdapterListEntry adapter_list_entry(const IpLink& link, const QString& speed,
+                                    const QString& driver) {
+    return {.name = link.name,
+            .description = link_description(link, driver),
+            .status = link_status(link),
+            .mac = tidy_mac(link.mac),
+            .index = link.index,
+            .link_speed = speed};
 }
 
 QStringList ip_address_add_arguments(const QString& dev, const QString& address, int prefix,

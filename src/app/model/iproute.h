@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "model/adapter_list_entry.h"
 
 #include <QString>
 #include <QStringList>
@@ -60,9 +61,10 @@ QString link_speed_text(qint64 megabits);
 // What the adapter list shows for a link: the link type, the virtual kind and the driver.
 QString link_description(const IpLink& link, const QString& driver);
 
-// The adapter list entry for one link, with the keys Windows uses: Name, InterfaceDescription,
-// Status, MacAddress (upper case, dashes), InterfaceIndex, LinkSpeed.
-Json adapter_list_entry(const IpLink& link, const QString& speed, const QString& driver);
+// The adapter list entry for one link, in the terms Windows uses; the MAC upper case with dashes,
+// empty when the link has none.
+AdapterListEntry adapter_list_entry(const IpLink& link, const QString& speed,
+                                    const QString& driver);
 
 // Arguments after "ip" that put one address onto `dev`; `broadcast` may be empty or "+".
 QStringList ip_address_add_arguments(const QString& dev, const QString& address, int prefix,

@@ -127,13 +127,15 @@ LabValidation validate_inputs(const LabFormValues& form) {
     if (pool_start > pool_end) {
         return {std::nullopt, QStringLiteral("A DHCP pool start > end")};
     }
-    for (const OfferCheck& offer : {check_router_offer(form), check_dns_offer(form)}) {
+    const OfferCheck router = check_router_offer(form);
+    const OfferCheck dns = check_dns_offer(form);
+    for (const OfferCheck& offer : {router, dns}) {
         if (offer.invalid()) {
             return {std::nullopt, invalid_ipv4_message(offer.text)};
         }
     }
     return {LabInputs{format_ipv4(host), prefix, format_ipv4(pool_start), format_ipv4(pool_end),
-                      format_ipv4(netmask_from_prefix(prefix))},
+                      format_ipv4(netmask_from_prefix(prefix)), router.address, dns.address},
             {}};
 }
 

@@ -61,13 +61,17 @@ QString dhcp_offer_text(const QString& field, const QString& host_ip);
 std::optional<QString> dhcp_offer_router_value(const LabFormValues& form);
 std::optional<QString> dhcp_offer_dns_value(const LabFormValues& form);
 
-// The validated lab network; addresses in normal dotted form.
+// The validated lab network and the DHCP options it offers; addresses in normal dotted form.
 struct LabInputs {
     QString host;
     int prefix = 0;
     QString pool_start;
     QString pool_end;
     QString netmask;
+    // What the router and DNS options offer (dhcp_offer_router_value, dhcp_offer_dns_value);
+    // absent when the option is off.
+    std::optional<QString> router = {};
+    std::optional<QString> dns = {};
 };
 
 // Either the validated inputs or the message of the first broken rule.

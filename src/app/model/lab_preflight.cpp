@@ -271,14 +271,12 @@ QString safe_lab_question(const QString& address) {
 }
 
 std::vector<OtherAdapterNetwork>
-collect_other_adapter_networks(const Json& adapters, const std::vector<InterfaceAddressRow>& rows,
+collect_other_adapter_networks(const std::vector<AdapterListEntry>& adapters,
+                               const std::vector<InterfaceAddressRow>& rows,
                                const QString& selected_alias) {
     std::vector<OtherAdapterNetwork> networks;
-    if (!adapters.is_array()) {
-        return networks;
-    }
-    for (const Json& adapter : adapters) {
-        const QString alias = json_text(adapter, "Name");
+    for (const AdapterListEntry& adapter : adapters) {
+        const QString& alias = adapter.name;
         if (alias.trimmed().isEmpty() || alias == selected_alias) {
             continue;
         }
@@ -289,8 +287,7 @@ collect_other_adapter_networks(const Json& adapters, const std::vector<Interface
             }
             if (const std::optional<Ipv4Network> network = ipv4_network(*address, row.prefix)) {
                 networks.push_back({alias, format_ipv4(*address), QString::number(row.prefix),
-                                    network_text(*network), json_text(adapter, "Status"),
-                                    row.gateway.trimmed()});
+                                    network_text(*network), adapter.status, row.gateway.trimmed()});
             }
         }
     }

@@ -74,7 +74,8 @@ QString safe_lab_question(const QString& address);
 // One row per IPv4 address of every listed adapter other than the selected one, in list order
 // and then address order. Link-local addresses and rows that form no valid network are left out.
 std::vector<OtherAdapterNetwork>
-collect_other_adapter_networks(const Json& adapters, const std::vector<InterfaceAddressRow>& rows,
+collect_other_adapter_networks(const std::vector<AdapterListEntry>& adapters,
+                               const std::vector<InterfaceAddressRow>& rows,
                                const QString& selected_alias);
 
 } // namespace korvane

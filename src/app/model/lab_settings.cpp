@@ -7,22 +7,20 @@ namespace korvane {
 
 namespace {
 
-// Everything a running lab's server and adapter depend on, in normal form; absent when the form
-// does not validate.
+// Everything a running lab's server and adapter depend on, in normal form (the validated inputs
+// carry the offered router and DNS addresses); absent when the form does not validate.
 struct ServedLab {
     QString adapter;
     LabInputs inputs;
     qint64 lease_seconds = 0;
     bool dhcp = false;
-    std::optional<QString> router;
-    std::optional<QString> dns;
 
     bool operator==(const ServedLab& other) const {
         return std::tie(adapter, inputs.host, inputs.prefix, inputs.pool_start, inputs.pool_end,
-                        lease_seconds, dhcp, router,
-                        dns) == std::tie(other.adapter, other.inputs.host, other.inputs.prefix,
-                                         other.inputs.pool_start, other.inputs.pool_end,
-                                         other.lease_seconds, other.dhcp, other.router, other.dns);
+                        inputs.router, inputs.dns, lease_seconds, dhcp) ==
+               std::tie(other.adapter, other.inputs.host, other.inputs.prefix,
+                        other.inputs.pool_start, other.inputs.pool_end, other.inputs.router,
+                        other.inputs.dns, other.lease_seconds, other.dhcp);
     }
 };
 
@@ -31,16 +29,8 @@ std::optional<ServedLab> served_lab(const LabSettings& settings) {
     if (!validation.ok()) {
         return std::nullopt;
     }
-    try {
-        return ServedLab{settings.adapter_alias,
-                         *validation.inputs,
-                         settings.lease_seconds,
-                         settings.form.dhcp_enabled,
-                         dhcp_offer_router_value(settings.form),
-                         dhcp_offer_dns_value(settings.form)};
-    } catch (const std::exception&) {
-        return std::nullopt; // an offered address that does not parse
-    }
+    return ServedLab{settings.adapter_alias, *validation.inputs, settings.lease_seconds,
+                     settings.form.dhcp_enabled};
 }
 
 } // namespace

@@ -111,10 +111,10 @@ std::optional<LabOwnAddresses> lab_own_addresses(const QString& host_text, int p
     return LabOwnAddresses{*host, network_address(*host, prefix), broadcast_address(*host, prefix)};
 }
 
-ReservationFilter reservations_in_network(const Json& stored, const QString& host_text,
-                                          int prefix) {
+ReservationFilter reservations_in_network(const std::vector<DhcpReservation>& list,
+                                          const QString& host_text, int prefix) {
     ReservationFilter result;
-    const std::vector<DhcpReservation> normal = normalize_reservations(stored);
+    const std::vector<DhcpReservation> normal = normalize_reservations(list);
     const std::optional<LabOwnAddresses> lab = lab_own_addresses(host_text, prefix);
     if (!lab) {
         result.kept = normal;

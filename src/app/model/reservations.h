@@ -43,9 +43,10 @@ struct ReservationFilter {
     std::vector<DhcpReservation> at_lab_addresses;
 };
 
-// The stored list in normal form, kept to host/prefix (host bits cleared) without the lab's own
+// The list in normal form, kept to host/prefix (host bits cleared) without the lab's own
 // addresses. An unparsable host address keeps the whole list.
-ReservationFilter reservations_in_network(const Json& stored, const QString& host_text, int prefix);
+ReservationFilter reservations_in_network(const std::vector<DhcpReservation>& list,
+                                          const QString& host_text, int prefix);
 // The log lines of a hand-over: one per record at a lab address, then the count left outside.
 QStringList reservation_filter_log_lines(const ReservationFilter& filter);
 

@@ -48,19 +48,16 @@ QString safe_hostname(const QString& hostname) {
     return safe.trimmed();
 }
 
-std::optional<IniSection> reservation_section(const Json& reservation) {
-    if (!reservation.is_object()) {
-        return std::nullopt;
-    }
-    const QString mac = json_text(reservation, "mac").trimmed().toUpper().replace(u':', u'-');
-    const QString ip = json_text(reservation, "ip").trimmed();
+std::optional<IniSection> reservation_section(const DhcpReservation& reservation) {
+    const QString mac = reservation.mac.trimmed().toUpper().replace(u':', u'-');
+    const QString ip = reservation.ip.trimmed();
     if (!OpenDhcpBackend::MAC_RE.match(mac).hasMatch() || !is_valid_ipv4(ip)) {
         return std::nullopt;
     }
     IniSection section{
         mac,
         {{QStringLiteral("IPADDR"), ip}, {QStringLiteral("StaticLease"), QStringLiteral("1")}}};
-    const QString hostname = safe_hostname(json_text(reservation, "hostname").trimmed());
+    const QString hostname = safe_hostname(reservation.hostname.trimmed());
     if (!hostname.isEmpty()) {
         section.entries.append({QStringLiteral("HOSTNAME"), hostname});
     }
@@ -71,11 +68,12 @@ IniSection general_section(const DhcpConfig& config) {
     IniSection general{QStringLiteral("General"),
                        {{QStringLiteral("SUBNETMASK"), config.subnet_mask},
                         {QStringLiteral("LEASETIME"), QString::number(config.lease_time_seconds)}}};
-    if (config.include_router && !config.router_ip.isEmpty()) {
-        general.entries.append({QStringLiteral("ROUTER_1"), config.router_ip});
+    // An option offered without an address would be an empty entry: the server reads none.
+    if (config.router && !config.router->isEmpty()) {
+        general.entries.append({QStringLiteral("ROUTER_1"), *config.router});
     }
-    if (config.include_dns && !config.dns_ip.isEmpty()) {
-        general.entries.append({QStringLiteral("DNS_1"), config.dns_ip});
+    if (config.dns && !config.dns->isEmpty()) {
+        general.entries.append({QStringLiteral("DNS_1"), *config.dns});
     }
     return general;
 }
@@ -142,15 +140,13 @@ QList<IniFault> LeaseFaultMemory::unreported(const QList<IniFault>& faults) {
 
 QString dhcp_ini_text(const DhcpConfig& config, QStringView line_break) {
     IniDocument document{{general_section(config), settings_section(config)}};
-    if (config.reservations.is_array()) {
-        // A second section for one MAC would make the whole file unreadable; the first one wins.
-        QSet<QString> macs;
-        for (const Json& reservation : config.reservations) {
-            std::optional<IniSection> section = reservation_section(reservation);
-            if (section && !macs.contains(section->name)) {
-                macs.insert(section->name);
-                document.sections.append(std::move(*section));
-            }
+    // A second section for one MAC would make the whole file unreadable; the first one wins.
+    QSet<QString> macs;
+    for (const DhcpReservation& reservation : config.reservations) {
+        std::optional<IniSection> section = reservation_section(reservation);
+        if (section && !macs.contains(section->name)) {
+            macs.insert(section->name);
+            document.sections.append(std::move(*section));
         }
     }
     return format_ini(document, line_break);

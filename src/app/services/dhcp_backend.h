@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/json.h"
+#include "model/dhcp_config.h"
 #include "services/child_lifetime.h"
 #include "services/ini_file.h"
 
@@ -14,22 +14,6 @@
 class QProcess;
 
 namespace korvane {
-
-// Everything one run of the DHCP server needs.
-struct DhcpConfig {
-    QString interface_name; // the lab adapter; dnsmasq serves exactly it, by name
-    QString bind_ip;
-    QString subnet_mask;
-    QString pool_start;
-    QString pool_end;
-    int lease_time_seconds = 86400;
-    bool include_router = false;
-    bool include_dns = false;
-    QString router_ip; // empty when absent
-    QString dns_ip;    // empty when absent
-    // A list of maps with "mac", "ip" and "hostname"; anything else counts as no reservations.
-    Json reservations;
-};
 
 // One lease the server recorded; `mac` upper case with hyphens, `lease_end` as the server wrote
 // it.

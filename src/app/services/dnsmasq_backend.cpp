@@ -86,10 +86,10 @@ QString dhcp_host_line(const DhcpReservation& reservation) {
     return line;
 }
 
-// An option the form does not offer is sent empty: dnsmasq would offer itself otherwise.
-QString option_line(const QString& option, bool offered, const QString& address) {
-    if (offered && is_valid_ipv4(address)) {
-        return QStringLiteral("dhcp-option=option:%1,%2").arg(option, address);
+// An option the lab does not offer is sent empty: dnsmasq would offer itself otherwise.
+QString option_line(const QString& option, const std::optional<QString>& address) {
+    if (address && is_valid_ipv4(*address)) {
+        return QStringLiteral("dhcp-option=option:%1,%2").arg(option, *address);
     }
     return QStringLiteral("dhcp-option=option:%1").arg(option);
 }
@@ -139,8 +139,8 @@ QString dnsmasq_conf_text(const DhcpConfig& config, const DnsmasqFiles& files, b
             .arg(checked_address(config.pool_start), checked_address(config.pool_end),
                  checked_address(config.subnet_mask))
             .arg(config.lease_time_seconds),
-        option_line(QStringLiteral("router"), config.include_router, config.router_ip),
-        option_line(QStringLiteral("dns-server"), config.include_dns, config.dns_ip),
+        option_line(QStringLiteral("router"), config.router),
+        option_line(QStringLiteral("dns-server"), config.dns),
     };
     for (const DhcpReservation& reservation : normalize_reservations(config.reservations)) {
         lines << dhcp_host_line(reservation);

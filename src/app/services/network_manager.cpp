@@ -388,7 +388,7 @@ std::vector<AdapterListEntry> NetworkManager::list_adapters() const {
     std::vector<AdapterListEntry> adapters;
     for (const Json& entry : as_list(&parsed)) {
         if (entry.is_object()) {
-            adapters.push_back(entry);
+            adapters.push_back(AdapterListEntry::from_json(entry));
         }
     }
     return adapters;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "model/adapter_list_entry.h"
 #include "model/adapter_networks.h"
 #include "services/process_runner.h"
 
@@ -10,11 +11,6 @@
 #include <vector>
 
 namespace korvane {
-
-// One adapter as Get-NetAdapter lists it, keys as Windows names them: Name (the alias, the
-// adapter's identity everywhere), InterfaceDescription, Status, MacAddress, InterfaceIndex,
-// LinkSpeed.
-using AdapterListEntry = Json;
 
 struct AdapterAddress {
     QString ip_address;

@@ -47,7 +47,7 @@ DevicesController::DevicesController(AppContext& app_context, const LabControlle
 DevicesController::~DevicesController() = default;
 
 const DhcpBackend* DevicesController::dhcp_backend() const {
-    return lab.state().dhcp.get();
+    return lab.running_dhcp();
 }
 
 // ---- The chosen rows ----

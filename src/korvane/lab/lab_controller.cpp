@@ -6,10 +6,6 @@
 #include "model/adapter_view.h"
 #include "model/admin_rights.h"
 #include "model/window_documents.h"
-#include "services/dnsmasq_backend.h"
-#include "services/platform_services.h"
-
-#include <algorithm>
 
 namespace korvane {
 
@@ -23,12 +19,19 @@ AdminState admin_state(bool is_admin) {
     return is_admin ? AdminState::Yes : AdminState::No;
 }
 
-Json adapters_document(const std::vector<AdapterListEntry>& adapters) {
-    Json list = Json::array();
-    for (const AdapterListEntry& entry : adapters) {
-        list.push_back(entry);
+AdapterCacheView cache_view(const AdapterRuntimeState& runtime) {
+    AdapterCacheView view;
+    view.present = !std::holds_alternative<std::monostate>(runtime);
+    if (const auto* failure = std::get_if<AdapterQueryFailure>(&runtime)) {
+        view.error = failure->error;
+    } else if (const auto* live = std::get_if<AdapterState>(&runtime)) {
+        for (const AdapterAddress& address : live->ips) {
+            if (!address.ip_address.isEmpty()) {
+                view.addresses << address.ip_address;
+            }
+        }
     }
-    return list;
+    return view;
 }
 
 } // namespace
@@ -59,8 +62,8 @@ LabController::LabController(AppContext& app_context, QObject* parent)
     , context(app_context)
     , backup_store(app_context.env.paths->adapter_backup_path, app_context.log)
     , marker_store(app_context.env.paths->lab_marker_path)
-    , idle_dhcp(make_dhcp_backend(*app_context.env.platform, QString(),
-                                  app_context.env.paths->runtime_dir)) {
+    , dhcp_server(app_context)
+    , preset_targets(app_context) {
     lab_settings.lease_seconds = lease_seconds_of_profile(context.documents.profile);
     if (const QString problem = profile_lease_problem(context.documents.profile);
         !problem.isEmpty()) {
@@ -265,7 +268,7 @@ bool LabController::select_adapter(const QString& alias, ActionDone done) {
 }
 
 bool LabController::select_listed_adapter(const QString& alias) {
-    if (alias.isEmpty() || !adapter_entry(alias)) {
+    if (!find_listed_adapter(lab.adapters, alias)) {
         return false;
     }
     if (alias != lab.status.adapter) {
@@ -274,32 +277,19 @@ bool LabController::select_listed_adapter(const QString& alias) {
     return true;
 }
 
-const AdapterListEntry* LabController::adapter_entry(const QString& alias) const {
-    if (alias.isEmpty()) {
-        return nullptr;
-    }
-    const auto found = std::find_if(
-        lab.adapters.cbegin(), lab.adapters.cend(),
-        [&alias](const AdapterListEntry& entry) { return json_text(entry, "Name") == alias; });
-    return found == lab.adapters.cend() ? nullptr : &*found;
-}
-
 QString LabController::selected_adapter_label() const {
-    const AdapterListEntry* entry = adapter_entry(lab.status.adapter);
+    const std::optional<AdapterListEntry> entry = selected_adapter_meta();
     return entry ? adapter_selector_label(*entry) : ADAPTER_PLACEHOLDER;
 }
 
-Json LabController::selected_adapter_meta() const {
-    const AdapterListEntry* entry = adapter_entry(lab.status.adapter);
-    return entry ? *entry : Json::object();
+std::optional<AdapterListEntry> LabController::selected_adapter_meta() const {
+    return find_listed_adapter(lab.adapters, lab.status.adapter);
 }
 
 AdapterLinkInfo LabController::selected_adapter_link_info() const {
-    if (lab.status.adapter.isEmpty()) {
-        return adapter_link_info(nullptr);
-    }
-    const Json entry = selected_adapter_meta();
-    return adapter_link_info(&entry);
+    // A selected adapter the list does not hold has no status.
+    const AdapterListEntry entry = selected_adapter_meta().value_or(AdapterListEntry{});
+    return adapter_link_info(lab.status.adapter.isEmpty() ? nullptr : &entry);
 }
 
 void LabController::require_win_admin(ActionDone done) {
@@ -360,6 +350,33 @@ void LabController::read_runtime_state(const Then& then) {
 void LabController::set_runtime_state(AdapterRuntimeState value) {
     ++runtime_generation;
     lab.adapter_runtime_state = std::move(value);
+}
+
+RuntimePanelInput LabController::runtime_panel_input(const LabFormValues& form) const {
+    const AdapterLinkInfo link = selected_adapter_link_info();
+    RuntimePanelInput in = dhcp_server.runtime_panel_input();
+    in.lab_running = lab.status.lab_running;
+    in.alias = lab.status.adapter;
+    in.admin_value = admin_text(lab.status.admin);
+    in.dhcp_checked = form.dhcp_enabled;
+    in.offer_router = form.offer_router;
+    in.router_field = form.router_ip;
+    in.offer_dns = form.offer_dns;
+    in.dns_field = form.dns_ip;
+    in.host_field = form.host_ip;
+    in.prefix = form.prefix;
+    in.link_label = link.label;
+    in.link_status_raw = link.status_raw;
+    in.link_speed = link.speed;
+    in.cache = cache_view(lab.adapter_runtime_state);
+    for (const MainTool& tool : runtime_panel_tools()) {
+        in.tools.push_back({QString::fromUtf8(tool.label),
+                            context.tools.get(QString::fromUtf8(tool.id)).value_or(QString())});
+    }
+    if (lab.unfinished_lab) {
+        in.unfinished_lab = unfinished_lab_summary(*lab.unfinished_lab);
+    }
+    return in;
 }
 
 // ---- Checks ----
@@ -426,10 +443,10 @@ void LabController::preflight_report(const LabFormValues& form,
             if (state.ok()) {
                 input->live_state = live_state_from_json(state.value->to_json());
             }
-            const AdapterListEntry* entry = adapter_entry(input->alias);
-            const Json entry_or_empty = entry ? *entry : Json::object();
-            input->link = adapter_link_summary(&entry_or_empty);
-            input->dhcp_executable_exists = known_dhcp_exe().has_value();
+            const AdapterListEntry entry =
+                find_listed_adapter(lab.adapters, input->alias).value_or(AdapterListEntry{});
+            input->link = adapter_link_summary(&entry);
+            input->dhcp_executable_exists = dhcp_server.known_exe().has_value();
             input->dhcp_from_tool_library = on_windows();
             done(korvane::build_lab_preflight(*input));
         });
@@ -445,7 +462,7 @@ void LabController::preflight_report(const LabFormValues& form,
               // Without the other adapters' networks only the overlap check is left out.
               if (rows.ok()) {
                   input->other_networks = korvane::collect_other_adapter_networks(
-                      adapters_document(lab.adapters), *rows.value, input->alias);
+                      lab.adapters, *rows.value, input->alias);
               }
               read_live_state();
           });
@@ -629,7 +646,7 @@ void LabController::start_steps(const LabFormValues& form, const Step& next) {
         [this, form, next](const QString& alias, const LabInputs& inputs) {
             // One server per lab: a repeated start replaces the held server instead of adding
             // one.
-            stop_dhcp_backend();
+            dhcp_server.stop();
             set_lab_address(
                 alias, inputs,
                 [this, form, alias, inputs, next](const std::optional<LabError>& error) {
@@ -650,7 +667,7 @@ void LabController::finish_lab_start(const LabFormValues& form, const QString& a
                     .arg(alias, inputs.host, QString::number(inputs.prefix)));
     try {
         if (form.dhcp_enabled) {
-            start_dhcp_backend(inputs, form);
+            start_dhcp_backend(inputs);
         } else {
             lab.status.dhcp = DhcpRunState::Disabled;
             lab.status.backend = BackendState::NotApplicable;
@@ -669,6 +686,22 @@ void LabController::finish_lab_start(const LabFormValues& form, const QString& a
     next(true);
 }
 
+void LabController::start_dhcp_backend(const LabInputs& inputs) {
+    const auto exe = dhcp_server.start(lab.status.adapter, inputs, int(lab_settings.lease_seconds));
+    lab.status.dhcp = exe ? DhcpRunState::Running : DhcpRunState::ServerMissing;
+    lab.status.backend = exe ? BackendState::Server : BackendState::None;
+    lab.status.backend_exe = exe.value_or(QString());
+    if (std::optional<LabMarker> marker = exe ? marker_store.load() : std::nullopt) {
+        marker->dhcp_started = true;
+        try {
+            save_marker(*marker);
+        } catch (const std::exception& error) {
+            // The marker still names the adapter, which is what a restore needs.
+            context.log(QStringLiteral("Lab jelölő mentése sikertelen: ") + error_text(error));
+        }
+    }
+}
+
 bool LabController::stop_lab(ActionDone done) {
     return begin(LabAction::StopLab, std::move(done),
                  [this, restore_on_stop = lab_settings.form.restore_on_stop](const Step& next) {
@@ -679,7 +712,7 @@ bool LabController::stop_lab(ActionDone done) {
 void LabController::stop_steps(bool restore_on_stop, const Step& next) {
     // First: a tick behind a box of the restore below would mark the stopped server "Leállt".
     Q_EMIT runtime_polling(false);
-    stop_dhcp_backend();
+    dhcp_server.stop();
     lab.status.dhcp = DhcpRunState::Stopped;
     lab.status.backend = BackendState::None;
     const Step finish = [this, next](bool) {
@@ -705,7 +738,7 @@ void LabController::poll_runtime() {
     if (running_action || poll_in_flight || closing) {
         return;
     }
-    if (lab.dhcp && lab.dhcp->is_running()) {
+    if (dhcp_server.is_running()) {
         lab.status.dhcp = DhcpRunState::Running;
     } else if (lab.status.lab_running && dhcp_enabled) {
         lab.status.dhcp = DhcpRunState::Ended;
@@ -750,10 +783,7 @@ void LabController::cleanup_on_close() {
     context.async.wait_for_done();
     running_action.reset();
     try {
-        if (lab.dhcp) {
-            lab.dhcp->stop();
-            lab.dhcp.reset();
-        }
+        dhcp_server.shut_down();
         const bool change_not_undone = lab.status.lab_running || marker_store.load().has_value();
         if (change_not_undone && restore_on_stop) {
             const Json backup = load_adapter_backup();
@@ -767,16 +797,6 @@ void LabController::cleanup_on_close() {
     } catch (const std::exception& error) {
         context.log(QStringLiteral("Kilépési cleanup hiba: ") + error_text(error));
     }
-}
-
-std::vector<DhcpReservation>
-LabController::reservations_for_current_network(const LabFormValues& form) {
-    const ReservationFilter filter =
-        reservations_in_network(context.documents.dhcp_reservations, form.host_ip, form.prefix);
-    for (const QString& line : reservation_filter_log_lines(filter)) {
-        context.log(line);
-    }
-    return filter.kept;
 }
 
 Json LabController::load_adapter_backup() const {

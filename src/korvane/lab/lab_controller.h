@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lab/lab_dhcp_server.h"
+#include "lab/preset_target_store.h"
 #include "model/adapter_link.h"
 #include "model/lab_form.h"
 #include "model/lab_marker.h"
@@ -7,9 +9,7 @@
 #include "model/lab_settings.h"
 #include "model/lab_state_view.h"
 #include "model/presets.h"
-#include "model/reservations.h"
 #include "services/async_runner.h"
-#include "services/dhcp_backend.h"
 #include "services/json_store.h"
 #include "services/lab_marker_store.h"
 #include "services/network_manager.h"
@@ -17,7 +17,6 @@
 #include <QObject>
 #include <QString>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -41,8 +40,6 @@ struct LabState {
     LabStatus status; // status.adapter is the selected adapter
     std::vector<AdapterListEntry> adapters;
     AdapterRuntimeState adapter_runtime_state;
-    // The DHCP server of the running lab; absent when none runs.
-    std::unique_ptr<DhcpBackend> dhcp;
     // The adapter whose pre-lab state the backup file holds; empty until a backup is taken and
     // again after a successful restore.
     QString pre_lab_backup_alias;
@@ -96,6 +93,9 @@ public:
     ~LabController() override;
 
     const LabState& state() const { return lab; }
+    // The DHCP server the last lab start made (also when it failed to start); null when none is
+    // held.
+    const DhcpBackend* running_dhcp() const { return dhcp_server.running(); }
 
     // ---- Settings ----
     const LabSettings& settings() const { return lab_settings; }
@@ -133,16 +133,16 @@ public:
     QString selected_adapter_alias() const { return lab.status.adapter; }
     // The adapter selector's text for the selected adapter, the placeholder when none is.
     QString selected_adapter_label() const;
-    // The selected adapter's list entry, or an empty map.
-    Json selected_adapter_meta() const;
+    // The selected adapter's list entry; absent when none is selected or listed.
+    std::optional<AdapterListEntry> selected_adapter_meta() const;
     AdapterLinkInfo selected_adapter_link_info() const;
     // Asks the system every time; `done` hears whether the program may change adapters.
     void require_win_admin(ActionDone done);
     // The DHCP server's executable: on Windows the tool library's Open DHCP Server (found and
     // remembered when not set), elsewhere dnsmasq from the system folders.
-    std::optional<QString> resolve_dhcp_exe();
+    std::optional<QString> resolve_dhcp_exe() { return dhcp_server.resolve_exe(); }
     // The name of the DHCP server this system runs ("Open DHCP Server", "dnsmasq").
-    QString dhcp_server_name() const { return idle_dhcp->display_name(); }
+    QString dhcp_server_name() const { return dhcp_server.name(); }
 
     // ---- Checks before a changing action ----
     // Throws Error with the message of the first broken rule.
@@ -169,10 +169,12 @@ public:
     void cleanup_on_close();
 
     // ---- Preset targets ----
-    PresetTarget get_preset_target(const QString& name) const;
+    PresetTarget get_preset_target(const QString& name) const { return preset_targets.get(name); }
     // The store's error text when the write failed (logged too; the targets stay in memory).
     std::optional<QString> set_preset_target(const QString& name, const QString& address,
-                                             int port = 0);
+                                             int port = 0) {
+        return preset_targets.set(name, address, port);
+    }
 
     // What the "Lab állapot" view shows for this form.
     RuntimePanelInput runtime_panel_input(const LabFormValues& form) const;
@@ -217,7 +219,6 @@ private:
     template <typename Work, typename Done> void query(Work work, Done done);
     void require_admin(bool check, const Step& next);
 
-    const AdapterListEntry* adapter_entry(const QString& alias) const;
     void read_runtime_state(const Then& then);
     void set_runtime_state(AdapterRuntimeState value);
     void publish();
@@ -229,7 +230,6 @@ private:
                         const QString& action_label, const Step& next);
     void with_live_state(const QString& alias,
                          const std::function<void(const TaskResult<AdapterState>&)>& then);
-    std::vector<DhcpReservation> reservations_for_current_network(const LabFormValues& form);
     Json load_adapter_backup() const;
     void take_pre_lab_backup(const QString& alias, const LabInputs& inputs,
                              const std::function<void(const std::optional<AdapterState>&,
@@ -246,10 +246,8 @@ private:
                           const Step& next);
     void stop_steps(bool restore_on_stop, const Step& next);
     void restore_steps(bool check_admin, const Step& next);
-    void start_dhcp_backend(const LabInputs& inputs, const LabFormValues& form);
-    void stop_dhcp_backend();
+    void start_dhcp_backend(const LabInputs& inputs);
     void report_lab_error(const QString& prefix, const LabError& error);
-    std::optional<QString> known_dhcp_exe() const;
     void refuse(const QString& text);
     bool on_windows() const;
 
@@ -259,8 +257,8 @@ private:
     LabState lab;
     LabSettings lab_settings;
     DeviceCounts device_counts;
-    // The server this system runs, never started: its name and files before a lab starts.
-    std::unique_ptr<const DhcpBackend> idle_dhcp;
+    LabDhcpServer dhcp_server;
+    PresetTargetStore preset_targets;
     std::optional<LabAction> running_action;
     std::vector<std::function<void()>> idle_waiters;
     // The selected adapter's state read in the running action, for its later steps.

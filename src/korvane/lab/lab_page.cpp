@@ -319,7 +319,7 @@ void LabPage::fill_adapter_selector() {
     cmb_adapter->clear();
     cmb_adapter->addItem(ADAPTER_PLACEHOLDER, QString());
     for (const AdapterListEntry& entry : lab.state().adapters) {
-        cmb_adapter->addItem(adapter_selector_label(entry), json_text(entry, "Name"));
+        cmb_adapter->addItem(adapter_selector_label(entry), entry.name);
     }
 }
 

@@ -135,7 +135,7 @@ DiagnosticInput DiagnosticExportActions::diagnostic_input() const {
 
 DiagnosticInput::Lab DiagnosticExportActions::lab_readout() const {
     const LabState& state = sources.lab.state();
-    const DhcpBackend* dhcp = state.dhcp.get();
+    const DhcpBackend* dhcp = sources.lab.running_dhcp();
     DiagnosticInput::Lab lab;
     lab.running = state.status.lab_running;
     lab.dhcp_backend_running = dhcp && dhcp->is_running();
