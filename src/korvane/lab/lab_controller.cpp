@@ -248,7 +248,7 @@ bool LabController::refresh_adapters(ActionDone done) {
 // during a lab must not leave the lab without its adapter); one that is gone is dropped.
 void LabController::finish_adapter_refresh() {
     const QString chosen = lab.status.adapter;
-    if (!adapter_entry(chosen)) {
+    if (!find_listed_adapter(lab.adapters, chosen)) {
         set_selected_adapter(QString());
         set_runtime_state(std::monostate{});
     }
