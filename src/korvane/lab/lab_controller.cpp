@@ -19,21 +19,6 @@ AdminState admin_state(bool is_admin) {
     return is_admin ? AdminState::Yes : AdminState::No;
 }
 
-AdapterCacheView cache_view(const AdapterRuntimeState& runtime) {
-    AdapterCacheView view;
-    view.present = !std::holds_alternative<std::monostate>(runtime);
-    if (const auto* failure = std::get_if<AdapterQueryFailure>(&runtime)) {
-        view.error = failure->error;
-    } else if (const auto* live = std::get_if<AdapterState>(&runtime)) {
-        for (const AdapterAddress& address : live->ips) {
-            if (!address.ip_address.isEmpty()) {
-                view.addresses << address.ip_address;
-            }
-        }
-    }
-    return view;
-}
-
 } // namespace
 
 QString lab_action_label(LabAction action) {
@@ -72,102 +57,6 @@ LabController::LabController(AppContext& app_context, QObject* parent)
 }
 
 LabController::~LabController() = default;
-
-// ---- Settings ----
-
-void LabController::set_form(const LabFormValues& form) {
-    const LabFormValues before = lab_settings.form;
-    const bool option_source_changed = form.host_ip != before.host_ip ||
-                                       form.offer_router != before.offer_router ||
-                                       form.offer_dns != before.offer_dns;
-    lab_settings.form = option_source_changed ? with_synced_option_fields(form) : form;
-    // As the prefix selector holds it.
-    lab_settings.form.prefix = clamp_lab_prefix(lab_settings.form.prefix);
-    log_switch_changes(before, lab_settings.form);
-    Q_EMIT settings_changed();
-    if (before.dhcp_enabled != lab_settings.form.dhcp_enabled) {
-        Q_EMIT dhcp_toggled(lab_settings.form.dhcp_enabled);
-    }
-}
-
-void LabController::log_switch_changes(const LabFormValues& before, const LabFormValues& after) {
-    const auto on_off = [](bool on) {
-        return on ? QStringLiteral("BE") : QStringLiteral("KI");
-    };
-    if (before.dhcp_enabled != after.dhcp_enabled) {
-        context.log(QStringLiteral("DHCP backend opció: %1").arg(on_off(after.dhcp_enabled)));
-    }
-    if (before.restore_on_stop != after.restore_on_stop) {
-        context.log(QStringLiteral("Adapter visszaállítás leállításkor: %1")
-                        .arg(on_off(after.restore_on_stop)));
-    }
-}
-
-void LabController::set_lease_seconds(qint64 seconds) {
-    lab_settings.lease_seconds = seconds;
-    Q_EMIT settings_changed();
-}
-
-void LabController::apply_preset(const QString& name) {
-    lab_settings.preset = name;
-    if (const PresetDefinition* preset = find_preset(name)) {
-        // Only the network fields; the option fields follow the host.
-        set_form(apply_preset_to_form(*preset, lab_settings.form));
-        lab_settings.lease_seconds =
-            apply_preset_lease(*preset, static_cast<int>(lab_settings.lease_seconds));
-        context.log(QStringLiteral("Preset betöltve: %1").arg(name));
-        context.log(QStringLiteral("Preset lease idő: %1 mp").arg(lab_settings.lease_seconds));
-    }
-    Q_EMIT settings_changed();
-    Q_EMIT preset_changed(name);
-}
-
-void LabController::select_preset(const QString& name) {
-    if (!PRESET_ORDER.contains(name)) {
-        context.log(QStringLiteral("Ismeretlen preset: %1").arg(name));
-        return;
-    }
-    show_preset(name);
-    apply_preset(name);
-}
-
-bool LabController::show_preset(const QString& name) {
-    if (!PRESET_ORDER.contains(name)) {
-        return false;
-    }
-    if (name != lab_settings.preset) {
-        apply_preset(name);
-    }
-    return true;
-}
-
-bool LabController::running_lab_matches_settings() const {
-    return lab.running_lab && lab_serves_settings(*lab.running_lab, lab_settings);
-}
-
-void LabController::load_default_profile() {
-    const ProfileFormFill fill = lab_form_from_profile(context.documents.profile);
-    lab_settings.lease_seconds = fill.lease_seconds;
-    set_form(with_synced_option_fields(fill.form));
-}
-
-QString LabController::runtime_panel_text() const {
-    RuntimePanelInput input = runtime_panel_input(lab_settings.form);
-    input.lease_count = device_counts.leases;
-    input.discovery_count = device_counts.discovered;
-    return korvane::runtime_panel_text(input);
-}
-
-void LabController::set_device_counts(const DeviceCounts& counts) {
-    device_counts = counts;
-    Q_EMIT device_counts_changed();
-}
-
-void LabController::set_selected_adapter(const QString& alias) {
-    lab.status.adapter = alias;
-    lab_settings.adapter_alias = alias;
-    Q_EMIT settings_changed();
-}
 
 void LabController::publish() {
     lab.status.link = selected_adapter_link_info();
@@ -267,16 +156,6 @@ bool LabController::select_adapter(const QString& alias, ActionDone done) {
     });
 }
 
-bool LabController::select_listed_adapter(const QString& alias) {
-    if (!find_listed_adapter(lab.adapters, alias)) {
-        return false;
-    }
-    if (alias != lab.status.adapter) {
-        select_adapter(alias);
-    }
-    return true;
-}
-
 QString LabController::selected_adapter_label() const {
     const std::optional<AdapterListEntry> entry = selected_adapter_meta();
     return entry ? adapter_selector_label(*entry) : ADAPTER_PLACEHOLDER;
@@ -350,33 +229,6 @@ void LabController::read_runtime_state(const Then& then) {
 void LabController::set_runtime_state(AdapterRuntimeState value) {
     ++runtime_generation;
     lab.adapter_runtime_state = std::move(value);
-}
-
-RuntimePanelInput LabController::runtime_panel_input(const LabFormValues& form) const {
-    const AdapterLinkInfo link = selected_adapter_link_info();
-    RuntimePanelInput in = dhcp_server.runtime_panel_input();
-    in.lab_running = lab.status.lab_running;
-    in.alias = lab.status.adapter;
-    in.admin_value = admin_text(lab.status.admin);
-    in.dhcp_checked = form.dhcp_enabled;
-    in.offer_router = form.offer_router;
-    in.router_field = form.router_ip;
-    in.offer_dns = form.offer_dns;
-    in.dns_field = form.dns_ip;
-    in.host_field = form.host_ip;
-    in.prefix = form.prefix;
-    in.link_label = link.label;
-    in.link_status_raw = link.status_raw;
-    in.link_speed = link.speed;
-    in.cache = cache_view(lab.adapter_runtime_state);
-    for (const MainTool& tool : runtime_panel_tools()) {
-        in.tools.push_back({QString::fromUtf8(tool.label),
-                            context.tools.get(QString::fromUtf8(tool.id)).value_or(QString())});
-    }
-    if (lab.unfinished_lab) {
-        in.unfinished_lab = unfinished_lab_summary(*lab.unfinished_lab);
-    }
-    return in;
 }
 
 // ---- Checks ----
