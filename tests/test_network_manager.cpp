@@ -381,6 +381,26 @@ private Q_SLOTS:
         QVERIFY(net.get_ipv4_state(OBRIEN) == backup);
     }
 
+    // A static backup put back onto an adapter that has DHCP on again (Windows refuses the
+    // address while DHCP is on): DHCP goes off in the clean-up, then the addresses come back.
+    void restore_of_a_static_backup_onto_a_dhcp_adapter_switches_dhcp_off_first() {
+        FakeWindowsHost host;
+        SimulatedAdapter adapter = ethernet();
+        adapter.alias = OBRIEN;
+        host.add_adapter(adapter);
+        const NetworkManager net(host);
+        const AdapterState backup = net.get_ipv4_state(OBRIEN);
+        QCOMPARE(backup.dhcp, QStringLiteral("Disabled"));
+        host.adapter(OBRIEN).dhcp = QStringLiteral("Enabled");
+        host.adapter(OBRIEN).addresses.clear();
+        host.requests.clear();
+
+        net.restore_state(backup);
+
+        QVERIFY(host.scripts().front().contains(QStringLiteral("-Dhcp Disabled")));
+        QVERIFY(net.get_ipv4_state(OBRIEN) == backup);
+    }
+
     void restore_sends_the_gateway_with_the_first_address_actually_sent() {
         FakeWindowsHost host;
         host.add_adapter({.alias = QStringLiteral("LAN"), .dhcp = QStringLiteral("Disabled")});

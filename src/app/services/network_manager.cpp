@@ -199,18 +199,22 @@ QString ipv4_state_script(const QString& alias) {
         });
 }
 
+// A static address cannot be added while the interface still has DHCP on.
+QString dhcp_off_line() {
+    return QStringLiteral("Set-NetIPInterface %1 -AddressFamily IPv4 -Dhcp Disabled"
+                          " -ErrorAction SilentlyContinue | Out-Null")
+        .arg(ON_ADAPTER);
+}
+
 QString static_ip_script(const QString& alias, const QString& address, int prefix_length) {
-    return script_on_adapter(
-        alias, {
-                   QStringLiteral("Set-NetIPInterface %1 -AddressFamily IPv4 -Dhcp Disabled"
-                                  " -ErrorAction SilentlyContinue | Out-Null")
-                       .arg(ON_ADAPTER),
-                   remove_addresses_line(),
-                   remove_default_routes_line(),
-                   new_address_line(address, prefix_length, QString()),
-                   reset_dns_line(),
-                   QStringLiteral("'OK'"),
-               });
+    return script_on_adapter(alias, {
+                                        dhcp_off_line(),
+                                        remove_addresses_line(),
+                                        remove_default_routes_line(),
+                                        new_address_line(address, prefix_length, QString()),
+                                        reset_dns_line(),
+                                        QStringLiteral("'OK'"),
+                                    });
 }
 
 // Servers set by hand stay set by hand under DHCP as well.
@@ -418,11 +422,16 @@ void NetworkManager::restore_state(const AdapterState& state) const {
     if (state.platform != PLATFORM_WINDOWS) {
         throw Error(foreign_state_text(state));
     }
-    // Clean-up first; whatever it reports, the saved state is applied next.
-    runner.run_powershell(
-        script_on_adapter(state.alias, {remove_addresses_line(), remove_default_routes_line()}),
-        CHANGE_TIMEOUT_S);
-    if (state.dhcp.toLower().startsWith(QStringLiteral("enabled"))) {
+    // Clean-up first; whatever it reports, the saved state is applied next. A static state goes
+    // onto an interface whose DHCP is switched off first: the addresses would be refused while
+    // DHCP is on.
+    const bool to_dhcp = state.dhcp.toLower().startsWith(QStringLiteral("enabled"));
+    QStringList clean_up{remove_addresses_line(), remove_default_routes_line()};
+    if (!to_dhcp) {
+        clean_up.prepend(dhcp_off_line());
+    }
+    runner.run_powershell(script_on_adapter(state.alias, clean_up), CHANGE_TIMEOUT_S);
+    if (to_dhcp) {
         const RunResult result = runner.run_powershell(
             enable_dhcp_script(state.alias, state.dns_static), CHANGE_TIMEOUT_S);
         if (result.exit_code != 0) {
