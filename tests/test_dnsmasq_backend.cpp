@@ -34,8 +34,6 @@ const DnsmasqFiles FILES{u"/opt/korvane/app/state/runtime/dnsmasq.leases"_s,
 
 const QString HEAD = u"port=0\nbind-interfaces\ninterface=enp3s0\nexcept-interface=lo\n"
                      u"dhcp-range=10.66.66.100,10.66.66.150,255.255.255.0,3600\n"_s;
-const QString TAIL = u"dhcp-leasefile=/opt/korvane/app/state/runtime/dnsmasq.leases\n"
-                     u"pid-file=/opt/korvane/app/state/runtime/dnsmasq.pid\n"_s;
 const QString NO_OPTIONS = u"dhcp-option=option:router\ndhcp-option=option:dns-server\n"_s;
 
 QString error_of(const std::function<void()>& action) {
@@ -66,7 +64,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("keep_user");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("no options") << lab_config() << false << HEAD + NO_OPTIONS + TAIL;
+        QTest::newRow("no options") << lab_config() << false << HEAD + NO_OPTIONS;
 
         DhcpConfig offered = lab_config();
         offered.router = u"10.66.66.1"_s;
@@ -76,13 +74,13 @@ private Q_SLOTS:
             << HEAD +
                    u"dhcp-option=option:router,10.66.66.1\n"
                    u"dhcp-option=option:dns-server,1.1.1.1\n"_s +
-                   TAIL + u"user=root\ngroup=root\n"_s;
+                   u"user=root\ngroup=root\n"_s;
 
         // Switched on without an address, or with a text that is none: suppressed all the same.
         DhcpConfig empty = lab_config();
         empty.router = QString();
         empty.dns = u"1.1.1.1\ndhcp-range=0.0.0.0"_s;
-        QTest::newRow("offered but empty") << empty << false << HEAD + NO_OPTIONS + TAIL;
+        QTest::newRow("offered but empty") << empty << false << HEAD + NO_OPTIONS;
 
         DhcpConfig reserved = lab_config();
         reserved.reservations = {
@@ -91,6 +89,9 @@ private Q_SLOTS:
             {u"second"_s, u"b8:27:eb:12:34:56"_s, u"10.66.66.99"_s},
             {u"five pairs"_s, u"02-4B-56-00-00"_s, u"10.66.66.30"_s},
             {u"3600"_s, u"02-4B-56-00-00-42"_s, u"10.66.66.31"_s},
+            // dnsmasq would read each of these as a lease time, "10s" as ten seconds.
+            {u"10s"_s, u"02-4B-56-00-00-44"_s, u"10.66.66.33"_s},
+            {u"45M"_s, u"02-4B-56-00-00-45"_s, u"10.66.66.34"_s},
             {u"a,b\nport=53"_s, u"02-4B-56-00-00-43"_s, u"10.66.66.32"_s},
         };
         QTest::newRow("reservations")
@@ -99,52 +100,65 @@ private Q_SLOTS:
                    u"dhcp-host=B8:27:EB:12:34:56,10.66.66.11\n"
                    u"dhcp-host=DC:A6:32:01:02:03,10.66.66.20,Kamera-1-udvar\n"
                    u"dhcp-host=02:4B:56:00:00:42,10.66.66.31\n"
-                   u"dhcp-host=02:4B:56:00:00:43,10.66.66.32,a-b-port-53\n"_s +
-                   TAIL;
+                   u"dhcp-host=02:4B:56:00:00:43,10.66.66.32,a-b-port-53\n"
+                   u"dhcp-host=02:4B:56:00:00:44,10.66.66.33\n"
+                   u"dhcp-host=02:4B:56:00:00:45,10.66.66.34\n"_s;
     }
 
     void configuration_is_byte_exact() {
         QFETCH(DhcpConfig, config);
         QFETCH(bool, keep_user);
         QFETCH(QString, expected);
-        QCOMPARE(dnsmasq_conf_text(config, FILES, keep_user), expected);
+        QCOMPARE(dnsmasq_conf_text(config, keep_user), expected);
+    }
+
+    // The files are arguments, taken as they are: a program folder named with " #" or quotes
+    // keeps its lease and pid files where they belong.
+    void the_files_are_arguments_of_their_own() {
+        const DnsmasqFiles files{u"/opt/kor #vane \"lab\"/dnsmasq.leases"_s,
+                                 u"/opt/kor #vane \"lab\"/dnsmasq.pid"_s};
+        QCOMPARE(dnsmasq_arguments(u"/opt/kor #vane \"lab\"/dnsmasq.conf"_s, files),
+                 (QStringList{u"--keep-in-foreground"_s,
+                              u"--conf-file=/opt/kor #vane \"lab\"/dnsmasq.conf"_s,
+                              u"--dhcp-leasefile=/opt/kor #vane \"lab\"/dnsmasq.leases"_s,
+                              u"--pid-file=/opt/kor #vane \"lab\"/dnsmasq.pid"_s}));
+        QCOMPARE(error_of([] { dnsmasq_arguments(u"/tmp/x\nconf-file=/etc/evil"_s, FILES); }),
+                 u"Érvénytelen fájl útvonal a dnsmasq számára: /tmp/x\nconf-file=/etc/evil"_s);
+        QCOMPARE(error_of([] {
+                     dnsmasq_arguments(u"/tmp/dnsmasq.conf"_s, {QString(), {}});
+                 }),
+                 u"Érvénytelen fájl útvonal a dnsmasq számára: "_s);
     }
 
     void values_that_would_change_the_configuration_are_refused_data() {
         QTest::addColumn<QString>("interface_name");
-        QTest::addColumn<QString>("lease_file");
         QTest::addColumn<QString>("pool_start");
         QTest::addColumn<QString>("error");
-        const QString leases = FILES.lease_file;
-        QTest::newRow("two interfaces") << "eth0,eth1" << leases << "10.66.66.100"
+        QTest::newRow("two interfaces") << "eth0,eth1"
+                                        << "10.66.66.100"
                                         << "Érvénytelen adapter név a dnsmasq számára: eth0,eth1";
-        QTest::newRow("wildcard") << "eth*" << leases << "10.66.66.100"
+        QTest::newRow("wildcard") << "eth*"
+                                  << "10.66.66.100"
                                   << "Érvénytelen adapter név a dnsmasq számára: eth*";
-        QTest::newRow("none") << "" << leases << "10.66.66.100"
+        QTest::newRow("none") << ""
+                              << "10.66.66.100"
                               << "Érvénytelen adapter név a dnsmasq számára: ";
-        QTest::newRow("too long") << "enp3s0-lab-port1" << leases << "10.66.66.100"
+        QTest::newRow("too long") << "enp3s0-lab-port1"
+                                  << "10.66.66.100"
                                   << "Érvénytelen adapter név a dnsmasq számára: enp3s0-lab-port1";
-        QTest::newRow("line break in a path")
-            << "enp3s0"
-            << "/tmp/x\nconf-file=/etc/evil"
-            << "10.66.66.100"
-            << "Érvénytelen fájl útvonal a dnsmasq számára: /tmp/x\nconf-file=/etc/evil";
-        QTest::newRow("pool") << "enp3s0" << leases << "10.66.66.100,proxy"
+        QTest::newRow("pool") << "enp3s0"
+                              << "10.66.66.100,proxy"
                               << "Érvénytelen DHCP beállítás: 10.66.66.100,proxy";
     }
 
     void values_that_would_change_the_configuration_are_refused() {
         QFETCH(QString, interface_name);
-        QFETCH(QString, lease_file);
         QFETCH(QString, pool_start);
         QFETCH(QString, error);
         DhcpConfig config = lab_config();
         config.interface_name = interface_name;
         config.pool_start = pool_start;
-        QCOMPARE(error_of([&] {
-                     dnsmasq_conf_text(config, {lease_file, FILES.pid_file}, false);
-                 }),
-                 error);
+        QCOMPARE(error_of([&] { dnsmasq_conf_text(config, false); }), error);
     }
 
     // dnsmasq's own reading of what we write, where it is installed.
@@ -158,13 +172,11 @@ private Q_SLOTS:
         config.router = u"10.66.66.1"_s;
         config.reservations = {{u"Kamera 1"_s, u"dc:a6:32:01:02:03"_s, u"10.66.66.20"_s}};
         const QString conf = dir.filePath(u"dnsmasq.conf"_s);
-        testing::write_bytes(
-            conf,
-            dnsmasq_conf_text(
-                config, {dir.filePath(u"dnsmasq.leases"_s), dir.filePath(u"dnsmasq.pid"_s)}, true)
-                .toUtf8());
+        testing::write_bytes(conf, dnsmasq_conf_text(config, true).toUtf8());
         QProcess check;
-        check.start(*dnsmasq, {u"--test"_s, u"--conf-file="_s + conf});
+        check.start(*dnsmasq, QStringList{u"--test"_s} +
+                                  dnsmasq_arguments(conf, {dir.filePath(u"dnsmasq.leases"_s),
+                                                           dir.filePath(u"dnsmasq.pid"_s)}));
         QVERIFY(check.waitForFinished(10000));
         QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
     }
@@ -221,6 +233,24 @@ private Q_SLOTS:
         QVERIFY2(error.contains(u"dnsmasq"_s), qPrintable(error));
         QVERIFY(!backend.is_running());
         QVERIFY(backend.process() == nullptr);
+    }
+
+    // A program that runs but never serves (no pid file by the deadline) is a failed start
+    // too, and is ended: never logged as a started server.
+    void a_server_that_never_serves_is_an_error() {
+#ifdef Q_OS_WIN
+        QSKIP("the stand-in is a shell script");
+#else
+        QTemporaryDir dir;
+        const QString stand_in = dir.filePath(u"dnsmasq"_s);
+        testing::write_bytes(stand_in, "#!/bin/sh\nexec sleep 60\n");
+        QVERIFY(QFile::setPermissions(stand_in, QFile::ReadOwner | QFile::ExeOwner));
+        DnsmasqBackend backend(stand_in, dir.filePath(u"runtime"_s));
+        const QString error = error_of([&] { backend.start(lab_config()); });
+        QVERIFY2(error.startsWith(u"A dnsmasq 5 mp alatt sem kezdett kiszolgálni: "_s),
+                 qPrintable(error));
+        QVERIFY(!backend.is_running());
+#endif
     }
 };
 

@@ -63,7 +63,7 @@ const QString& checked_path(const QString& path) {
 QString host_label(const QString& hostname) {
     static const QRegularExpression not_label(QStringLiteral("[^A-Za-z0-9-]+"));
     static const QRegularExpression lease_time_like(
-        QStringLiteral("^(\\d+[mhdw]?|infinite|ignore)$"),
+        QStringLiteral("^(\\d+[smhdw]?|infinite|ignore)$"),
         QRegularExpression::CaseInsensitiveOption);
     QString label = hostname.trimmed();
     label.replace(not_label, QStringLiteral("-"));
@@ -128,7 +128,7 @@ QString last_message(const QString& log_path) {
 
 } // namespace
 
-QString dnsmasq_conf_text(const DhcpConfig& config, const DnsmasqFiles& files, bool keep_user) {
+QString dnsmasq_conf_text(const DhcpConfig& config, bool keep_user) {
     check_interface_name(config.interface_name);
     QStringList lines{
         QStringLiteral("port=0"),
@@ -145,12 +145,17 @@ QString dnsmasq_conf_text(const DhcpConfig& config, const DnsmasqFiles& files, b
     for (const DhcpReservation& reservation : normalize_reservations(config.reservations)) {
         lines << dhcp_host_line(reservation);
     }
-    lines << QStringLiteral("dhcp-leasefile=") + checked_path(files.lease_file)
-          << QStringLiteral("pid-file=") + checked_path(files.pid_file);
     if (keep_user) {
         lines << QStringLiteral("user=root") << QStringLiteral("group=root");
     }
     return lines.join(u'\n') + u'\n';
+}
+
+QStringList dnsmasq_arguments(const QString& conf_path, const DnsmasqFiles& files) {
+    return {QStringLiteral("--keep-in-foreground"),
+            QStringLiteral("--conf-file=") + checked_path(conf_path),
+            QStringLiteral("--dhcp-leasefile=") + checked_path(files.lease_file),
+            QStringLiteral("--pid-file=") + checked_path(files.pid_file)};
 }
 
 QList<LeaseRow> parse_dnsmasq_leases(const QString& text) {
@@ -191,18 +196,18 @@ void DnsmasqBackend::start(const DhcpConfig& config) {
     if (!QFileInfo(exe_path_).isFile()) {
         throw Error(QStringLiteral("Hiányzó dnsmasq: %1").arg(exe_path_));
     }
-    write_file_atomically(conf_path_, dnsmasq_conf_text(config, files_, runs_as_root()).toUtf8());
+    const QStringList arguments = dnsmasq_arguments(conf_path_, files_);
+    write_file_atomically(conf_path_, dnsmasq_conf_text(config, runs_as_root()).toUtf8());
     if (!is_running()) {
-        launch();
+        launch(arguments);
     }
 }
 
-void DnsmasqBackend::launch() {
+void DnsmasqBackend::launch(const QStringList& arguments) {
     QFile::remove(files_.pid_file); // its appearance tells that this run is serving
     process_ = std::make_unique<QProcess>();
     process_->setProgram(QFileInfo(exe_path_).absoluteFilePath());
-    process_->setArguments(
-        {QStringLiteral("--keep-in-foreground"), QStringLiteral("--conf-file=") + conf_path_});
+    process_->setArguments(arguments);
     process_->setWorkingDirectory(runtime_dir_);
     process_->setStandardOutputFile(QProcess::nullDevice());
     process_->setStandardErrorFile(log_path_, QIODevice::Truncate);
@@ -235,6 +240,11 @@ void DnsmasqBackend::wait_until_serving() {
             return;
         }
     }
+    // Running, but not serving: a start that failed, never a lab that runs.
+    const QString message = last_message(log_path_);
+    throw Error(QStringLiteral("A dnsmasq %1 mp alatt sem kezdett kiszolgálni: %2")
+                    .arg(START_CHECK_MS / 1000)
+                    .arg(message.isEmpty() ? log_path_ : message));
 }
 
 void DnsmasqBackend::stop() {

@@ -18,8 +18,16 @@ struct DnsmasqFiles {
 // each MAC; host names reduced to a DNS label). `keep_user`: a server started by root stays root,
 // since changing its user would drop the parent-death signal that ends it with the program.
 // Throws Error for a value that would change the file's structure or dnsmasq's meaning (an
-// interface name with a wildcard or separator, a line break in a path, an invalid address).
-QString dnsmasq_conf_text(const DhcpConfig& config, const DnsmasqFiles& files, bool keep_user);
+// interface name with a wildcard or separator, an invalid address). The files' paths are no
+// lines of it: see dnsmasq_arguments.
+QString dnsmasq_conf_text(const DhcpConfig& config, bool keep_user);
+
+// dnsmasq's command line: in the foreground, on `conf_path`, with the lease and pid files as
+// arguments of their own. dnsmasq reads a configuration line's " #" as a comment and its quotes
+// as quoting, so a program folder named with either would move the files if they were lines of
+// the configuration; an argument is taken as it is. Throws Error for an empty path or one with
+// a control character.
+QStringList dnsmasq_arguments(const QString& conf_path, const DnsmasqFiles& files);
 
 // dnsmasq's lease file: one lease a line, "expiry MAC IP hostname-or-* client-id-or-*". IPv6
 // lines and lines that are not leases are skipped; `lease_end` is the expiry (Unix seconds, 0
@@ -30,7 +38,7 @@ QList<LeaseRow> parse_dnsmasq_leases(const QString& text);
 // so a program found through PATH is never used.
 std::optional<QString> find_dnsmasq_executable();
 
-// Runs dnsmasq in the foreground (`--keep-in-foreground --conf-file=…`) so that the held process
+// Runs dnsmasq in the foreground (dnsmasq_arguments) so that the held process
 // is the server itself, on a configuration of its own in the runtime folder (no system
 // configuration is read), and reads the leases from its lease file there.
 class DnsmasqBackend : public DhcpBackend {
@@ -58,7 +66,7 @@ public:
     const QString& log_path() const { return log_path_; }
 
 private:
-    void launch();
+    void launch(const QStringList& arguments);
     void wait_until_serving();
 
     QString exe_path_;
