@@ -4,6 +4,7 @@
 #include "model/mini_portscan.h"
 #include "services/device_sources.h"
 
+#include <QDateTime>
 #include <QSet>
 #include <QTest>
 
@@ -203,6 +204,34 @@ private Q_SLOTS:
         QCOMPARE(discovery_hint(3).text,
                  u"Felderített eszközök: 3 db (aktuális lab tartomány szűrés)."_s);
         QCOMPARE(discovery_hint(0).tone, HintTone::Empty);
+    }
+
+    // What a person reads of a lease's expiry; the raw value stays for the exports.
+    void lease_expiry_reads_as_a_date_data() {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<bool>("unix_seconds");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("dnsmasq seconds")
+            << u"1799083333"_s << true
+            << QDateTime::fromSecsSinceEpoch(1799083333).toString(u"yyyy-MM-dd HH:mm:ss"_s);
+        QTest::newRow("dnsmasq infinite") << u"0"_s << true << u"korlátlan"_s;
+        QTest::newRow("not a number") << u"soon"_s << true << u"soon"_s;
+        QTest::newRow("the Windows server's text") << u"1799083333"_s << false << u"1799083333"_s;
+    }
+
+    void lease_expiry_reads_as_a_date() {
+        QFETCH(QString, raw);
+        QFETCH(bool, unix_seconds);
+        QFETCH(QString, shown);
+        QCOMPARE(lease_expiry_text(raw, unix_seconds), shown);
+    }
+
+    // The device table's note of a dnsmasq lease is the readable date, not the seconds.
+    void a_dnsmasq_lease_note_reads_as_a_date() {
+        const LeaseRow lease{u"pi"_s, u"10.66.66.11"_s, u"DC-A6-32-01-02-03"_s, u"0"_s, true};
+        const std::vector<DeviceRow> rows = unified_device_rows({lease}, {}, {});
+        QCOMPARE(rows.size(), size_t(1));
+        QVERIFY2(rows.front().note.contains(u"korlátlan"_s), qPrintable(rows.front().note));
     }
 
     void portscan_target_and_message() {

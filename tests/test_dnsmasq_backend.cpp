@@ -191,6 +191,9 @@ private Q_SLOTS:
                                      u"02-4B-56-00-00-42 10.66.66.130 kvclient 1797822996"_s,
                                      u"B8-27-EB-12-34-56 10.66.66.50  0"_s,
                                  }));
+        // Its expiry is Unix seconds, which the tables show as a date.
+        QVERIFY(std::all_of(rows.cbegin(), rows.cend(),
+                            [](const LeaseRow& row) { return row.lease_end_is_unix_time; }));
     }
 
     void the_lease_file_is_found_in_the_runtime_folder() {

@@ -2,6 +2,8 @@
 
 #include "model/mac_address.h"
 
+#include <QDateTime>
+
 namespace korvane {
 
 HintText lease_hint_at_build() {
@@ -50,6 +52,18 @@ QString ping_sweep_busy_text(int ended, int total) {
 
 QString port_scan_busy_text(const QString& target) {
     return QStringLiteral("Mini portscan folyamatban: %1…").arg(target);
+}
+
+QString lease_expiry_text(const QString& lease_end, bool unix_seconds) {
+    bool number = false;
+    const qint64 seconds = lease_end.trimmed().toLongLong(&number);
+    if (!unix_seconds || !number || seconds < 0) {
+        return lease_end;
+    }
+    if (seconds == 0) {
+        return QStringLiteral("korlátlan");
+    }
+    return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 std::optional<qsizetype> row_to_reselect(const std::vector<RowIdentity>& rows,

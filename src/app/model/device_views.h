@@ -45,6 +45,10 @@ struct RowIdentity {
     QString mac;
 };
 
+// A lease's expiry as a person reads it: Unix seconds as local "yyyy-MM-dd HH:mm:ss" and 0 as
+// "korlátlan"; any other text (the Windows server's) as it is.
+QString lease_expiry_text(const QString& lease_end, bool unix_seconds);
+
 // The address and MAC of every row (lease, discovery or device rows).
 template <class Rows> std::vector<RowIdentity> row_identities(const Rows& rows) {
     std::vector<RowIdentity> identities;

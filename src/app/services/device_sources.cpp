@@ -8,7 +8,9 @@ std::vector<DeviceRow> unified_device_rows(const QList<LeaseRow>& leases,
     std::vector<DeviceRow> rows;
     rows.reserve(static_cast<size_t>(leases.size()) + discovery.size() + reservations.size());
     for (const LeaseRow& lease : leases) {
-        rows.push_back(lease_device_row(lease.hostname, lease.ip, lease.mac, lease.lease_end));
+        rows.push_back(
+            lease_device_row(lease.hostname, lease.ip, lease.mac,
+                             lease_expiry_text(lease.lease_end, lease.lease_end_is_unix_time)));
     }
     for (const DiscoveryRow& row : discovery) {
         rows.push_back(discovery_device_row(row));

@@ -21,7 +21,10 @@ struct LeaseRow {
     QString hostname;
     QString ip;
     QString mac;
+    // As the server wrote it; machine-readable exports keep it so.
     QString lease_end;
+    // dnsmasq writes the expiry as Unix seconds (0: infinite), which a person reads as a date.
+    bool lease_end_is_unix_time = false;
 
     friend bool operator==(const LeaseRow&, const LeaseRow&) = default;
 };

@@ -113,7 +113,7 @@ std::optional<LeaseRow> lease_row(QStringView line) {
         return std::nullopt;
     }
     const QString hostname = fields[3] == u"*" ? QString() : fields[3];
-    return LeaseRow{hostname, fields[2], mac, fields[0]};
+    return LeaseRow{hostname, fields[2], mac, fields[0], true};
 }
 
 // The last non-empty line dnsmasq wrote to its standard error.

@@ -29,7 +29,7 @@ QVariant LeaseTableModel::row_data(const QModelIndex& index, int role) const {
     case Mac:
         return lease.mac;
     case LeaseEnd:
-        return lease.lease_end;
+        return lease_expiry_text(lease.lease_end, lease.lease_end_is_unix_time);
     default:
         return {};
     }
