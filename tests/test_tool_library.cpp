@@ -249,6 +249,30 @@ private Q_SLOTS:
         QCOMPARE(tool_check_log_line(tool_check_counts({})),
                  u"Tool ellenőrzés kész: 0/0 OK, hiányzó: 0, auto: 0"_s);
     }
+
+    void auto_detected_path_is_stored_only_over_the_path_the_check_saw_data() {
+        QTest::addColumn<bool>("auto_detected");
+        QTest::addColumn<QString>("saved_before");
+        QTest::addColumn<QString>("saved_now");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("nothing saved, nothing chosen") << true << QString() << QString() << true;
+        QTest::newRow("a stale path, unchanged")
+            << true << u"/gone/putty.exe"_s << u"/gone/putty.exe"_s << true;
+        QTest::newRow("chosen during the check")
+            << true << QString() << u"/Programs/PuTTY-new/putty.exe"_s << false;
+        QTest::newRow("changed during the check")
+            << true << u"/gone/putty.exe"_s << u"/Programs/PuTTY-new/putty.exe"_s << false;
+        QTest::newRow("not auto-detected") << false << QString() << QString() << false;
+    }
+    void auto_detected_path_is_stored_only_over_the_path_the_check_saw() {
+        QFETCH(bool, auto_detected);
+        QFETCH(QString, saved_before);
+        QFETCH(QString, saved_now);
+        QFETCH(bool, stored);
+        ToolCheckItem item{u"putty"_s, u"/tools/putty/old/putty.exe"_s, auto_detected, u"ok"_s};
+        item.saved_before = saved_before;
+        QCOMPARE(stores_auto_detected(item, saved_now), stored);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestToolLibrary)

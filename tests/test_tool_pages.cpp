@@ -379,6 +379,37 @@ private Q_SLOTS:
         QVERIFY(!f.log().contains(u"Tool ellenőrzés kész"_s));
     }
 
+    // The check works on a copy and, on Windows, asks PowerShell about every path it finds: a
+    // path the user picks meanwhile is the one kept and started; the detected one is only logged.
+    void a_path_picked_during_the_check_is_kept() {
+        ToolPages f(true);
+        auto host = std::make_shared<FakeWindowsHost>();
+        f.te.use_runner(host);
+        f.start(library_catalog());
+        const QString detected = f.install(u"putty/old/putty.exe"_s);
+        const QString chosen = f.te.path(u"Programs/PuTTY-new/putty.exe"_s);
+        write_bytes(chosen, "MZ");
+        host->set_latency(std::chrono::milliseconds(100));
+
+        f.click(u"btn_tool_check"_s);
+        QVERIFY(f.page().tool_check_running());
+        f.te.prompts->file_answers = {chosen};
+        f.click(u"btn_pick"_s);
+        f.settle();
+
+        QCOMPARE(f.window->context().tools.get(u"putty"_s).value_or(QString()), chosen);
+        QVERIFY(JsonStore(f.te.paths->tool_paths_path).load(Json()) ==
+                Json({{"putty", chosen.toStdString()}}));
+        const QString skipped = u"Tool ellenőrzés: putty útvonala közben megváltozott, az "
+                                u"auto-detektált útvonal nincs mentve: "_s +
+                                detected;
+        QVERIFY2(f.log().contains(skipped), qPrintable(f.log()));
+        QVERIFY(f.log().contains(u"Tool ellenőrzés kész: "_s));
+        f.click(u"btn_launch_tool"_s);
+        QCOMPARE(f.te.launcher->launches.size(), size_t(1));
+        QCOMPARE(f.te.launcher->launches[0].program, chosen);
+    }
+
     void matrix_filters_and_search() {
         ToolPages f;
         f.install_library_files();

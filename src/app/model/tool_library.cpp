@@ -202,6 +202,10 @@ QString tool_install_text(const ToolDef& def, const std::optional<QString>& reso
     return lines.join(QLatin1Char('\n'));
 }
 
+bool stores_auto_detected(const ToolCheckItem& item, const QString& saved_now) {
+    return item.auto_detected && item.path && saved_now == item.saved_before;
+}
+
 ToolCheckCounts tool_check_counts(const std::vector<ToolCheckItem>& items) {
     ToolCheckCounts counts;
     for (const ToolCheckItem& item : items) {

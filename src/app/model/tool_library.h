@@ -73,9 +73,14 @@ struct ToolCheckItem {
     std::optional<QString> path{}; // resolved or auto-detected
     bool auto_detected = false;
     QString validation_state{}; // of the path; empty when there is none
+    QString saved_before{};     // the tool's saved path text when the check began
 
     bool operator==(const ToolCheckItem&) const = default;
 };
+
+// The check runs on a copy while the user may choose a path: an auto-detected path is stored
+// only when the tool's saved path (`saved_now`) is still the one the check began with.
+bool stores_auto_detected(const ToolCheckItem& item, const QString& saved_now);
 
 struct ToolCheckCounts {
     int available = 0; // validation "ok" or "warn"

@@ -58,6 +58,8 @@ public:
     void ensure_tool_dirs() const;
 
     std::optional<QString> get(const QString& tool_id) const;
+    // The saved path text of the tool, trimmed; empty when none is saved.
+    QString saved_path(const QString& tool_id) const;
 
     QString file_version_windows(const QString& path) const;
     static bool _is_mz_exe(const QString& path);
@@ -77,7 +79,6 @@ public:
     void launch(const QString& tool_id, const QStringList& args = {}) const;
 
 private:
-    QString saved_path(const QString& tool_id) const;
     QString expected_exe(const QString& tool_id) const;
     std::optional<QString> resolve_saved(const QString& tool_id) const;
     std::optional<QString> single_candidate(const QString& tool_id) const;

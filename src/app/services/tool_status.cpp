@@ -46,6 +46,7 @@ std::vector<ToolCheckItem> run_tool_check(ToolManager tools, ToolStatusCache& ca
         if (item.tool_id.isEmpty()) {
             continue;
         }
+        item.saved_before = tools.saved_path(item.tool_id);
         item.path = tools.get(item.tool_id);
         const QString exe = trimmed_or_empty(def.exe_name);
         if (!item.path && !exe.isEmpty()) {

@@ -38,7 +38,8 @@ ToolStatusScan scan_tool_status(const ToolManager& tools, ToolStatusCache& cache
 
 // The tool check on a copy of the tool manager: creates the folder tree, auto-detects each
 // missing tool that has an executable name (the copy takes the path in memory only) and
-// validates every path. The caller saves the auto-detected paths (`set`), marks copied_files and
+// validates every path. The caller saves the auto-detected paths (`set`, where
+// stores_auto_detected allows), marks copied_files and
 // checked_tool for every item with a path, and counts with tool_check_counts.
 std::vector<ToolCheckItem> run_tool_check(ToolManager tools, ToolStatusCache& cache,
                                           const std::vector<ToolDef>& catalog_tools);

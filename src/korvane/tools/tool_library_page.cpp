@@ -517,11 +517,7 @@ void ToolLibraryPage::tool_check_all(bool silent) {
             } else {
                 for (const ToolCheckItem& item : *items.value) {
                     if (item.auto_detected) {
-                        try {
-                            context.tools.set(item.tool_id, *item.path);
-                        } catch (const std::exception& error) {
-                            context.log(u"Tool útvonal mentés hiba: "_s + error_text(error));
-                        }
+                        store_detected_path(item);
                     }
                     if (item.path) {
                         reach_installed_steps(item.tool_id);
@@ -539,6 +535,20 @@ void ToolLibraryPage::tool_check_all(bool silent) {
                 tool_check_all(std::exchange(pending_silent, true));
             }
         });
+}
+
+// The user may have chosen a path while the check ran on its copy: that choice stays.
+void ToolLibraryPage::store_detected_path(const ToolCheckItem& item) {
+    if (!stores_auto_detected(item, context.tools.saved_path(item.tool_id))) {
+        context.log(u"Tool ellenőrzés: %1 útvonala közben megváltozott, az auto-detektált "
+                    u"útvonal nincs mentve: %2"_s.arg(item.tool_id, item.path.value_or(QString())));
+        return;
+    }
+    try {
+        context.tools.set(item.tool_id, *item.path);
+    } catch (const std::exception& error) {
+        context.log(u"Tool útvonal mentés hiba: "_s + error_text(error));
+    }
 }
 
 void ToolLibraryPage::on_tool_version_save() {

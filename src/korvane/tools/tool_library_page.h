@@ -16,6 +16,7 @@ namespace korvane {
 
 class LabController;
 class ToolPackChoice;
+struct ToolCheckItem;
 
 class ToolMatrixPanel;
 
@@ -102,6 +103,7 @@ private:
     void read_version_for_details(const ToolDef& def, const std::optional<QString>& resolved);
     void reach_installed_steps(const QString& tool_id);
     void path_saved(const ToolDef& def, const QString& path, const QString& log_prefix);
+    void store_detected_path(const ToolCheckItem& item);
 
     std::shared_ptr<ToolStatusCache> cache;
     ToolMatrixPanel* matrix = nullptr;
