@@ -13,6 +13,7 @@
 #include "tools/tool_matrix_panel.h"
 #include "tools/tool_pack_choice.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -532,6 +533,57 @@ private Q_SLOTS:
         QCOMPARE(f.shown(u"info"_s), answer ? QStringList{u"Auto teszt (kijelölt) kész.\n\nOK: "
                                                           u"1\nHibás: 0"_s}
                                             : QStringList());
+    }
+
+    // The library's "Indítás" and the wizard's "5. Indítás teszt" start a DHCP or TFTP server
+    // only after a Yes; a No starts nothing and leaves step 5 unticked.
+    void starting_a_network_server_asks_first_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QList<bool>>("answers"); // empty: the box's default button, No
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("started");
+        for (const QString& button : {u"btn_launch_tool"_s, u"btn_wiz_launch"_s}) {
+            const auto add = [&button](const char* name, int row, const QList<bool>& answers,
+                                       bool asked, bool started) {
+                QTest::addRow("%s %s", qPrintable(button), name)
+                    << button << row << answers << asked << started;
+            };
+            add("dhcp no", 1, {false}, true, false);
+            add("dhcp default", 1, {}, true, false);
+            add("dhcp yes", 1, {true}, true, true);
+            add("tftp no", 2, {false}, true, false);
+            add("tftp yes", 2, {true}, true, true);
+            add("putty", 0, {}, false, true);
+        }
+    }
+    void starting_a_network_server_asks_first() {
+        QFETCH(QString, button);
+        QFETCH(int, row);
+        QFETCH(QList<bool>, answers);
+        QFETCH(bool, asked);
+        QFETCH(bool, started);
+        ToolPages f;
+        install_smoke_files(f);
+        f.start(smoke_catalog());
+        f.select(row);
+        const Json def = smoke_catalog()[static_cast<size_t>(row)];
+        const QString id = QString::fromStdString(def["id"].get<std::string>());
+        const QString name = QString::fromStdString(def["name"].get<std::string>());
+        const QString exe = QString::fromStdString(def["exe_name"].get<std::string>());
+        f.te.prompts->answers.assign(answers.begin(), answers.end());
+        f.click(button);
+
+        QCOMPARE(f.shown(u"warning_question"_s),
+                 asked ? QStringList{launch_network_service_question(id, name)} : QStringList());
+        QCOMPARE(f.te.launcher->launches.size(), size_t(started ? 1 : 0));
+        if (started) {
+            QCOMPARE(f.te.launcher->launches[0].program, f.tool_file(id + u"/"_s + exe));
+        }
+        auto* wizard = find_widget<ToolInstallWizard>(*f.window, u"tool_install_wizard"_s);
+        QCOMPARE(wizard->wizard_state_for(id).value("launch_tested", false), started);
+        QCOMPARE(f.widget<QCheckBox>(u"chk_wiz_launch"_s)->isChecked(), started);
+        QCOMPARE(f.log().contains(u"Eszköz indítva: "_s + name), started);
     }
 
     void smoke_batch_cancel_stops_before_the_next_tool() {

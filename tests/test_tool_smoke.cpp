@@ -161,14 +161,21 @@ private Q_SLOTS:
     }
 
     void network_servers() {
-        QVERIFY(smoke_test_starts_network_service(u"opendhcpserver"_s));
-        QVERIFY(smoke_test_starts_network_service(u" Tftpd64 "_s));
-        QVERIFY(!smoke_test_starts_network_service(u"tftpd"_s));
-        QVERIFY(!smoke_test_starts_network_service(u"putty"_s));
+        QVERIFY(tool_starts_network_service(u"opendhcpserver"_s));
+        QVERIFY(tool_starts_network_service(u" Tftpd64 "_s));
+        QVERIFY(!tool_starts_network_service(u"tftpd"_s));
+        QVERIFY(!tool_starts_network_service(u"putty"_s));
         const QString question = smoke_network_service_question(u"tftpd64"_s, u"Tftpd64"_s);
         QVERIFY(question.startsWith(u"Tftpd64 [tftpd64] "_s));
         QVERIFY(question.contains(u"DHCP/TFTP"_s));
         QVERIFY(question.endsWith(u"\n\nBiztos lefuttatod rajta az auto tesztet?"_s));
+    }
+
+    void launch_question_names_the_server() {
+        QCOMPARE(launch_network_service_question(u" opendhcpserver "_s, u"Open DHCP Server"_s),
+                 u"Open DHCP Server [opendhcpserver] indításkor DHCP/TFTP szolgáltatást indíthat "
+                 u"minden hálózati csatolón – a helyi hálózaton is, ahol zavarhatja a többi "
+                 u"eszközt.\n\nBiztos elindítod?"_s);
     }
 
     void batch_skips_network_servers() {

@@ -85,16 +85,28 @@ bool record_smoke_result(Json& meta, const QString& tool_id, const SmokeResult& 
     return true;
 }
 
-bool smoke_test_starts_network_service(const QString& tool_id) {
+bool tool_starts_network_service(const QString& tool_id) {
     const QString id = tool_id.trimmed().toLower();
     return id == u"opendhcpserver"_s || id == u"tftpd64"_s;
 }
 
+namespace {
+
+const QString NETWORK_SERVICE_RISK = u"DHCP/TFTP szolgáltatást indíthat minden hálózati "
+                                     u"csatolón – a helyi hálózaton is, ahol zavarhatja a többi "
+                                     u"eszközt."_s;
+
+} // namespace
+
 QString smoke_network_service_question(const QString& tool_id, const QString& display_name) {
-    return u"%1 [%2] az auto teszt argumentumát figyelmen kívül hagyva elindulhat, és DHCP/TFTP "
-           u"szolgáltatást indíthat minden hálózati csatolón – a helyi hálózaton is, ahol "
-           u"zavarhatja a többi eszközt."_s.arg(display_name, tool_id.trimmed()) +
-           u"\n\nBiztos lefuttatod rajta az auto tesztet?"_s;
+    return u"%1 [%2] az auto teszt argumentumát figyelmen kívül hagyva elindulhat, és "_s.arg(
+               display_name, tool_id.trimmed()) +
+           NETWORK_SERVICE_RISK + u"\n\nBiztos lefuttatod rajta az auto tesztet?"_s;
+}
+
+QString launch_network_service_question(const QString& tool_id, const QString& display_name) {
+    return u"%1 [%2] indításkor "_s.arg(display_name, tool_id.trimmed()) + NETWORK_SERVICE_RISK +
+           u"\n\nBiztos elindítod?"_s;
 }
 
 std::variant<QString, Information> smoke_selected_target(std::optional<int> current_row,
@@ -143,7 +155,7 @@ QString SmokeBatch::progress_label(qsizetype index) const {
 }
 
 bool SmokeBatch::skips(qsizetype index) const {
-    return skip_network_services && smoke_test_starts_network_service(ids.value(index));
+    return skip_network_services && tool_starts_network_service(ids.value(index));
 }
 
 QString SmokeBatch::skip(qsizetype index) {

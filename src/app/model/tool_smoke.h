@@ -51,11 +51,15 @@ SmokeResult smoke_not_started(const QString& command, const QString& error);
 bool record_smoke_result(Json& meta, const QString& tool_id, const SmokeResult& result,
                          const QString& now);
 
-// The DHCP server and Tftpd64 ignore unknown arguments and start serving DHCP/TFTP on every
-// interface, so a smoke test would put a server on the user's network.
-bool smoke_test_starts_network_service(const QString& tool_id);
+// The DHCP server and Tftpd64 start serving DHCP/TFTP on every interface as soon as they run
+// (unknown arguments are ignored), so a smoke test or a plain start would put a server on the
+// user's network, the uplink included.
+bool tool_starts_network_service(const QString& tool_id);
 // The question before a single smoke test of such a tool (to be asked with No preselected).
 QString smoke_network_service_question(const QString& tool_id, const QString& display_name);
+// The question before such a tool is started from the library or the install wizard (No
+// preselected).
+QString launch_network_service_question(const QString& tool_id, const QString& display_name);
 
 inline const QString SMOKE_TITLE_SELECTED = QStringLiteral("Auto teszt (kijelölt)");
 inline const QString SMOKE_TITLE_FILTERED = QStringLiteral("Auto teszt (szűrt lista)");
@@ -75,7 +79,7 @@ QString smoke_filtered_question(qsizetype count);
 // counters, and the texts of the progress dialog, the log and the result box.
 class SmokeBatch {
 public:
-    // With `skip_network_services`, the tools of smoke_test_starts_network_service are passed
+    // With `skip_network_services`, the tools of tool_starts_network_service are passed
     // over (neither OK nor Hibás); a single test the user confirmed runs them.
     SmokeBatch(QString title, QStringList tool_ids, bool skip_network_services);
 

@@ -6,6 +6,7 @@
 #include "kit/widgets.h"
 #include "model/tool_library.h"
 #include "model/tool_meta.h"
+#include "model/tool_smoke.h"
 #include "services/tool_status.h"
 #include "tools/tool_matrix_panel.h"
 
@@ -467,6 +468,12 @@ void ToolLibraryPage::tool_launch() {
     const std::optional<ToolDef> def = current_tool();
     const QString id = def ? def->id : QString();
     if (id.isEmpty()) {
+        return;
+    }
+    // A DHCP or TFTP server would serve on every interface, the uplink included.
+    if (tool_starts_network_service(id) &&
+        !context.env.prompts->warning_question(
+            launch_network_service_question(id, tool_display_name(*def)))) {
         return;
     }
     try {

@@ -368,7 +368,7 @@ void ToolMatrixPanel::tool_smoke_test_selected() {
         return context.env.prompts->info(information->text);
     }
     const QString id = std::get<QString>(target);
-    if (smoke_test_starts_network_service(id)) {
+    if (tool_starts_network_service(id)) {
         const QString name = tool_display_name(find_tool(catalog_tools(), id).value_or(ToolDef{}));
         if (!context.env.prompts->warning_question(smoke_network_service_question(id, name))) {
             return;
