@@ -1,6 +1,7 @@
 #include "fakes/lab_window_fixture.h"
 #include "fakes/nothing_happens.h"
 #include "model/config_archive.h"
+#include "services/dnsmasq_backend.h"
 #include "tools/setup_page.h"
 
 #include <QLabel>
@@ -25,7 +26,8 @@ constexpr std::chrono::milliseconds FIRST_RUN_DIALOG_WAIT(500);
 struct SetupRig {
     LabWindowFixture fx;
 
-    explicit SetupRig(bool admin = true) {
+    explicit SetupRig(bool admin = true, bool windows = true)
+        : fx(windows) {
         fx.host->add_adapter(korvane::testing::lab_port_adapter());
         fx.host->add_adapter(korvane::testing::uplink_adapter());
         fx.host->set_admin(admin);
@@ -97,6 +99,29 @@ private Q_SLOTS:
                  u"Rendszergazda jog|Hiányzik|nem rendszergazda"_s);
         QVERIFY(rig.help().contains(
             u"- Indítsd a programot rendszergazdaként (Host IP / DHCP miatt ajánlott)."_s));
+    }
+
+    void failed_admin_check_shows_its_error() {
+        SetupRig rig;
+        rig.fx.host->fail_next(u"New-Object"_s, u"Hozzáférés megtagadva"_s);
+        rig.build();
+        QCOMPARE(rig.row(u"Rendszergazda jog"_s),
+                 u"Rendszergazda jog|Hiányzik|hiba: Hozzáférés megtagadva"_s);
+        QVERIFY(rig.help().contains(
+            u"- Indítsd a programot rendszergazdaként (Host IP / DHCP miatt ajánlott)."_s));
+    }
+
+    // Off Windows the lab serves with dnsmasq: the row shows what the lab would start, and the
+    // advice never asks for dhcpsrv.exe.
+    void dhcp_backend_off_windows_is_dnsmasq() {
+        SetupRig rig(true, false);
+        rig.build();
+        const std::optional<QString> dnsmasq = find_dnsmasq_executable();
+        QCOMPARE(rig.row(u"DHCP backend"_s),
+                 dnsmasq ? u"DHCP backend|OK|"_s + *dnsmasq
+                         : u"DHCP backend|Hiányzik|dnsmasq nem található"_s);
+        QCOMPARE(rig.help().contains(u"sudo apt install dnsmasq-base"_s), !dnsmasq.has_value());
+        QVERIFY(!rig.help().contains(u"dhcpsrv.exe"_s));
     }
 
     void session_target_field_is_the_one_of_the_session_view() {

@@ -41,6 +41,7 @@ Q_DECLARE_METATYPE(korvane::SetupCheckRow)
 Q_DECLARE_METATYPE(korvane::SetupToolSummary)
 Q_DECLARE_METATYPE(korvane::AdminState)
 Q_DECLARE_METATYPE(korvane::FirstRunAnswer)
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TestSetupChecklist : public QObject {
     Q_OBJECT
@@ -134,20 +135,26 @@ private Q_SLOTS:
 
     void admin_row_data() {
         QTest::addColumn<AdminState>("admin");
+        QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("detail");
-        QTest::newRow("yes") << AdminState::Yes << u"OK"_s << u"rendszergazda"_s;
-        QTest::newRow("no") << AdminState::No << u"Hiányzik"_s << u"nem rendszergazda"_s;
+        QTest::newRow("yes") << AdminState::Yes << QString() << u"OK"_s << u"rendszergazda"_s;
+        QTest::newRow("no") << AdminState::No << QString() << u"Hiányzik"_s
+                            << u"nem rendszergazda"_s;
         QTest::newRow("not asked yet")
-            << AdminState::Unknown << u"Hiányzik"_s << u"még nincs ellenőrizve"_s;
+            << AdminState::Unknown << QString() << u"Hiányzik"_s << u"még nincs ellenőrizve"_s;
+        QTest::newRow("check failed") << AdminState::No << u"Időtúllépés (15s)"_s << u"Hiányzik"_s
+                                      << u"hiba: Időtúllépés (15s)"_s;
     }
 
     void admin_row() {
         QFETCH(AdminState, admin);
+        QFETCH(QString, error);
         QFETCH(QString, status);
         QFETCH(QString, detail);
         SetupInput input = ready_input();
         input.admin = admin;
+        input.admin_error = error;
         const SetupChecklist list = setup_checklist(input);
         QCOMPARE(list.rows[0].status, status);
         QCOMPARE(list.rows[0].detail, detail);
@@ -175,6 +182,41 @@ private Q_SLOTS:
         QVERIFY(setup_summary_text(missing, u"x"_s).startsWith(u"Állapot: 4/5 "_s));
         QVERIFY(missing.next_steps.contains(
             u"- Eszközkönyvtár: állítsd be az Open DHCP Server (dhcpsrv.exe) útvonalat."_s));
+    }
+
+    // Off Windows the lab serves with dnsmasq: the row checks that program, never dhcpsrv.exe.
+    void dhcp_backend_off_windows_is_dnsmasq_data() {
+        QTest::addColumn<std::optional<QString>>("server");
+        QTest::addColumn<SetupCheckRow>("row");
+        QTest::addColumn<QStringList>("next_steps");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("found") << std::optional(u"/usr/sbin/dnsmasq"_s)
+                               << SetupCheckRow{u"DHCP backend"_s, u"OK"_s, u"/usr/sbin/dnsmasq"_s,
+                                                CardState::Ok}
+                               << QStringList{START_LINE} << u"Állapot: 5/5 "_s;
+        QTest::newRow("missing")
+            << std::optional<QString>()
+            << SetupCheckRow{u"DHCP backend"_s, u"Hiányzik"_s, u"dnsmasq nem található"_s,
+                             CardState::Warn}
+            << QStringList{u"- Telepítsd a dnsmasq-base csomagot (sudo apt install "
+                           u"dnsmasq-base)."_s,
+                           START_LINE}
+            << u"Állapot: 4/5 "_s;
+    }
+    void dhcp_backend_off_windows_is_dnsmasq() {
+        QFETCH(std::optional<QString>, server);
+        QFETCH(SetupCheckRow, row);
+        QFETCH(QStringList, next_steps);
+        QFETCH(QString, summary);
+        SetupInput input = ready_input();
+        input.windows = false;
+        input.dhcp_server_name = u"dnsmasq"_s;
+        input.dhcp_server_path = server;
+        const SetupChecklist list = setup_checklist(input);
+        QCOMPARE(row_of(list, u"DHCP backend"_s), row);
+        QCOMPARE(list.next_steps, next_steps);
+        QVERIFY(setup_summary_text(list, u"x"_s).startsWith(summary));
+        QVERIFY(!setup_help_text(list, false).contains(u"dhcpsrv.exe"_s));
     }
 
     void tool_row_thresholds_data() {

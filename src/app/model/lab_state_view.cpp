@@ -127,9 +127,9 @@ QString dhcp_server_missing_text(bool windows, const QString& server_name) {
                               "(dhcpsrv.exe).\n\nEszközkönyvtár fül -> Open DHCP Server -> EXE "
                               "útvonal");
     }
-    return QStringLiteral("A host IP be lett állítva, de a(z) %1 nem található.\n\nTelepítsd a "
-                          "dnsmasq-base csomagot (sudo apt install dnsmasq-base).")
-        .arg(server_name);
+    return QStringLiteral("A host IP be lett állítva, de a(z) %1 nem található.\n\n")
+               .arg(server_name) +
+           DNSMASQ_INSTALL_HINT;
 }
 
 QString dhcp_checkbox_text(const QString& server_name) {

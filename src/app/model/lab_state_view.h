@@ -30,6 +30,7 @@ enum class BackendState {
 // What the status cards show: the lab's state as the lab controller holds it.
 struct LabStatus {
     AdminState admin = AdminState::Unknown;
+    QString admin_error; // why the last administrator check could not answer; empty when it did
     bool lab_running = false;
     QString adapter; // the selected adapter's alias; empty when none is selected
     AdapterLinkInfo link = adapter_link_info(nullptr);
@@ -108,6 +109,9 @@ const std::vector<MainTool>& runtime_panel_tools();
 // and the warning when its program is missing after the host address was set.
 QString dhcp_program_label(bool windows, const QString& server_name);
 QString dhcp_server_missing_text(bool windows, const QString& server_name);
+// How dnsmasq, the DHCP server off Windows, is installed.
+inline const QString DNSMASQ_INSTALL_HINT =
+    QStringLiteral("Telepítsd a dnsmasq-base csomagot (sudo apt install dnsmasq-base).");
 // The DHCP check box of the form and its tool tip.
 QString dhcp_checkbox_text(const QString& server_name);
 QString dhcp_checkbox_tooltip(bool windows, const QString& server_name);

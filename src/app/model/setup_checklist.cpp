@@ -19,7 +19,10 @@ const QString DHCP_BACKEND = u"DHCP backend"_s;
 const QStringList BASIC_ROWS{u"Rendszergazda jog"_s, u"Lab adapter"_s, u"Host IP"_s,
                              u"DHCP tartomány"_s, DHCP_BACKEND};
 
-SetupCheckRow admin_row(AdminState admin) {
+SetupCheckRow admin_row(AdminState admin, const QString& error) {
+    if (admin != AdminState::Yes && !error.isEmpty()) {
+        return {BASIC_ROWS[0], MISSING, u"hiba: "_s + error, CardState::Warn};
+    }
     switch (admin) {
     case AdminState::Yes:
         return {BASIC_ROWS[0], OK, u"rendszergazda"_s, CardState::Ok};
@@ -69,14 +72,25 @@ SetupCheckRow range_row(const QString& start_text, const QString& end_text) {
     return {BASIC_ROWS[3], OK, start + u" – "_s + end, CardState::Ok};
 }
 
-SetupCheckRow backend_row(bool dhcp_enabled, const std::optional<QString>& server) {
-    if (!dhcp_enabled) {
+SetupCheckRow backend_row(const SetupInput& input) {
+    if (!input.dhcp_enabled) {
         return {DHCP_BACKEND, OPTIONAL, u"Kikapcsolva (kézi IP mód)"_s, CardState::Info};
     }
-    if (!server) {
-        return {DHCP_BACKEND, MISSING, u"Open DHCP Server nincs beállítva"_s, CardState::Warn};
+    if (!input.dhcp_server_path) {
+        const QString detail = input.windows ? u"Open DHCP Server nincs beállítva"_s
+                                             : u"%1 nem található"_s.arg(input.dhcp_server_name);
+        return {DHCP_BACKEND, MISSING, detail, CardState::Warn};
     }
-    return {DHCP_BACKEND, OK, *server, CardState::Ok};
+    return {DHCP_BACKEND, OK, *input.dhcp_server_path, CardState::Ok};
+}
+
+QString backend_next_step(const SetupInput& input) {
+    if (!input.dhcp_enabled) {
+        return QString();
+    }
+    return input.windows
+               ? u"- Eszközkönyvtár: állítsd be az Open DHCP Server (dhcpsrv.exe) útvonalat."_s
+               : u"- "_s + DNSMASQ_INSTALL_HINT;
 }
 
 SetupCheckRow tools_row(const SetupToolSummary& tools) {
@@ -127,7 +141,7 @@ SetupChecklist setup_checklist(const SetupInput& input) {
         }
         list.rows.push_back(std::move(row));
     };
-    add(admin_row(input.admin),
+    add(admin_row(input.admin, input.admin_error),
         u"- Indítsd a programot rendszergazdaként (Host IP / DHCP miatt ajánlott)."_s);
     add(adapter_row(input.adapter_alias),
         u"- A Lab Port fülön válaszd ki a fizikális RJ45 lab adaptert."_s);
@@ -135,10 +149,7 @@ SetupChecklist setup_checklist(const SetupInput& input) {
         u"- Presetből töltsd ki a Host IP-t (pl. Raspberry / ESP32), vagy add meg kézzel."_s);
     add(range_row(input.pool_start, input.pool_end),
         u"- Állíts be DHCP tartományt (pl. 10.55.0.100–10.55.0.200)."_s);
-    add(backend_row(input.dhcp_enabled, input.dhcp_server_path),
-        input.dhcp_enabled
-            ? u"- Eszközkönyvtár: állítsd be az Open DHCP Server (dhcpsrv.exe) útvonalat."_s
-            : QString());
+    add(backend_row(input), backend_next_step(input));
     add(tools_row(input.tools), u"- Alap tool csomag: PuTTY + WinSCP + Wireshark + Nmap."_s);
     const bool first_three_ok =
         std::all_of(list.rows.begin(), list.rows.begin() + 3,

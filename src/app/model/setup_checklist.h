@@ -37,12 +37,17 @@ void count_setup_tool(SetupToolSummary& summary, const ToolDef& def, bool availa
 // What the checklist reads from the rest of the window.
 struct SetupInput {
     AdminState admin = AdminState::Unknown;
+    QString admin_error; // why the last administrator check could not answer; empty when it did
     QString adapter_alias;
     QString host_ip;
     QString pool_start;
     QString pool_end;
     bool dhcp_enabled = true;
-    std::optional<QString> dhcp_server_path; // opendhcpserver resolved
+    // The DHCP server the lab starts on this system: Open DHCP Server (the tool library's
+    // opendhcpserver) on Windows, dnsmasq elsewhere; its path when it was found.
+    bool windows = true;
+    QString dhcp_server_name;
+    std::optional<QString> dhcp_server_path;
     SetupToolSummary tools;
     bool lab_running = false;
     QString session_target_ip;

@@ -126,6 +126,7 @@ bool LabController::refresh_adapters(ActionDone done) {
                   query([net] { return net->is_admin(); },
                         [this, next](const TaskResult<AdminCheck>& check) {
                             lab.status.admin = admin_state(check.ok() && check.value->is_admin);
+                            lab.status.admin_error = check.ok() ? check.value->error : check.error;
                             finish_adapter_refresh();
                             next(true);
                         });
@@ -188,6 +189,7 @@ void LabController::require_admin(bool check, const Step& next) {
               const AdminCheck check_result =
                   result.ok() ? *result.value : AdminCheck{false, result.error};
               lab.status.admin = admin_state(check_result.is_admin);
+              lab.status.admin_error = check_result.error;
               publish();
               if (!check_result.is_admin) {
                   if (!check_result.error.isEmpty()) {

@@ -153,16 +153,26 @@ void SetupPage::set_setup_table_item(int row, int column, const QString& text,
     tbl_setup->setItem(row, column, item);
 }
 
+// The server the lab would start. On Windows the library's path as it is set: the lab's own
+// search would save a path it finds, which a redraw must not do.
+std::optional<QString> SetupPage::dhcp_server_exe(bool windows) {
+    return windows ? context.tools.get(DHCP_TOOL_ID) : lab.resolve_dhcp_exe();
+}
+
 void SetupPage::redraw() {
     const LabStatus& status = lab.state().status;
     const LabFormValues& form = lab.settings().form;
+    const bool windows = context.env.platform->is_windows();
     SetupInput input{.admin = status.admin,
+                     .admin_error = status.admin_error,
                      .adapter_alias = status.adapter,
                      .host_ip = form.host_ip,
                      .pool_start = form.pool_start,
                      .pool_end = form.pool_end,
                      .dhcp_enabled = form.dhcp_enabled,
-                     .dhcp_server_path = context.tools.get(DHCP_TOOL_ID),
+                     .windows = windows,
+                     .dhcp_server_name = lab.dhcp_server_name(),
+                     .dhcp_server_path = dhcp_server_exe(windows),
                      .tools = {},
                      .lab_running = status.lab_running,
                      .session_target_ip = target.session_target_ip_text(),

@@ -3,6 +3,7 @@
 #include "kit/page.h"
 
 #include <QString>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -44,6 +45,7 @@ private:
     QWidget* build_actions();
     void set_setup_table_item(int row, int column, const QString& text, const SetupCheckRow& check);
     void open_tools_root();
+    std::optional<QString> dhcp_server_exe(bool windows);
 
     LabController& lab;
     const SessionTarget& target;
