@@ -679,6 +679,13 @@ private Q_SLOTS:
             find_widget<QPushButton>(*dialog, u"btn_tool_pack_new"_s)->click();
         }
         QCOMPARE(packs->count(), 7);
+        QStringList asked;
+        for (const auto& message : f.te.prompts->shown) {
+            if (message.kind == u"text_input"_s) {
+                asked << message.title + u" | "_s + message.text;
+            }
+        }
+        QCOMPARE(asked, QStringList(3, u"Új Tool Pack | Pack neve:"_s));
         QCOMPARE(packs->item(4)->text(), u"Új pack"_s);
         QCOMPARE(packs->item(5)->text(), u"Új pack (2)"_s);
         QCOMPARE(packs->item(6)->text(), u"alap (2)"_s);

@@ -113,8 +113,9 @@ QString ScriptedPrompts::existing_folder(const QString&, const QString&) {
     return next_file();
 }
 
-std::optional<QString> ScriptedPrompts::text_input(const QString& label, const QString&) {
-    shown.push_back({QStringLiteral("text_input"), label});
+std::optional<QString> ScriptedPrompts::text_input(const QString& label, const QString&,
+                                                   const QString& title) {
+    shown.push_back({QStringLiteral("text_input"), label, title});
     return next_text();
 }
 

@@ -32,6 +32,7 @@ struct ShownMessage {
     QString kind; // "info", "warning", "critical", "question", "warning_question",
                   // "warning_question_default_yes", "text_input", "item_choice"
     QString text;
+    QString title = APP_NAME;
 };
 
 // One save dialog as it was opened.
@@ -69,7 +70,8 @@ public:
     SaveFileChoice save_file_with_filter(const QString& caption, const QString& path,
                                          const QString& filters) override;
     QString existing_folder(const QString& caption, const QString& dir) override;
-    std::optional<QString> text_input(const QString& label, const QString& initial) override;
+    std::optional<QString> text_input(const QString& label, const QString& initial,
+                                      const QString& title = APP_NAME) override;
     std::optional<QString> item_choice(const QString& label, const QStringList& items,
                                        int current) override;
     FirstRunAnswer first_run_dialog() override;

@@ -73,10 +73,11 @@ QString QtPrompts::existing_folder(const QString& caption, const QString& dir) {
     return QFileDialog::getExistingDirectory(parent_, caption, dir);
 }
 
-std::optional<QString> QtPrompts::text_input(const QString& label, const QString& initial) {
+std::optional<QString> QtPrompts::text_input(const QString& label, const QString& initial,
+                                             const QString& title) {
     bool ok = false;
     const QString text =
-        QInputDialog::getText(parent_, APP_NAME, label, QLineEdit::Normal, initial, &ok);
+        QInputDialog::getText(parent_, title, label, QLineEdit::Normal, initial, &ok);
     return ok ? std::optional<QString>(text) : std::nullopt;
 }
 

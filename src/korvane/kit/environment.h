@@ -8,6 +8,7 @@
 #include "services/platform.h"
 #include "services/process_runner.h"
 #include "services/shell_opener.h"
+#include "version.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,7 +32,7 @@ struct SaveFileChoice {
     QString filter;
 };
 
-// Every dialog the program shows; each one has the title APP_NAME.
+// Every dialog the program shows; each one has the title APP_NAME unless it is given its own.
 class Prompts {
 public:
     virtual ~Prompts() = default;
@@ -55,7 +56,8 @@ public:
                                                  const QString& filters) = 0;
     virtual QString existing_folder(const QString& caption, const QString& dir) = 0;
     // Absent when cancelled.
-    virtual std::optional<QString> text_input(const QString& label, const QString& initial) = 0;
+    virtual std::optional<QString> text_input(const QString& label, const QString& initial,
+                                              const QString& title = APP_NAME) = 0;
     virtual std::optional<QString> item_choice(const QString& label, const QStringList& items,
                                                int current) = 0;
     // The modal first-run dialog with its three answers.
@@ -84,7 +86,8 @@ public:
     SaveFileChoice save_file_with_filter(const QString& caption, const QString& path,
                                          const QString& filters) override;
     QString existing_folder(const QString& caption, const QString& dir) override;
-    std::optional<QString> text_input(const QString& label, const QString& initial) override;
+    std::optional<QString> text_input(const QString& label, const QString& initial,
+                                      const QString& title = APP_NAME) override;
     std::optional<QString> item_choice(const QString& label, const QStringList& items,
                                        int current) override;
     FirstRunAnswer first_run_dialog() override;

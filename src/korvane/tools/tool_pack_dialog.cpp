@@ -117,7 +117,8 @@ void ToolPackDialog::on_tool_item_changed(QListWidgetItem* item) {
 }
 
 void ToolPackDialog::new_pack() {
-    const std::optional<QString> input = prompts.text_input(u"Pack neve:"_s, QString());
+    const std::optional<QString> input =
+        prompts.text_input(u"Pack neve:"_s, QString(), u"Új Tool Pack"_s);
     if (!input) {
         return;
     }
