@@ -340,6 +340,39 @@ private Q_SLOTS:
         QCOMPARE(f.list()->item(3)->text(), u"✓  VLC    [Média]"_s);
     }
 
+    // Programs off Windows have no extension, which "*.*" hides: both pickers offer every file.
+    void exe_pickers_filter_by_platform_data() {
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<bool>("for_id");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("linux, EXE útvonal") << false << false << u"Minden fájl (*)"_s;
+        QTest::newRow("linux, for a tool id") << false << true << u"Minden fájl (*)"_s;
+        QTest::newRow("windows, EXE útvonal")
+            << true << false << u"Programok (*.exe *.bat);;Minden fájl (*.*)"_s;
+        QTest::newRow("windows, for a tool id")
+            << true << true << u"Futtatható fájlok (*.exe *.bat *.cmd);;Minden fájl (*.*)"_s;
+    }
+    void exe_pickers_filter_by_platform() {
+        QFETCH(bool, windows);
+        QFETCH(bool, for_id);
+        QFETCH(QString, filter);
+        ToolPages f(windows);
+        f.start(library_catalog());
+        const QString chosen = f.te.path(u"bin/putty"_s);
+        write_bytes(chosen, "#!/bin/sh\n");
+        f.te.prompts->file_answers = {chosen};
+        if (for_id) {
+            f.page().pick_tool_path_for_id(u"putty"_s);
+        } else {
+            f.click(u"btn_pick"_s);
+        }
+        f.settle();
+        QCOMPARE(f.te.prompts->open_dialogs.size(), size_t(1));
+        QCOMPARE(f.te.prompts->open_dialogs[0].caption, u"EXE kiválasztása"_s);
+        QCOMPARE(f.te.prompts->open_dialogs[0].filter, filter);
+        QCOMPARE(f.window->context().tools.get(u"putty"_s).value_or(QString()), chosen);
+    }
+
     // Entries without an id show their texts, but their actions do nothing.
     void actions_on_an_entry_without_id_do_nothing() {
         ToolPages f;

@@ -90,7 +90,9 @@ std::optional<QString> ScriptedPrompts::next_text() {
     return answer;
 }
 
-QString ScriptedPrompts::open_file(const QString&, const QString&, const QString&) {
+QString ScriptedPrompts::open_file(const QString& caption, const QString& dir,
+                                   const QString& filter) {
+    open_dialogs.push_back({caption, dir, filter});
     return next_file();
 }
 

@@ -35,6 +35,13 @@ struct ShownMessage {
     QString title = APP_NAME;
 };
 
+// One open-file dialog as it was opened.
+struct OpenDialog {
+    QString caption;
+    QString dir;
+    QString filter;
+};
+
 // One save dialog as it was opened.
 struct SaveDialog {
     QString caption;
@@ -56,6 +63,7 @@ public:
     // The filter chosen in save_file_with_filter; the first offered one when the queue is empty.
     std::deque<QString> filter_answers;
     std::vector<SaveDialog> save_dialogs; // save_file_with_filter only
+    std::vector<OpenDialog> open_dialogs; // open_file
 
     QStringList texts(const QString& kind = {}) const;
 

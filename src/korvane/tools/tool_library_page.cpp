@@ -433,12 +433,17 @@ void ToolLibraryPage::tool_pick() {
     if (!def || def->id.isEmpty()) {
         return;
     }
-    const QString chosen =
-        context.env.prompts->open_file(u"EXE kiválasztása"_s, context.env.paths->app_root,
-                                       u"Programok (*.exe *.bat);;Minden fájl (*.*)"_s);
+    const QString chosen = context.env.prompts->open_file(
+        u"EXE kiválasztása"_s, context.env.paths->app_root,
+        executable_filter(u"Programok (*.exe *.bat);;Minden fájl (*.*)"_s));
     if (!chosen.isEmpty()) {
         path_saved(*def, chosen, u"EXE útvonal mentve"_s);
     }
+}
+
+// Off Windows programs have no extension, and "*.*" would hide them.
+QString ToolLibraryPage::executable_filter(const QString& windows_filter) const {
+    return context.env.platform->is_windows() ? windows_filter : u"Minden fájl (*)"_s;
 }
 
 // A path found or chosen for the tool: saved, the wizard's steps 3 and 4, the views redrawn.
@@ -613,11 +618,9 @@ void ToolLibraryPage::pick_tool_path_for_id(const QString& tool_id, const QStrin
     const std::optional<QString> resolved = tools.get(tool_id);
     const QString start_dir =
         resolved ? QFileInfo(*resolved).absolutePath() : tools.default_tool_dir(tool_id);
-    const QString filter =
-        context.env.platform->is_windows()
-            ? QStringLiteral("Futtatható fájlok (*.exe *.bat *.cmd);;Minden fájl (*.*)")
-            : QStringLiteral("Minden fájl (*)");
-    const QString chosen = context.env.prompts->open_file(title, start_dir, filter);
+    const QString chosen = context.env.prompts->open_file(
+        title, start_dir,
+        executable_filter(u"Futtatható fájlok (*.exe *.bat *.cmd);;Minden fájl (*.*)"_s));
     if (chosen.isEmpty()) {
         return;
     }

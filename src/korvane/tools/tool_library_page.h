@@ -104,6 +104,7 @@ private:
     void reach_installed_steps(const QString& tool_id);
     void path_saved(const ToolDef& def, const QString& path, const QString& log_prefix);
     void store_detected_path(const ToolCheckItem& item);
+    QString executable_filter(const QString& windows_filter) const;
 
     std::shared_ptr<ToolStatusCache> cache;
     ToolMatrixPanel* matrix = nullptr;
