@@ -59,9 +59,9 @@ FirstRunAnswer run_first_run_dialog(QWidget* parent) {
 
     FirstRunAnswer answer = FirstRunAnswer::Closed;
     auto* row = new QHBoxLayout();
-    const auto add_button = [&](const QString& text, ButtonRole role, FirstRunAnswer choice) {
-        auto* button = new QPushButton(text);
-        tag_button(button, role);
+    const auto add_button = [&](const QString& text, ButtonRole role, const char* name,
+                                FirstRunAnswer choice) {
+        QPushButton* button = role_button(text, role, name);
         QObject::connect(button, &QPushButton::clicked, &dialog, [&answer, &dialog, choice] {
             answer = choice;
             dialog.accept();
@@ -69,9 +69,11 @@ FirstRunAnswer run_first_run_dialog(QWidget* parent) {
         row->addWidget(button);
     };
     add_button(QStringLiteral("Ugrás az Üzembe helyezésre"), ButtonRole::Primary,
-               FirstRunAnswer::GoToSetup);
-    add_button(QStringLiteral("Később"), ButtonRole::Secondary, FirstRunAnswer::Later);
-    add_button(QStringLiteral("Ne mutasd többet"), ButtonRole::Muted, FirstRunAnswer::NeverAgain);
+               "btn_first_run_setup", FirstRunAnswer::GoToSetup);
+    add_button(QStringLiteral("Később"), ButtonRole::Secondary, "btn_first_run_later",
+               FirstRunAnswer::Later);
+    add_button(QStringLiteral("Ne mutasd többet"), ButtonRole::Muted, "btn_first_run_never",
+               FirstRunAnswer::NeverAgain);
     layout->addLayout(row);
     dialog.exec();
     return answer;
