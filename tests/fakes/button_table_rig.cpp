@@ -1,14 +1,11 @@
 #include "fakes/button_table_rig.h"
 
-#include "services/platform.h"
+#include "fakes/test_programs.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -33,11 +30,6 @@ QByteArray fixture(const char* name) {
         qFatal("missing fixture %s", name);
     }
     return file.readAll();
-}
-
-QString fake_dhcp_server() {
-    const QString suffix = Platform::build_is_windows() ? u".exe"_s : QString();
-    return QCoreApplication::applicationDirPath() + u"/fake_dhcp_server"_s + suffix;
 }
 
 // The file name at the end of a Windows or POSIX path.
@@ -78,7 +70,7 @@ QByteArray profiles() {
                           {"desc", ""},
                           {"created_at", "2024-01-01 08:00:00"},
                           {"updated_at", "2024-01-01 08:00:00"},
-                          {"snapshot", {{"preset", "ESP32 (Serial/Net)"}}}};
+                          {"snapshot", {{"preset", ss(TABLE_PROFILE_PRESET)}}}};
     return QByteArray::fromStdString(
         Json{{"version", "4.3.5"}, {"profiles", {profile}}, {"safe_lab_mode_default", false}}.dump(
             2));
@@ -178,6 +170,11 @@ QStringList native(const QStringList& texts) {
     return result;
 }
 
+bool changes_adapter(LabAction action) {
+    return action == LabAction::ApplyHostIp || action == LabAction::StartLab ||
+           action == LabAction::StopLab || action == LabAction::RestoreAdapter;
+}
+
 QString describe(const LaunchRequest& launch) {
     return launch.program + u' ' + launch.args.join(u' ');
 }
@@ -268,7 +265,8 @@ ButtonTableRig::ButtonTableRig(unsigned given_state)
         write_bytes(expand(table_tool(id)), "MZ");
     }
     write_bytes(paths.tool_paths_path,
-                QByteArray::fromStdString(Json{{"opendhcpserver", ss(fake_dhcp_server())}}.dump()));
+                QByteArray::fromStdString(
+                    Json{{"opendhcpserver", ss(helper_program(u"fake_dhcp_server"_s))}}.dump()));
     write_bytes(paths.lab_sessions_path, sessions());
     write_bytes(paths.lab_profiles_path, profiles());
     write_bytes(paths.dhcp_reservations_path, reservations());
@@ -321,9 +319,9 @@ void ButtonTableRig::visit_every_page() {
     }
 }
 
-// Through the lab page's own button, with the poll stopped so that no lease is read unasked.
+// Through the Lab page's own button. The runtime poll is stopped as it starts, so that no lease
+// is read before a row asks for it.
 QString ButtonTableRig::start_lab() {
-    // Stopped as it starts, before its first tick could read a lease.
     QObject::connect(&fx.controller(), &LabController::runtime_polling, fx.window.get(),
                      [this] { fx.widget<QTimer>("timer")->stop(); });
     show_home(*find_widget<QPushButton>(*fx.window, u"btn_start"_s));
@@ -505,24 +503,30 @@ QStringList ButtonTableRig::unmet(const Effect& effect) const {
         expect(found,
                u"start of %1 %2 (started: %3)"_s.arg(program, args.join(u' '), seen.join(u"; "_s)));
     }
+    // Judged once the lab is idle: an action still running may yet change the adapter.
+    expect(!fx.window || fx.controller().idle(), u"the lab idle"_s);
     if (effect.lab) {
         const auto wanted = std::pair(effect.lab->action, effect.lab->ok);
         expect(std::find(finished.begin(), finished.end(), wanted) != finished.end(),
                u"lab action %1 ending %2"_s.arg(lab_action_label(effect.lab->action),
                                                 effect.lab->ok ? u"ok"_s : u"refused"_s));
+    } else {
+        for (const auto& [action, ok] : finished) {
+            expect(!changes_adapter(action),
+                   u"no change of the lab adapter (ran: %1)"_s.arg(lab_action_label(action)));
+        }
     }
     if (!effect.page.isEmpty()) {
         const QString shown = fx.window->current_page_key();
         expect(shown == effect.page, u"page %1 (shown: %2)"_s.arg(effect.page, shown));
     }
     const QStringList lines = log_lines().mid(since.log_lines);
-    if (!effect.log.isEmpty()) {
-        const QString line = expand(effect.log);
-        expect(std::any_of(lines.begin(), lines.end(),
-                           [&](const QString& written) {
-                               return native(written).startsWith(native(line));
-                           }),
-               u"log line \"%1\" (written: %2)"_s.arg(line, lines.join(u" | "_s)));
+    for (const QString& expected : effect.log) {
+        const QString line = native(expand(expected));
+        expect(
+            std::any_of(lines.begin(), lines.end(),
+                        [&](const QString& written) { return native(written).startsWith(line); }),
+            u"log line \"%1\" (written: %2)"_s.arg(line, lines.join(u" | "_s)));
     }
     const std::vector<ShownMessage> shown(prompts->shown.begin() + qsizetype(since.shown),
                                           prompts->shown.end());

@@ -3,7 +3,6 @@
 #include "fakes/lab_window_fixture.h"
 #include "lab/lab_controller.h"
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -28,6 +27,7 @@ inline const QString TABLE_NEIGHBOUR_MAC = QStringLiteral("B8-27-EB-12-34-56");
 inline const QString TABLE_SESSION = QStringLiteral("bench");
 inline const QString TABLE_SESSION_TARGET = QStringLiteral("10.66.66.50");
 inline const QString TABLE_PROFILE = QStringLiteral("pult");
+inline const QString TABLE_PROFILE_PRESET = QStringLiteral("ESP32 (Serial/Net)");
 inline const QString TABLE_RESERVATION_MAC = QStringLiteral("AA-BB-CC-DD-EE-01");
 inline const QString TABLE_RESERVATION_IP = QStringLiteral("10.66.66.120");
 
@@ -64,7 +64,8 @@ struct Launch {
     QStringList args;
 };
 struct Shown {
-    QString kind; // as ScriptedPrompts records it; the rig adds "open_file", "save_file", "folder"
+    QString kind; // as ScriptedPrompts records it; TablePrompts adds "open_file", "save_file"
+                  // and "folder"
     QString text; // the start of the text, or the caption of a file dialog
 };
 // A widget's value: a line edit, combo or spin box equal to `text`; a list, table or text box
@@ -82,13 +83,14 @@ struct LabOutcome {
     bool ok = true;
 };
 
-// Everything a row expects; each part given is checked, and a warning or error box the row does
-// not name fails it.
+// Everything a row expects; each part given is checked. A warning or error box the row does not
+// name fails it, and so does a change of the lab adapter (host address, lab start or stop,
+// restore) when the row names no lab action.
 struct Effect {
     std::optional<Launch> launch = std::nullopt;
     std::optional<LabOutcome> lab = std::nullopt;
-    QString page = {}; // the page key shown afterwards
-    QString log = {};  // the start of a log line written by the press
+    QString page = {};    // the page key shown afterwards
+    QStringList log = {}; // the starts of log lines written by the press
     std::optional<Shown> dialog = std::nullopt;
     std::optional<FieldText> field = std::nullopt;
     std::optional<FileText> file = std::nullopt;
@@ -126,9 +128,7 @@ public:
 // The window of one row: built on the simulated notebook, every page and Lab view visited, the
 // row's state set up; then the press and what it changed.
 class ButtonTableRig {
-    // First, so that they outlive the window, whose runs and lab actions still report into them
-    // while it is destroyed.
-    // The program's search path, the test's empty folder for the rig's life: whether OpenSSL
+    // The program's search path, an empty folder of the test for the rig's life: whether OpenSSL
     // and OpenVPN are found beside the catalog's tools is the table's choice, not the machine's.
     struct SearchPath {
         SearchPath();
@@ -139,6 +139,8 @@ class ButtonTableRig {
         QTemporaryDir folder;
         QByteArray previous;
     } search_path;
+    // Before the window, so that they outlive it: its runs and lab actions still report into them
+    // while it is destroyed.
     mutable std::mutex ran_guard;
     QStringList ran; // programs other than PowerShell, in run order
     std::vector<std::pair<LabAction, bool>> finished;
@@ -160,13 +162,9 @@ public:
     QString prepare();
     // Opens every page and Lab view once, through the sidebar, so that lazily built ones exist.
     void visit_every_page();
+    QString open_pack_manager();
     // Every push button of the window, its open dialogs included.
     QList<QPushButton*> buttons() const;
-    // Shows the page (and Lab view) the button is on.
-    void show_home(const QWidget& button);
-    QString open_pack_manager();
-    // The text with "{root}" and "{sys}" replaced.
-    QString expand(const QString& text) const;
 
 private:
     struct Since {
@@ -183,9 +181,13 @@ private:
     QString wait_for_lease_on_file();
     QString wait_for_listed_lease();
     QString discover();
+    // Shows the page (and Lab view) the button is on.
+    void show_home(const QWidget& button);
     // Sets the fields, then notes what the effect will be compared with. The text of a broken
     // precondition, empty when the press may follow.
     QString before_press(const ButtonRow& row);
+    // The text with "{root}" and "{sys}" replaced.
+    QString expand(const QString& text) const;
     QWidget* widget(const char* name) const;
     QStringList log_lines() const;
     QStringList ran_since() const;
