@@ -170,6 +170,13 @@ QStringList native(const QStringList& texts) {
     return result;
 }
 
+// Notes what did not happen.
+void expect(QStringList& missing, bool happened, const QString& what) {
+    if (!happened) {
+        missing << what;
+    }
+}
+
 bool changes_adapter(LabAction action) {
     return action == LabAction::ApplyHostIp || action == LabAction::StartLab ||
            action == LabAction::StopLab || action == LabAction::RestoreAdapter;
@@ -480,78 +487,111 @@ QString ButtonTableRig::before_press(const ButtonRow& row) {
 }
 
 QStringList ButtonTableRig::unmet(const Effect& effect) const {
-    QStringList missing;
-    const auto expect = [&missing](bool happened, const QString& what) {
-        if (!happened) {
-            missing << what;
-        }
+    using Check = void (ButtonTableRig::*)(const Effect&, QStringList&) const;
+    static constexpr Check checks[] = {
+        &ButtonTableRig::check_launch, &ButtonTableRig::check_lab,
+        &ButtonTableRig::check_log,    &ButtonTableRig::check_dialogs,
+        &ButtonTableRig::check_window, &ButtonTableRig::check_desktop,
+        &ButtonTableRig::check_runs,
     };
-    if (effect.launch) {
-        const QString program = expand(effect.launch->program);
-        QStringList args;
-        for (const QString& arg : effect.launch->args) {
-            args << expand(arg);
-        }
-        QStringList seen;
-        bool found = false;
-        const std::vector<LaunchRequest>& launches = fx.test_env.launcher->launches;
-        for (std::size_t index = since.launches; index < launches.size(); ++index) {
-            seen << describe(launches[index]);
-            found = found || (native(launches[index].program) == native(program) &&
-                              native(launches[index].args) == native(args));
-        }
-        expect(found,
-               u"start of %1 %2 (started: %3)"_s.arg(program, args.join(u' '), seen.join(u"; "_s)));
+    QStringList missing;
+    for (const Check check : checks) {
+        (this->*check)(effect, missing);
     }
-    // Judged once the lab is idle: an action still running may yet change the adapter.
-    expect(!fx.window || fx.controller().idle(), u"the lab idle"_s);
+    return missing;
+}
+
+void ButtonTableRig::check_launch(const Effect& effect, QStringList& missing) const {
+    if (!effect.launch) {
+        return;
+    }
+    const QString program = expand(effect.launch->program);
+    QStringList args;
+    for (const QString& arg : effect.launch->args) {
+        args << expand(arg);
+    }
+    QStringList seen;
+    bool found = false;
+    const std::vector<LaunchRequest>& launches = fx.test_env.launcher->launches;
+    for (std::size_t index = since.launches; index < launches.size(); ++index) {
+        seen << describe(launches[index]);
+        found = found || (native(launches[index].program) == native(program) &&
+                          native(launches[index].args) == native(args));
+    }
+    expect(missing, found,
+           u"start of %1 %2 (started: %3)"_s.arg(program, args.join(u' '), seen.join(u"; "_s)));
+}
+
+// Judged once the lab is idle: an action still running may yet change the adapter.
+void ButtonTableRig::check_lab(const Effect& effect, QStringList& missing) const {
+    expect(missing, !fx.window || fx.controller().idle(), u"the lab idle"_s);
     if (effect.lab) {
         const auto wanted = std::pair(effect.lab->action, effect.lab->ok);
-        expect(std::find(finished.begin(), finished.end(), wanted) != finished.end(),
+        expect(missing, std::find(finished.begin(), finished.end(), wanted) != finished.end(),
                u"lab action %1 ending %2"_s.arg(lab_action_label(effect.lab->action),
                                                 effect.lab->ok ? u"ok"_s : u"refused"_s));
-    } else {
-        for (const auto& [action, ok] : finished) {
-            expect(!changes_adapter(action),
-                   u"no change of the lab adapter (ran: %1)"_s.arg(lab_action_label(action)));
-        }
+        return;
     }
-    if (!effect.page.isEmpty()) {
-        const QString shown = fx.window->current_page_key();
-        expect(shown == effect.page, u"page %1 (shown: %2)"_s.arg(effect.page, shown));
+    for (const auto& [action, ok] : finished) {
+        expect(missing, !changes_adapter(action),
+               u"no change of the lab adapter (ran: %1)"_s.arg(lab_action_label(action)));
     }
+}
+
+void ButtonTableRig::check_log(const Effect& effect, QStringList& missing) const {
     const QStringList lines = log_lines().mid(since.log_lines);
     for (const QString& expected : effect.log) {
         const QString line = native(expand(expected));
         expect(
+            missing,
             std::any_of(lines.begin(), lines.end(),
                         [&](const QString& written) { return native(written).startsWith(line); }),
             u"log line \"%1\" (written: %2)"_s.arg(line, lines.join(u" | "_s)));
     }
+}
+
+void ButtonTableRig::check_dialogs(const Effect& effect, QStringList& missing) const {
     const std::vector<ShownMessage> shown(prompts->shown.begin() + qsizetype(since.shown),
                                           prompts->shown.end());
-    const auto expected_dialog = [&](const ShownMessage& message) {
+    const auto expected = [&](const ShownMessage& message) {
         return effect.dialog && message.kind == effect.dialog->kind &&
                message.text.startsWith(expand(effect.dialog->text));
     };
     if (effect.dialog) {
-        expect(std::any_of(shown.begin(), shown.end(), expected_dialog),
+        expect(missing, std::any_of(shown.begin(), shown.end(), expected),
                u"%1 box \"%2\""_s.arg(effect.dialog->kind, effect.dialog->text));
     }
     for (const ShownMessage& message : shown) {
         const bool failure = message.kind == u"warning" || message.kind == u"critical";
-        expect(!failure || expected_dialog(message),
+        expect(missing, !failure || expected(message),
                u"no %1 box (shown: \"%2\")"_s.arg(message.kind, message.text));
     }
+}
+
+void ButtonTableRig::check_window(const Effect& effect, QStringList& missing) const {
+    if (!effect.page.isEmpty()) {
+        const QString shown = fx.window->current_page_key();
+        expect(missing, shown == effect.page, u"page %1 (shown: %2)"_s.arg(effect.page, shown));
+    }
     if (effect.field) {
-        expect(field_matches(*effect.field), u"%1 showing \"%2\" (shows: \"%3\")"_s.arg(
-                                                 QLatin1String(effect.field->widget),
-                                                 effect.field->text, read(effect.field->widget)));
+        expect(missing, field_matches(*effect.field),
+               u"%1 showing \"%2\" (shows: \"%3\")"_s.arg(QLatin1String(effect.field->widget),
+                                                          effect.field->text,
+                                                          read(effect.field->widget)));
     }
     if (effect.file) {
-        expect(file_text(effect.file->file).contains(expand(effect.file->text)),
+        expect(missing, file_text(effect.file->file).contains(expand(effect.file->text)),
                u"file holding \"%1\""_s.arg(effect.file->text));
     }
+    if (effect.opens) {
+        expect(missing, is_open(effect.opens), u"%1 open"_s.arg(QLatin1String(effect.opens)));
+    }
+    if (effect.closes) {
+        expect(missing, !is_open(effect.closes), u"%1 closed"_s.arg(QLatin1String(effect.closes)));
+    }
+}
+
+void ButtonTableRig::check_desktop(const Effect& effect, QStringList& missing) const {
     if (!effect.opened.isEmpty()) {
         QStringList opened = fx.test_env.desktop->paths.mid(since.paths);
         const std::vector<QUrl>& urls = fx.test_env.desktop->urls;
@@ -559,28 +599,26 @@ QStringList ButtonTableRig::unmet(const Effect& effect) const {
             opened << urls[index].toString();
         }
         const QString wanted = expand(effect.opened);
-        expect(native(opened).contains(native(wanted)),
+        expect(missing, native(opened).contains(native(wanted)),
                u"desktop opening %1 (opened: %2)"_s.arg(wanted, opened.join(u"; "_s)));
     }
     if (!effect.clipboard.isEmpty()) {
         const QString& clipboard = fx.test_env.desktop->clipboard;
-        expect(clipboard != since.clipboard &&
+        expect(missing,
+               clipboard != since.clipboard &&
                    native(clipboard).startsWith(native(expand(effect.clipboard))),
                u"clipboard \"%1\" (holds: \"%2\")"_s.arg(effect.clipboard, clipboard));
     }
-    if (effect.runs) {
-        QStringList programs = ran_since();
-        programs.removeDuplicates();
-        expect(programs == *effect.runs,
-               u"runs of %1 (ran: %2)"_s.arg(effect.runs->join(u", "_s), programs.join(u", "_s)));
+}
+
+void ButtonTableRig::check_runs(const Effect& effect, QStringList& missing) const {
+    if (!effect.runs) {
+        return;
     }
-    if (effect.opens) {
-        expect(is_open(effect.opens), u"%1 open"_s.arg(QLatin1String(effect.opens)));
-    }
-    if (effect.closes) {
-        expect(!is_open(effect.closes), u"%1 closed"_s.arg(QLatin1String(effect.closes)));
-    }
-    return missing;
+    QStringList programs = ran_since();
+    programs.removeDuplicates();
+    expect(missing, programs == *effect.runs,
+           u"runs of %1 (ran: %2)"_s.arg(effect.runs->join(u", "_s), programs.join(u", "_s)));
 }
 
 // ---- Reading the window ----

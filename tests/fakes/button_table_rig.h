@@ -186,6 +186,14 @@ private:
     // Sets the fields, then notes what the effect will be compared with. The text of a broken
     // precondition, empty when the press may follow.
     QString before_press(const ButtonRow& row);
+    // Each adds to `missing` what of its part of the effect has not happened.
+    void check_launch(const Effect& effect, QStringList& missing) const;
+    void check_lab(const Effect& effect, QStringList& missing) const;
+    void check_log(const Effect& effect, QStringList& missing) const;
+    void check_dialogs(const Effect& effect, QStringList& missing) const;
+    void check_window(const Effect& effect, QStringList& missing) const;
+    void check_desktop(const Effect& effect, QStringList& missing) const;
+    void check_runs(const Effect& effect, QStringList& missing) const;
     // The text with "{root}" and "{sys}" replaced.
     QString expand(const QString& text) const;
     QWidget* widget(const char* name) const;
