@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -23,6 +24,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int WAIT_MS = 20000;
+
+// What the OpenVPN page looks for on the search path when the tool library has no path for it.
+const QStringList OUTSIDE_TOOLS = {u"openssl"_s, u"openvpn"_s, u"openvpn-gui"_s};
 
 QByteArray fixture(const char* name) {
     QFile file(QStringLiteral(KORVANE_FIXTURES_DIR "/") + QLatin1String(name));
@@ -239,7 +243,18 @@ FirstRunAnswer TablePrompts::first_run_dialog() {
 
 ButtonTableRig::SearchPath::SearchPath()
     : previous(qgetenv("PATH")) {
-    qputenv("PATH", QFile::encodeName(folder.path()));
+    QStringList kept;
+    for (const QString& folder :
+         QString::fromLocal8Bit(previous).split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
+        const bool holds_one =
+            std::any_of(OUTSIDE_TOOLS.begin(), OUTSIDE_TOOLS.end(), [&](const QString& program) {
+                return !QStandardPaths::findExecutable(program, {folder}).isEmpty();
+            });
+        if (!holds_one) {
+            kept << folder;
+        }
+    }
+    qputenv("PATH", kept.join(QDir::listSeparator()).toLocal8Bit());
 }
 
 ButtonTableRig::SearchPath::~SearchPath() {

@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -128,15 +127,15 @@ public:
 // The window of one row: built on the simulated notebook, every page and Lab view visited, the
 // row's state set up; then the press and what it changed.
 class ButtonTableRig {
-    // The program's search path, an empty folder of the test for the rig's life: whether OpenSSL
-    // and OpenVPN are found beside the catalog's tools is the table's choice, not the machine's.
+    // The machine's search path without the folders that hold OpenSSL or OpenVPN, for the rig's
+    // life: the table expects neither beside the catalog's tools, whatever the machine has. The
+    // other folders stay, so that the helper programs still find their libraries (under Wine).
     struct SearchPath {
         SearchPath();
         ~SearchPath();
         SearchPath(const SearchPath&) = delete;
         SearchPath& operator=(const SearchPath&) = delete;
 
-        QTemporaryDir folder;
         QByteArray previous;
     } search_path;
     // Before the window, so that they outlive it: its runs and lab actions still report into them
@@ -162,8 +161,9 @@ public:
     QString prepare();
     // Opens every page and Lab view once, through the sidebar, so that lazily built ones exist.
     void visit_every_page();
+    // Opens the tool pack manager from the status matrix; the text of what failed, empty when open.
     QString open_pack_manager();
-    // Every push button of the window, its open dialogs included.
+    // Every push button of the window, the dialogs it holds included.
     QList<QPushButton*> buttons() const;
 
 private:
