@@ -142,8 +142,9 @@ const std::vector<ButtonRow>& button_table() {
          {SESSION_ROW},
          starts(table_tool(u"wireshark"_s), {},
                 u"Session Wireshark kérés: bench (adapter: Ethernet 2)"_s)},
+        // Unasked on the running lab's network.
         {"btn_session_nmap",
-         Nothing,
+         LabRunning,
          {SESSION_ROW},
          starts(console(table_tool(u"nmap"_s), {u"-sn"_s, u"10.66.66.0/24"_s}),
                 u"Session Nmap sweep: bench -> 10.66.66.0/24"_s)},
@@ -364,8 +365,8 @@ const std::vector<ButtonRow>& button_table() {
         {"btn_setup_matrix", Nothing, {}, {.page = u"matrix"_s}},
         {"btn_setup_refresh",
          Nothing,
-         {{"ed_host_ip", u"fe80::1"_s}},
-         {.field = FieldText{"tbl_setup", u"Hibás IP: fe80::1"_s}}},
+         {{"tbl_setup", QString()}},
+         {.field = FieldText{"tbl_setup", u"Rendszergazda jog"_s}}},
         {"btn_setup_tools_folder", Nothing, {}, {.opened = u"{root}/tools"_s}},
         {"btn_setup_export", Nothing, {}, asks(u"save_file"_s, CONFIG_EXPORT_TITLE)},
         {"btn_setup_import", Nothing, {}, asks(u"open_file"_s, CONFIG_IMPORT_TITLE)},
@@ -669,10 +670,6 @@ private Q_SLOTS:
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         const bool happened =
             QTest::qWaitFor([&] { return rig.unmet(entry.effect).isEmpty(); }, EFFECT_WAIT_MS);
-        // wired in the state refactor: "4) Kiosztások frissítése" emits a signal nothing hears
-        QEXPECT_FAIL("btn_wizard_leases", "wired in the state refactor", Abort);
-        // wired in the state refactor: the jump shows the Kiosztások page but reads no lease
-        QEXPECT_FAIL("btn_wizard_go_leases", "wired in the state refactor", Abort);
         QVERIFY2(happened, qPrintable(u"missing: "_s + rig.unmet(entry.effect).join(u"; "_s)));
     }
 

@@ -2,6 +2,7 @@
 
 #include "fakes/test_programs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -92,19 +93,13 @@ QByteArray reservations() {
     return QByteArray::fromStdString(Json::array({reservation}).dump(2));
 }
 
-// Every cell, item or line of a widget that shows many, one per line.
-QString all_items(const QWidget& widget) {
+// Every cell of a list or table, one per line.
+QString all_items(const QAbstractItemView& view) {
     QStringList items;
-    if (const auto* list = qobject_cast<const QListWidget*>(&widget)) {
-        for (int row = 0; row < list->count(); ++row) {
-            items << list->item(row)->text();
-        }
-    } else if (const auto* table = qobject_cast<const QTableWidget*>(&widget)) {
-        for (int row = 0; row < table->rowCount(); ++row) {
-            for (int column = 0; column < table->columnCount(); ++column) {
-                if (const QTableWidgetItem* item = table->item(row, column)) {
-                    items << item->text();
-                }
+    if (const QAbstractItemModel* model = view.model()) {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                items << model->index(row, column).data().toString();
             }
         }
     }
@@ -112,28 +107,20 @@ QString all_items(const QWidget& widget) {
 }
 
 bool holds_many(const QWidget& widget) {
-    return qobject_cast<const QListWidget*>(&widget) ||
-           qobject_cast<const QTableWidget*>(&widget) || qobject_cast<const QTextEdit*>(&widget) ||
-           qobject_cast<const QPlainTextEdit*>(&widget);
+    return qobject_cast<const QAbstractItemView*>(&widget) ||
+           qobject_cast<const QTextEdit*>(&widget) || qobject_cast<const QPlainTextEdit*>(&widget);
 }
 
-// Makes the first row of the list or table that holds the text current, as a click does.
-bool select_row_with(QWidget& widget, const QString& text) {
-    if (auto* list = qobject_cast<QListWidget*>(&widget)) {
-        for (int row = 0; row < list->count(); ++row) {
-            if (list->item(row)->text().contains(text)) {
-                list->setCurrentRow(row);
+// Makes the first row of the list or table with a cell holding the text current, as a click
+// does.
+bool select_row_with(QAbstractItemView& view, const QString& text) {
+    const QAbstractItemModel* model = view.model();
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex cell = model->index(row, column);
+            if (cell.data().toString().contains(text)) {
+                view.setCurrentIndex(cell);
                 return true;
-            }
-        }
-    } else if (auto* table = qobject_cast<QTableWidget*>(&widget)) {
-        for (int row = 0; row < table->rowCount(); ++row) {
-            for (int column = 0; column < table->columnCount(); ++column) {
-                const QTableWidgetItem* item = table->item(row, column);
-                if (item && item->text() == text) {
-                    table->setCurrentCell(row, column);
-                    return true;
-                }
             }
         }
     }
@@ -154,8 +141,10 @@ bool set_field(QWidget& widget, const QString& text) {
         list->clear();
     } else if (auto* table = qobject_cast<QTableWidget*>(&widget); table && text.isEmpty()) {
         table->setRowCount(0);
+    } else if (auto* view = qobject_cast<QAbstractItemView*>(&widget); view && !text.isEmpty()) {
+        return select_row_with(*view, text);
     } else {
-        return select_row_with(widget, text);
+        return false;
     }
     return true;
 }
@@ -670,7 +659,8 @@ QString ButtonTableRig::read(const char* name) const {
     if (const auto* plain = qobject_cast<const QPlainTextEdit*>(target)) {
         return plain->toPlainText();
     }
-    return target ? all_items(*target) : QString();
+    const auto* view = qobject_cast<const QAbstractItemView*>(target);
+    return view ? all_items(*view) : QString();
 }
 
 bool ButtonTableRig::is_open(const char* name) const {
