@@ -5,7 +5,6 @@
 #include "model/audit.h"
 #include "model/config_archive.h"
 #include "model/lab_profiles.h"
-#include "model/lab_sessions.h"
 #include "model/mini_portscan.h"
 #include "model/openvpn_client.h"
 #include "model/openvpn_kit.h"
@@ -15,6 +14,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <cstring>
 
 using namespace korvane;
 using namespace korvane::testing;
@@ -600,6 +600,7 @@ const std::vector<ButtonRow>& button_table() {
     return rows;
 }
 
+// The longest a press may take to show all of its effect (a lab start, a ping sweep).
 constexpr int EFFECT_WAIT_MS = 10000;
 
 // A window per row makes the table long: CTest runs it in shards side by side, each given
