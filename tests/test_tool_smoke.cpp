@@ -5,11 +5,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
+using korvane::testing::end_process;
 using korvane::testing::helper_program;
+using korvane::testing::PidFileGatedRunner;
+using korvane::testing::process_is_running;
+using korvane::testing::read_bytes;
 using korvane::testing::TestEnvironment;
 
 Q_DECLARE_METATYPE(korvane::RunOutcome)
@@ -31,11 +36,12 @@ struct ToolsFixture {
         tools.set_catalog(tool_defs_from_json(
             Json::array({{{"id", "nmap"}}, {{"id", "putty"}}, {{"id", "vlc"}}})));
     }
-    // The helper as the only program of the tool folder, under a name that picks its behaviour.
-    QString install(const QString& tool_id, const QString& behaviour) {
+    // A helper as the only program of the tool folder, under a name that picks its behaviour.
+    QString install(const QString& tool_id, const QString& behaviour,
+                    const QString& helper = u"smoke_tool"_s) {
         const QString target = tools.default_tool_dir(tool_id) + u"/"_s + behaviour + u".exe"_s;
-        if (!QFile::copy(helper_program(u"smoke_tool"_s), target)) {
-            qFatal("cannot copy the smoke_tool helper");
+        if (!QFile::copy(helper_program(helper), target)) {
+            qFatal("cannot copy the %s helper", qPrintable(helper));
         }
         return target;
     }
@@ -158,6 +164,29 @@ private Q_SLOTS:
                                       u"Időtúllépés (1.0s) – valószínűleg UI-s tool vagy "
                                       u"várakozik."_s}));
         QVERIFY(clock.elapsed() >= 900);
+    }
+
+    // A tool that starts a program of its own the moment it runs: the time-out ends both, so no
+    // program is left running hidden, however early the tool started it.
+    void a_time_out_ends_what_the_tool_started_at_once() {
+        ToolsFixture f;
+        const QString tool = f.install(u"vlc"_s, u"launcher"_s, u"spawning_tool"_s);
+        const QString pid_file = QFileInfo(tool).dir().filePath(u"pids"_s);
+        // The time-out starts once both run, however slowly the machine starts programs.
+        PidFileGatedRunner runner(f.te.platform, pid_file);
+        QCOMPARE(run_tool_smoke_test(f.tools, runner, u"vlc"_s, 1.0).return_code,
+                 SMOKE_TIMED_OUT_CODE);
+        const QList<QByteArray> pids = read_bytes(pid_file).split(' ');
+        QCOMPARE(pids.size(), 2);
+        const qint64 launcher = pids[0].toLongLong();
+        const qint64 started = pids[1].toLongLong();
+        QVERIFY(launcher > 0 && started > 0);
+        QVERIFY(!process_is_running(launcher));
+        const bool ended = QTest::qWaitFor([&] { return !process_is_running(started); }, 5000);
+        if (!ended) {
+            end_process(started);
+        }
+        QVERIFY2(ended, "the program the tool started outlived the smoke test's time-out");
     }
 
     void network_servers() {

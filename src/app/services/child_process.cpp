@@ -11,9 +11,30 @@
 
 namespace korvane {
 
+#ifdef Q_OS_WIN
+namespace {
+
+// Runs `modifier` after the one set before, so that the window flags and the suspended start of
+// a process tree combine in either order.
+void add_create_process_modifier(QProcess& process,
+                                 const QProcess::CreateProcessArgumentModifier& modifier) {
+    const QProcess::CreateProcessArgumentModifier earlier =
+        process.createProcessArgumentsModifier();
+    process.setCreateProcessArgumentsModifier(
+        [earlier, modifier](QProcess::CreateProcessArguments* arguments) {
+            if (earlier) {
+                earlier(arguments);
+            }
+            modifier(arguments);
+        });
+}
+
+} // namespace
+#endif
+
 void hide_child_window(QProcess& process) {
 #ifdef Q_OS_WIN
-    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
+    add_create_process_modifier(process, [](QProcess::CreateProcessArguments* arguments) {
         arguments->flags |= CREATE_NO_WINDOW;
         arguments->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
         arguments->startupInfo->wShowWindow = SW_HIDE;
@@ -46,20 +67,27 @@ ProcessTree::~ProcessTree() {
     }
 }
 
-void ProcessTree::prepare(QProcess&) {}
+void ProcessTree::prepare(QProcess& process) {
+    // Suspended until it is in the job: a program the child starts at once cannot escape it.
+    add_create_process_modifier(process, [this](QProcess::CreateProcessArguments* arguments) {
+        arguments->flags |= CREATE_SUSPENDED;
+        // Qt's own record of the child, which it keeps until the child has ended.
+        started = arguments->processInformation;
+    });
+}
 
 void ProcessTree::adopt(const QProcess& process) {
-    const HANDLE child = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE,
-                                     static_cast<DWORD>(process.processId()));
-    if (!child) {
+    if (!started || process.state() == QProcess::NotRunning) {
         return;
     }
+    const auto* child = static_cast<const PROCESS_INFORMATION*>(started);
     job = CreateJobObjectW(nullptr, nullptr);
-    if (job && !AssignProcessToJobObject(job, child)) {
+    if (job && !AssignProcessToJobObject(job, child->hProcess)) {
         CloseHandle(job);
         job = nullptr;
     }
-    CloseHandle(child);
+    // Without a job the child still runs; a time-out then ends it alone.
+    ResumeThread(child->hThread);
 }
 
 void ProcessTree::kill() {

@@ -17,7 +17,9 @@ void stop_child_process(QProcess& process, int grace_ms);
 
 // A child together with every process it starts, so that all of them can be ended at once: a
 // job object on Windows, a process group of its own elsewhere. `prepare` before the child
-// starts, `adopt` right after; processes the child starts before `adopt` on Windows escape.
+// starts, `adopt` right after a successful start; the tree must outlive the start. The child runs
+// nothing outside the tree: on Windows it starts suspended and `adopt` lets it run once it is in
+// the job; elsewhere it enters its group before its program is executed.
 class ProcessTree {
 public:
     ProcessTree() = default;
@@ -34,6 +36,7 @@ public:
 private:
 #ifdef Q_OS_WIN
     void* job = nullptr;
+    void* started = nullptr; // Qt's PROCESS_INFORMATION of the child, set while it starts
 #else
     qint64 group = 0;
 #endif
