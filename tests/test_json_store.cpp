@@ -88,6 +88,22 @@ private Q_SLOTS:
         QVERIFY(JsonStore(path).load(Json()) == Json({{"k", "é"}}));
     }
 
+    // A byte-order mark of the file is no character of it, but a text value may begin with
+    // U+FEFF (a tool's version text as the tool meta stores it): it reads back as stored.
+    void text_values_keep_a_leading_feff_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("leading") << QStringLiteral("\uFEFF1.0.2");
+        QTest::newRow("only") << QStringLiteral("\uFEFF");
+        QTest::newRow("inside") << QStringLiteral("1.0\uFEFF");
+    }
+    void text_values_keep_a_leading_feff() {
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const JsonStore store(dir.filePath(QStringLiteral("tool_meta.json")));
+        store.save(Json{{"putty", {{"auto_version", ss(text)}}}});
+        QCOMPARE(json_text(store.load(Json()).at("putty"), "auto_version"), text);
+    }
+
     // Repeated keys keep their first position and take the last value, in small objects and in
     // large (hashed) ones alike; deep nesting and the byte-order mark change nothing.
     void parse_document_builds_what_the_library_parser_builds_data() {

@@ -9,6 +9,11 @@
 
 namespace korvane {
 
+QString qs(const std::string& text) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+}
+
 const Json* json_member(const Json& object, const char* key) {
     if (!object.is_object()) {
         return nullptr;

@@ -10,9 +10,8 @@ namespace korvane {
 // Stored documents keep their keys in insertion order.
 using Json = nlohmann::ordered_json;
 
-inline QString qs(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+// Every character as stored, a leading U+FEFF too (QString::fromUtf8 would drop it).
+QString qs(const std::string& text);
 inline std::string ss(const QString& text) {
     return text.toStdString();
 }
