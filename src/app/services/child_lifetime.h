@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class QProcess;
 
 namespace korvane {
@@ -25,7 +27,9 @@ public:
     void bind(const QProcess& process);
 
 private:
-    void* job = nullptr; // Windows: the job object's HANDLE, created by the first bind
+#ifdef Q_OS_WIN
+    void* job = nullptr; // the job object's HANDLE, created by the first bind
+#endif
 };
 
 } // namespace korvane
