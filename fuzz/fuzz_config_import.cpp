@@ -4,15 +4,15 @@
 #include "model/config_archive.h"
 #include "services/config_archive_files.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 using namespace korvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const QString path = QDir::temp().filePath(
-        QStringLiteral("fuzz_config_import_%1.zip").arg(QCoreApplication::applicationPid()));
+    // A folder of this run's own, removed when the run ends.
+    static const QTemporaryDir scratch;
+    static const QString path = scratch.filePath(QStringLiteral("chosen.zip"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return 0;
