@@ -378,6 +378,18 @@ private Q_SLOTS:
                  u"Import kész.\n\nÚj: 2\nFelülírt: 2\nKihagyott: 3"_s);
     }
 
+    // A name is the whole key: one holding a NUL is not the session named by its first part.
+    void import_tells_names_apart_past_a_nul() {
+        Json sessions = parsed(R"j({"Pi": {"created_at": "2020-01-01 00:00:00"}})j");
+        const Json file = parsed(R"j({"Pi\u0000cam": {"created_at": "1999-01-01 00:00:00"}})j");
+        QCOMPARE(import_lab_sessions(sessions, file, u"d.json"_s, LATER),
+                 (SessionImportCounts{1, 0, 0}));
+        QCOMPARE(sessions.size(), size_t(2));
+        QCOMPARE(json_text(sessions[std::string("Pi\0cam", 6)], "created_at"),
+                 u"1999-01-01 00:00:00"_s);
+        QCOMPARE(json_text(sessions["Pi"], "created_at"), u"2020-01-01 00:00:00"_s);
+    }
+
     void import_of_anything_but_an_object_is_refused() {
         for (const char* text : {"[{\"Pi\": {}}]", "\"text\"", "5", "null"}) {
             Json sessions = parsed(R"j({"Pi": {}})j");

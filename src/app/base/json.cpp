@@ -14,12 +14,24 @@ QString qs(const std::string& text) {
     return decoder(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-const Json* json_member(const Json& object, const char* key) {
+namespace {
+
+template <typename Key> const Json* member_of(const Json& object, const Key& key) {
     if (!object.is_object()) {
         return nullptr;
     }
     const auto it = object.find(key);
     return it == object.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+const Json* json_member(const Json& object, const char* key) {
+    return member_of(object, key);
+}
+
+const Json* json_member(const Json& object, const std::string& key) {
+    return member_of(object, key);
 }
 
 QString json_text(const Json& object, const char* key, const QString& fallback) {

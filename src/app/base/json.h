@@ -18,6 +18,8 @@ inline std::string ss(const QString& text) {
 
 // Tolerant readers: a missing key or a value of the wrong type gives the default.
 const Json* json_member(const Json& object, const char* key);
+// The same for a key that may hold any character, NUL included (a name read from a file).
+const Json* json_member(const Json& object, const std::string& key);
 QString json_text(const Json& object, const char* key, const QString& fallback = {});
 std::optional<qint64> json_integer(const Json& object, const char* key);
 // Yes/no by truthiness: false, 0, empty text, empty list or map and null count as no.

@@ -235,7 +235,7 @@ void store_lab_session(Json& sessions, const QString& name, LabSession session,
     if (!sessions.is_object()) {
         sessions = Json::object();
     }
-    const Json* existing = json_member(sessions, ss(name).c_str());
+    const Json* existing = json_member(sessions, ss(name));
     session.created_at = existing ? creation_time(*existing, now) : now;
     session.updated_at = now;
     sessions[ss(name)] = lab_session_to_json(session);
@@ -407,7 +407,7 @@ SessionImportCounts import_lab_sessions(Json& sessions, const Json& document, co
             ++counts.skipped;
             continue;
         }
-        const Json* existing = json_member(sessions, ss(name).c_str());
+        const Json* existing = json_member(sessions, ss(name));
         Json record = value;
         record["created_at"] = ss(creation_time(existing ? *existing : value, now));
         ++(existing ? counts.overwritten : counts.added);
