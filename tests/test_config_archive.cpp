@@ -9,8 +9,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 using namespace korvane;
@@ -687,6 +689,23 @@ private Q_SLOTS:
 
         QVERIFY(!find_widget<QCheckBox>(*rig.fx.window, u"chk_safe_lab_mode"_s)->isChecked());
         QCOMPARE(rig.audit().size(), 1u);
+    }
+
+    // The mini tabs show the saved targets of the documents that replaced the old ones.
+    void mini_tabs_follow_a_reset() {
+        ArchiveRig rig;
+        write_bytes(rig.te().paths->preset_targets_path,
+                    R"j({"ESP32 (Serial/Net)": {"ip": "10.77.77.50", "port": 80}})j");
+        rig.build();
+        auto* target = find_widget<QLineEdit>(*rig.fx.window, u"ed_mini_target_esp32"_s);
+        auto* port = find_widget<QSpinBox>(*rig.fx.window, u"spin_mini_port_esp32"_s);
+        QCOMPARE(target->text(), u"10.77.77.50"_s);
+        QCOMPARE(port->value(), 80);
+        rig.prompts().answers = {true};
+        rig.click("btn_setup_factory_reset");
+        QTRY_VERIFY(!rig.prompts().texts(u"info"_s).isEmpty());
+        QCOMPARE(target->text(), QString());
+        QCOMPARE(port->value(), 0);
     }
 
     void reset_while_a_lab_runs_stops_it_first() {

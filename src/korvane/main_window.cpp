@@ -446,6 +446,7 @@ void MainWindow::wire_setup_page() {
             lab_controller->load_default_profile();
         }
         tab_setup->refresh();
+        workflow_panel->show_saved_targets();
         workflow_panel->update_workflow_panel();
         install_wizard->refresh_tool_wizard_ui();
         install_overview->refresh_tool_install_overview();

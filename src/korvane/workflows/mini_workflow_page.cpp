@@ -54,14 +54,13 @@ void MiniWorkflowPage::build_ui() {
     QPushButton* activate = button(u"Preset aktiválás"_s, ButtonRole::Primary, "btn_mini_activate");
     layout->addLayout(widget_row({title, next, activate}, 0));
 
-    const PresetTarget saved = lab.get_preset_target(tab.preset);
-    ed_target = new QLineEdit(saved.ip);
+    ed_target = new QLineEdit();
     ed_target->setObjectName(u"ed_mini_target_"_s + tab.key);
     ed_target->setPlaceholderText(u"Preset cél IP (mentett)"_s);
     spin_port = new QSpinBox();
     spin_port->setObjectName(u"spin_mini_port_"_s + tab.key);
     spin_port->setRange(0, 65535);
-    spin_port->setValue(saved.port);
+    show_saved_target();
     spin_port->setToolTip(u"Cél port (opcionális, riport/teszt célra)"_s);
     QPushButton* from_lease = button(u"IP <- kiosztás"_s, ButtonRole::Muted, "btn_mini_from_lease");
     QPushButton* from_discovery =
@@ -124,6 +123,12 @@ void MiniWorkflowPage::build_ui() {
     connect(report, &QPushButton::clicked, this, [this] {
         Q_EMIT report_export_requested(template_id_from_text(cmb_template->currentText()));
     });
+}
+
+void MiniWorkflowPage::show_saved_target() {
+    const PresetTarget saved = lab.get_preset_target(tab.preset);
+    ed_target->setText(saved.ip);
+    spin_port->setValue(saved.port);
 }
 
 void MiniWorkflowPage::select_preset() {

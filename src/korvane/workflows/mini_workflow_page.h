@@ -32,6 +32,8 @@ public:
     // "Mentés": an address that is neither empty nor IPv4 is refused, a failed write is shown.
     void save_target();
     void clear_target();
+    // The preset's saved target in the fields (at build and after the documents were replaced).
+    void show_saved_target();
 
 Q_SIGNALS:
     void next_step_requested(const QString& preset);

@@ -181,6 +181,14 @@ void WorkflowPanel::init_flow_mini_tabs() {
     }
 }
 
+void WorkflowPanel::show_saved_targets() {
+    for (int index = 0; index < flow_mini_tabs->count(); ++index) {
+        if (auto* page = qobject_cast<MiniWorkflowPage*>(flow_mini_tabs->widget(index))) {
+            page->show_saved_target();
+        }
+    }
+}
+
 QString WorkflowPanel::current_preset() const {
     const QString name = lab.settings().preset;
     return name.isEmpty() ? CUSTOM_PRESET_NAME : name;

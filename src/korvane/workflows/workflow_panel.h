@@ -37,6 +37,8 @@ public:
     void workflow_show_next_step();
     void show_next_step(const QString& preset);
     QString current_report_template_id() const;
+    // The mini tabs' target fields from the saved targets (after an import or a reset).
+    void show_saved_targets();
     // The preset's two action buttons.
     void show_workflow_action_buttons(const WorkflowActionButtons& buttons);
 
