@@ -2,11 +2,13 @@
 #include "lab/lab_controller.h"
 #include "model/audit.h"
 #include "model/config_archive.h"
+#include "model/tool_packs.h"
 #include "records/config_archive.h"
 #include "services/config_archive_files.h"
 #include "services/zip_archive.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -706,6 +708,24 @@ private Q_SLOTS:
         QTRY_VERIFY(!rig.prompts().texts(u"info"_s).isEmpty());
         QCOMPARE(target->text(), QString());
         QCOMPARE(port->value(), 0);
+    }
+
+    // The tool pack selector follows a reset: the deleted pack is no longer shown as chosen.
+    void the_pack_selector_follows_a_reset() {
+        ArchiveRig rig;
+        for (const auto& [name, bytes] : OTHER_INSTALL) {
+            write_bytes(disk(rig.te(), name), bytes);
+        }
+        rig.build();
+        rig.fx.window->goto_page(u"matrix"_s);
+        auto* packs = find_widget<QComboBox>(*rig.fx.window, u"cmb_tool_pack"_s);
+        packs->setCurrentText(u"Saját"_s);
+        QCOMPARE(packs->currentText(), u"Saját"_s);
+        rig.prompts().answers = {true};
+        rig.click("btn_setup_factory_reset");
+        QTRY_VERIFY(!rig.prompts().texts(u"info"_s).isEmpty());
+        QVERIFY(packs->findText(u"Saját"_s) < 0);
+        QCOMPARE(packs->currentText(), ALL_ITEMS);
     }
 
     void reset_while_a_lab_runs_stops_it_first() {
