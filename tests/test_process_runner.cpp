@@ -204,6 +204,19 @@ private Q_SLOTS:
             << 60
             << QStringLiteral("Időtúllépés (60 mp): powershell.exe (Set-NetIPInterface "
                               "-InterfaceAlias 'LAN' -Dhcp Disabled)");
+        QTest::newRow("the statement after the adapter lookup")
+            << script_run(QStringLiteral(
+                   "$adapter = Get-NetAdapter | Where-Object { $_.Name -eq 'LAN' } | "
+                   "Select-Object -First 1\nif (-not $adapter) { exit 1 }\n"
+                   "New-NetIPAddress -InterfaceIndex $adapter.ifIndex -IPAddress '10.66.66.1'"))
+            << 60
+            << QStringLiteral("Időtúllépés (60 mp): powershell.exe (New-NetIPAddress "
+                              "-InterfaceIndex $adapter.ifIndex -IPAddress '10.66.66.1')");
+        QTest::newRow("only the lookup")
+            << script_run(QStringLiteral("$adapter = Get-NetAdapter | Select-Object -First 1"))
+            << 60
+            << QStringLiteral("Időtúllépés (60 mp): powershell.exe ($adapter = Get-NetAdapter | "
+                              "Select-Object -First 1)");
         QTest::newRow("blank lines and indentation before it")
             << script_run(QStringLiteral("\n   \n  Get-NetAdapter | ConvertTo-Json  \n")) << 15
             << QStringLiteral("Időtúllépés (15 mp): powershell.exe (Get-NetAdapter | "

@@ -129,19 +129,36 @@ QString file_name_of(const QString& program) {
     return program.mid(slash + 1);
 }
 
-QString first_statement(const QString& script) {
+// The adapter scripts begin by finding their adapter; a time-out is of the work after that.
+bool finds_the_adapter(const QString& statement) {
+    return statement.startsWith(QLatin1String("$adapter = Get-NetAdapter")) ||
+           statement.startsWith(QLatin1String("if (-not $adapter)"));
+}
+
+QString shortened(const QString& statement) {
     constexpr qsizetype MAX_LENGTH = 80;
+    return statement.size() <= MAX_LENGTH
+               ? statement
+               : statement.left(MAX_LENGTH).trimmed() + QStringLiteral(" …");
+}
+
+// The first statement that does the script's work; the adapter lookup only when there is no
+// other.
+QString first_statement(const QString& script) {
+    QString lookup;
     for (const QString& line : script.split(QLatin1Char('\n'))) {
         const QString statement = line.trimmed();
         if (statement.isEmpty()) {
             continue;
         }
-        if (statement.size() <= MAX_LENGTH) {
-            return statement;
+        if (!finds_the_adapter(statement)) {
+            return shortened(statement);
         }
-        return statement.left(MAX_LENGTH).trimmed() + QStringLiteral(" …");
+        if (lookup.isEmpty()) {
+            lookup = statement;
+        }
     }
-    return {};
+    return lookup.isEmpty() ? QString() : shortened(lookup);
 }
 
 } // namespace
