@@ -535,6 +535,22 @@ private Q_SLOTS:
         QVERIFY(rig.live() == ORIGINAL_STATE);
     }
 
+    // An adapter list read during a lab that no longer holds the lab's adapter (unplugged):
+    // the state view says so.
+    void a_vanished_lab_adapter_is_named_in_the_state_view() {
+        LabRig rig;
+        rig.select(LAB);
+        rig.act(&start_lab);
+        QVERIFY(rig.state().status.lab_running);
+        QVERIFY(!rig.fx.ui().txt_runtime->toPlainText().contains(u"nincs az adapterlistában"_s));
+        rig.fx.host->remove_adapter(LAB);
+
+        rig.act(&refresh_adapters);
+        QVERIFY2(rig.fx.ui().txt_runtime->toPlainText().contains(
+                     u"• Figyelem: a futó lab adaptere (Ethernet 2) nincs az adapterlistában"_s),
+                 qPrintable(rig.fx.ui().txt_runtime->toPlainText()));
+    }
+
     void start_on_another_adapter_stops_the_running_lab_first() {
         LabRig rig;
         SimulatedAdapter second = dhcp_lab_port();

@@ -25,7 +25,10 @@ Json shipped_tools() {
 // Every text, also inside lists, with a space on either side.
 Json padded(const Json& value) {
     if (value.is_string()) {
-        return " " + value.get<std::string>() + " ";
+        // Appended piece by piece: mingw's GCC 12 warns of an overflow in `" " + text + " "`.
+        std::string text(1, ' ');
+        text.append(value.get_ref<const std::string&>()).push_back(' ');
+        return text;
     }
     Json copy = value;
     if (value.is_structured()) {

@@ -797,6 +797,11 @@ std::shared_ptr<const Platform> FakeWindowsHost::windows_platform() {
     return platform;
 }
 
+void FakeWindowsHost::remove_adapter(const QString& alias) {
+    std::erase_if(machine.adapters,
+                  [&alias](const SimulatedAdapter& adapter) { return adapter.alias == alias; });
+}
+
 SimulatedAdapter& FakeWindowsHost::add_adapter(SimulatedAdapter adapter) {
     // Windows numbers interfaces uniquely; the scripts address adapters by that number.
     if (find_adapter_by_index(machine, adapter.index)) {

@@ -72,6 +72,8 @@ public:
 
     // An index already taken is replaced by one above the highest, as interface numbers are unique.
     SimulatedAdapter& add_adapter(SimulatedAdapter adapter);
+    // The adapter is unplugged: Windows lists it no more.
+    void remove_adapter(const QString& alias);
     // Throws std::out_of_range for an unknown alias.
     SimulatedAdapter& adapter(const QString& alias);
 

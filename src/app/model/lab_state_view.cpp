@@ -174,6 +174,11 @@ QString runtime_panel_text(const RuntimePanelInput& in) {
     if (!in.unfinished_lab.isEmpty()) {
         lines << QStringLiteral("• ") + in.unfinished_lab;
     }
+    if (!in.vanished_lab_adapter.isEmpty()) {
+        lines << QStringLiteral("• Figyelem: a futó lab adaptere (%1) nincs az adapterlistában "
+                                "(kihúzták vagy letiltották?)")
+                     .arg(in.vanished_lab_adapter);
+    }
     lines << QStringLiteral("• Kiválasztott adapter: ") +
                  (in.alias.isEmpty() ? QStringLiteral("(nincs)") : in.alias)
           << QStringLiteral("• Admin mód: ") + in.admin_value

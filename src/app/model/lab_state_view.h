@@ -96,6 +96,8 @@ struct RuntimePanelInput {
     // A lab an earlier run left behind and did not restore (unfinished_lab_summary); empty when
     // none.
     QString unfinished_lab;
+    // The running lab's adapter when the adapter list no longer lists it (unplugged); empty else.
+    QString vanished_lab_adapter;
 };
 
 // The seven main tools of the panel, in display order: tool id and label.

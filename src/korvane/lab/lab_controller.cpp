@@ -114,6 +114,7 @@ template <typename Work, typename Done> void LabController::query(Work work, Don
 
 bool LabController::refresh_adapters(ActionDone done) {
     return begin(LabAction::RefreshAdapters, std::move(done), [this](const Step& next) {
+        adapter_list_read = false;
         lab.adapters.clear();
         const AdapterControl* net = &context.net;
         query([net] { return net->list_adapters(); },
@@ -137,6 +138,7 @@ bool LabController::refresh_adapters(ActionDone done) {
 // The chosen adapter stays chosen while it is listed, with the state last read of it (a refresh
 // during a lab must not leave the lab without its adapter); one that is gone is dropped.
 void LabController::finish_adapter_refresh() {
+    adapter_list_read = true;
     const QString chosen = lab.status.adapter;
     if (!find_listed_adapter(lab.adapters, chosen)) {
         set_selected_adapter(QString());

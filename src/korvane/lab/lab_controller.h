@@ -266,6 +266,8 @@ private:
     // Each runtime-state change counts up, so a query that was overtaken is dropped.
     quint64 runtime_generation = 0;
     bool poll_in_flight = false;
+    // False while the adapter list is being read again (it is empty meanwhile).
+    bool adapter_list_read = true;
     bool closing = false;
 };
 

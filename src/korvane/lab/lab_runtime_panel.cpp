@@ -63,6 +63,11 @@ RuntimePanelInput LabController::runtime_panel_input(const LabFormValues& form) 
     if (lab.unfinished_lab) {
         in.unfinished_lab = unfinished_lab_summary(*lab.unfinished_lab);
     }
+    // While the list is read again it is empty: only a list read to its end tells.
+    if (adapter_list_read && lab.status.lab_running && lab.running_lab &&
+        !find_listed_adapter(lab.adapters, lab.running_lab->adapter_alias)) {
+        in.vanished_lab_adapter = lab.running_lab->adapter_alias;
+    }
     return in;
 }
 
