@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(!row.lease_end.isEmpty() && row.hostname != u"*");
         FUZZ_CHECK(i == 0 || rows[i - 1].ip <= row.ip);
     }
-    FUZZ_CHECK(lease_row_identities(rows).size() == static_cast<size_t>(rows.size()));
+    FUZZ_CHECK(row_identities(rows).size() == static_cast<size_t>(rows.size()));
     FUZZ_CHECK(unified_device_rows(rows, {}, {}).size() <= static_cast<size_t>(rows.size()));
     return 0;
 }

@@ -186,7 +186,7 @@ private Q_SLOTS:
         QFETCH(QString, ip);
         QFETCH(QString, mac);
         QFETCH(int, row);
-        const std::vector<RowIdentity> rows = lease_row_identities(leases_from({
+        const std::vector<RowIdentity> rows = row_identities(leases_from({
             u"a|10.66.66.101|AA-BB-CC-DD-EE-01|"_s,
             u"b|10.66.66.101|aa-bb-cc-dd-ee-03|"_s,
             u"c|10.66.66.102|AA-BB-CC-DD-EE-02|"_s,

@@ -21,13 +21,4 @@ std::vector<DeviceRow> unified_device_rows(const QList<LeaseRow>& leases,
     return merge_device_rows(rows);
 }
 
-std::vector<RowIdentity> lease_row_identities(const QList<LeaseRow>& leases) {
-    std::vector<RowIdentity> identities;
-    identities.reserve(static_cast<size_t>(leases.size()));
-    for (const LeaseRow& lease : leases) {
-        identities.push_back({lease.ip, lease.mac});
-    }
-    return identities;
-}
-
 } // namespace korvane

@@ -15,7 +15,4 @@ std::vector<DeviceRow> unified_device_rows(const QList<LeaseRow>& leases,
                                            const std::vector<DiscoveryRow>& discovery,
                                            const std::vector<DhcpReservation>& reservations);
 
-// The lease table's selection identities, row for row.
-std::vector<RowIdentity> lease_row_identities(const QList<LeaseRow>& leases);
-
 } // namespace korvane
