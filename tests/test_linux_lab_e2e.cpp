@@ -459,7 +459,7 @@ private Q_SLOTS:
         const QString given = request_lease();
         QVERIFY2(given.startsWith(u"ip="_s + RESERVED_IP + u' '), qPrintable(given));
         devices.refresh_leases();
-        QCOMPARE(devices.lease_rows().size(), 1);
+        QTRY_COMPARE(devices.lease_rows().size(), 1);
         QCOMPARE(devices.lease_rows().front().mac, CLIENT_MAC_DASHED);
         QCOMPARE(devices.lease_rows().front().ip, RESERVED_IP);
 
