@@ -3,11 +3,13 @@
 #include "kit/widgets.h"
 #include "lab/lab_page.h"
 #include "main_window.h"
+#include "model/mac_registry.h"
 #include "model/shell_navigation.h"
 #include "model/window_documents.h"
 #include "model/window_geometry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -501,6 +503,28 @@ private Q_SLOTS:
         QVERIFY2(view->toMarkdown().contains(QStringLiteral("**Első**")),
                  qPrintable(view->toMarkdown()));
         QCOMPARE(view->document()->begin().blockFormat().headingLevel(), 1);
+    }
+
+    // A newer vendor list in app/config/ieee/ is read after the start and named on the Info page.
+    void info_page_names_the_vendor_registry_in_use() {
+        TestEnvironment test_env;
+        QVERIFY(QDir().mkpath(test_env.paths->config_dir + QStringLiteral("/ieee")));
+        QFile oui(test_env.paths->config_dir + QStringLiteral("/ieee/oui.csv"));
+        QVERIFY(oui.open(QIODevice::WriteOnly));
+        oui.write("Registry,Assignment,Organization Name,Organization Address\n"
+                  "MA-L,0CAABB,Uj Gyarto Kft.,Budapest\n");
+        oui.close();
+        MainWindow window(test_env.env());
+        window.goto_page(QStringLiteral("log"));
+        QTextEdit* log = widget<QTextEdit>(window, "txt_log");
+        QTRY_VERIFY(log->toPlainText().contains(QStringLiteral("oui.csv betöltve (1 kiosztás)")));
+        window.goto_page(QStringLiteral("about"));
+        const QString line = widget<QLabel>(window, "lbl_mac_registry")->text();
+        QVERIFY2(line.startsWith(
+                     QStringLiteral("MAC gyártó-adatbázis: IEEE regiszter (MA-L: oui.csv, ")),
+                 qPrintable(line));
+        QVERIFY2(line.contains(QStringLiteral("MA-M: beépített, 2022-08-27")), qPrintable(line));
+        use_mac_registry(nullptr);
     }
 
     void table_of_contents_link_scrolls_to_its_section_data() {

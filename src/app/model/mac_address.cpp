@@ -97,7 +97,7 @@ QString mac_vendor_name(const QString& mac) {
         }
     }
     if (const std::optional<quint64> value = mac_value(text)) {
-        if (std::optional<QString> owner = builtin_mac_registry().organisation(*value)) {
+        if (std::optional<QString> owner = active_mac_registry()->organisation(*value)) {
             return *owner;
         }
     }

@@ -3,6 +3,7 @@
 #include "kit/app_context.h"
 #include "kit/widgets.h"
 #include "model/static_pages_content.h"
+#include "services/mac_registry_files.h"
 
 #include <QFile>
 #include <QLabel>
@@ -60,6 +61,10 @@ void AboutPage::build_ui() {
         QStringLiteral("Átfogó leírás, működési logika, fő funkciók és gyakorlati használat."),
         QStringLiteral("Korvane – áttekintés"));
     content->body->addWidget(html_browser(QStringLiteral("txt_about"), overview_html()));
+    auto* registry =
+        named(new QLabel(mac_registry_summary(*active_mac_registry())), "lbl_mac_registry");
+    registry->setWordWrap(true);
+    content->body->addWidget(registry);
 }
 
 void VersionsPage::build_ui() {
