@@ -3,6 +3,7 @@
 #include "devices/device_table_model.h"
 #include "devices/lease_table_model.h"
 #include "kit/app_context.h"
+#include "kit/flow_row.h"
 #include "kit/widgets.h"
 #include "model/mac_address.h"
 #include "model/mini_portscan.h"
@@ -252,13 +253,12 @@ void LeasesPage::build_discovery_panel(QVBoxLayout* layout) {
                                    "btn_disc_session_target");
     auto* btn_to_form =
         role_button(QStringLiteral("MAC/IP -> foglalás űrlap"), muted, "btn_disc_to_reservation");
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
+    // The button rows continue on a further line when the page is narrower than they are.
+    auto* buttons = new FlowRow(nullptr, 8);
     for (QPushButton* button :
          {btn_disc_arp, btn_disc_sweep, btn_disc_portscan, btn_target, btn_to_form}) {
         buttons->addWidget(button);
     }
-    buttons->addStretch(1);
     panel->body->addLayout(buttons);
 
     lbl_disc_busy = named(wrapped_label(QString()), "lbl_disc_busy");
@@ -322,12 +322,10 @@ void LeasesPage::build_reservations_panel(QVBoxLayout* layout) {
         role_button(QStringLiteral("Kijelölt törlése"), ButtonRole::Danger, "btn_res_delete");
     auto* btn_clear =
         role_button(QStringLiteral("Űrlap törlése"), ButtonRole::Muted, "btn_res_clear");
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
+    auto* buttons = new FlowRow(nullptr, 8);
     for (QPushButton* button : {btn_from_lease, btn_save, btn_delete, btn_clear}) {
         buttons->addWidget(button);
     }
-    buttons->addStretch(1);
     panel->body->addLayout(buttons);
     layout->addWidget(panel);
 
@@ -355,8 +353,7 @@ void LeasesPage::build_actions_panel(QVBoxLayout* layout) {
     auto_row->addStretch(1);
     panel->body->addLayout(auto_row);
 
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
+    auto* buttons = new FlowRow(nullptr, 8);
     auto* btn_refresh =
         role_button(QStringLiteral("Frissítés"), ButtonRole::Primary, "btn_refresh_leases");
     buttons->addWidget(btn_refresh);
@@ -370,7 +367,6 @@ void LeasesPage::build_actions_panel(QVBoxLayout* layout) {
         connect(button, &QPushButton::clicked, this,
                 [this, action] { Q_EMIT quick_action_requested(action); });
     }
-    buttons->addStretch(1);
     panel->body->addLayout(buttons);
     layout->addWidget(panel);
 
