@@ -5,6 +5,7 @@
 #include "kit/app_context.h"
 #include "kit/flow_row.h"
 #include "kit/widgets.h"
+#include "model/example_address.h"
 #include "model/mac_address.h"
 #include "model/mini_portscan.h"
 
@@ -181,6 +182,11 @@ LeasesPage::LeasesPage(AppContext& app_context, DevicesController& controller, Q
             draw_auto_refresh();
         }
     });
+    connect(&devices.lab_controller(), &LabController::settings_changed, this, [this] {
+        if (is_built()) {
+            draw_reservation_example();
+        }
+    });
 }
 
 // ---- Page ----
@@ -197,12 +203,20 @@ void LeasesPage::build_ui() {
 }
 
 void LeasesPage::redraw() {
+    draw_reservation_example();
     draw_leases();
     draw_discovery();
     draw_reservations();
     draw_devices();
     draw_auto_refresh();
     draw_activity();
+}
+
+// The example address is one of the lab's pool, so it follows the preset.
+void LeasesPage::draw_reservation_example() {
+    ed_res_ip->setPlaceholderText(
+        QStringLiteral("pl. ") +
+        pool_example_address(devices.lab_controller().settings().form, 10));
 }
 
 void LeasesPage::build_leases_panel(QVBoxLayout* layout) {
@@ -303,7 +317,6 @@ void LeasesPage::build_reservations_panel(QVBoxLayout* layout) {
     ed_res_mac = named(new QLineEdit(), "ed_res_mac");
     ed_res_mac->setPlaceholderText(QStringLiteral("AA-BB-CC-DD-EE-FF"));
     ed_res_ip = named(new QLineEdit(), "ed_res_ip");
-    ed_res_ip->setPlaceholderText(QStringLiteral("pl. 10.66.66.110"));
     auto* form = new QHBoxLayout();
     form->setSpacing(8);
     form->addWidget(new QLabel(QStringLiteral("Hostnév")));
