@@ -8,6 +8,7 @@
 #include "lab/lab_controller.h"
 #include "lab/lab_page.h"
 #include "log_page.h"
+#include "model/platform_notes.h"
 #include "model/presets.h"
 #include "model/shell_navigation.h"
 #include "model/tool_wizard.h"
@@ -129,7 +130,7 @@ void MainWindow::run_start_up_queries() {
         log(QStringLiteral("Indulás: %1 %2 (%3)")
                 .arg(APP_NAME, APP_VERSION, ctx.env.platform->os_name()));
         if (!ctx.env.platform->is_windows()) {
-            log(QStringLiteral("Figyelem: a teljes funkcionalitás Windows alatt működik."));
+            log(OFF_WINDOWS_START_UP_NOTE);
         }
         const auto finished = [this](bool) {
             start_up_done = true;

@@ -47,6 +47,8 @@ class DevicesController : public QObject {
 public:
     DevicesController(AppContext& context, const LabController& lab, QObject* parent = nullptr);
     ~DevicesController() override;
+    // The lab it reads, for the views that follow the lab's settings too.
+    const LabController& lab_controller() const { return lab; }
 
     // ---- Leases ----
     // Reads the running server's leases on a worker and announces them when read (at once when
