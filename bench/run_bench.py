@@ -283,17 +283,17 @@ def bench_first_paint(build, rounds, work):
     if not server:
         print("First paint under Xvfb: not measured (Xvfb missing)")
         return
-    started = []
+    manager = None
     try:
         manager = window_manager(display)
-        started.append(manager)
         name = "Xvfb, openbox" if manager else "Xvfb without a window manager (openbox missing)"
         bench_first_paint_on(name, build, rounds, work,
                              dict(os.environ, QT_QPA_PLATFORM="xcb", DISPLAY=display))
     finally:
-        for process in [p for p in started if p] + [server]:
-            process.terminate()
-            process.wait()
+        for process in (manager, server):
+            if process:
+                process.terminate()
+                process.wait()
 
 
 # The simulated latency of one PowerShell run, as real Windows needs 0.3-1.5 s.
