@@ -67,6 +67,11 @@ void LabViews::set_view_content(int view, QWidget* content) {
     layout->addWidget(content);
 }
 
+bool LabViews::has_view_content(int view) const {
+    const QWidget* tab = lab_state_tabs->widget(view);
+    return tab && tab->layout();
+}
+
 // Only the shown sub-view asks for room: a tab widget is otherwise as large as its largest page,
 // and the sub-views the sidebar does not show would push "Lab állapot" below the window's edge.
 // The tab bar is never shown, so hiding the other tabs changes nothing else.
