@@ -32,6 +32,7 @@
 #include "workflows/quick_actions.h"
 #include "workflows/workflow_panel.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -141,8 +142,12 @@ void MainWindow::run_start_up_queries() {
 
 MainWindow::~MainWindow() = default;
 
+// The theme is the application's one style sheet. A second copy on the window would make every
+// widget of it match both and polish each widget with a style of its own.
 void MainWindow::apply_theme() {
-    setStyleSheet(APP_STYLESHEET);
+    if (qApp->styleSheet() != APP_STYLESHEET) {
+        qApp->setStyleSheet(APP_STYLESHEET);
+    }
 }
 
 void MainWindow::build_ui() {
