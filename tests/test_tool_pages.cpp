@@ -554,6 +554,8 @@ private Q_SLOTS:
         install_smoke_files(f);
         f.te.runner->handler = smoke_answer;
         f.start(smoke_catalog());
+        // The button and the table it reads are on the Status matrix page.
+        f.window->goto_page(u"matrix"_s);
         f.select(2);
         f.te.prompts->answers = {answer};
         f.click(u"btn_tool_smoke_selected"_s);

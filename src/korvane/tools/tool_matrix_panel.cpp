@@ -223,10 +223,21 @@ void ToolMatrixPanel::show_scan(const std::vector<ToolStatusRow>& scanned) {
         cmb_tool_filter_category->setCurrentText(view.category);
     }
     visible_ids = view.visible_ids;
-    fill_table(view);
+    if (isHidden()) {
+        undrawn_view = view;
+    } else {
+        fill_table(view);
+    }
     Q_EMIT summary_changed(tool_matrix_summary_text(view.summary));
     refresh_missing_tools_panel();
     Q_EMIT rebuilt();
+}
+
+void ToolMatrixPanel::setVisible(bool visible) {
+    Panel::setVisible(visible);
+    if (visible && undrawn_view) {
+        fill_table(*std::exchange(undrawn_view, std::nullopt));
+    }
 }
 
 void ToolMatrixPanel::fill_table(const ToolMatrixView& view) {
