@@ -576,7 +576,8 @@ void MainWindow::fill_sidebar() {
                       QVariantMap{{QStringLiteral("page"), entry.page},
                                   {QStringLiteral("lab_view"), entry.lab_view}});
         if (const auto pixmap = standard_pixmap(sidebar_icon(label))) {
-            item->setIcon(0, readable_on_dark(style()->standardIcon(*pixmap)));
+            // One 16 px image each: the standard icons would decode every size they ship.
+            item->setIcon(0, readable_on_dark(QIcon(style()->standardPixmap(*pixmap))));
         }
         if (!entry.lab_child && entry.page == QLatin1String("lab")) {
             lab_item = item;
