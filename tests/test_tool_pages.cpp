@@ -252,8 +252,8 @@ private Q_SLOTS:
         const QString summary =
             u"Státusz összesítés: Összes 4db - Elérhető 1db - Hiányzik 3db - Készültség 25%"_s;
         QCOMPARE(f.widget<QLabel>(u"headerToolSummary"_s)->text(), summary);
-        // The scans fill the table's rows only once the Status matrix page shows it.
-        QCOMPARE(f.table()->rowCount(), 0);
+        // The table and its rows are made only once the Status matrix page shows them.
+        QVERIFY(!f.window->findChild<QTableWidget*>(u"tbl_tools_batch"_s));
         f.window->goto_page(u"matrix"_s);
         QCOMPARE(f.widget<QLabel>(u"lbl_tool_matrix_summary"_s)->text(), summary);
         QCOMPARE(f.table()->rowCount(), 4);

@@ -70,7 +70,8 @@ public:
     void open_tool_pack_manager();
 
     QLineEdit* search_field() const { return ed_tool_filter; }
-    // Shown by the Status matrix page: a table that scans left undrawn is drawn now.
+    // Shown by the Status matrix page: the table is built then, and a scan that came while the
+    // panel was hidden is drawn into it.
     void setVisible(bool visible) override;
 
 Q_SIGNALS:
@@ -121,8 +122,8 @@ private:
     QString current_tool_id;
     bool scanning = false;
     bool scan_pending = false;
-    // The last scan's view while the panel is hidden: its rows, each with a widget of its own,
-    // are made only once the panel is shown.
+    // The last scan's view while the panel is hidden: the table and its rows, each with a widget
+    // of its own, are made only once the panel is shown.
     std::optional<ToolMatrixView> undrawn_view;
 
     // The smoke-test batch in progress.
