@@ -280,6 +280,29 @@ private Q_SLOTS:
         QCOMPARE(wizard->current_tool_id(), u"putty"_s);
     }
 
+    // The start-up check marks the install steps of every tool it finds before the library page
+    // and its wizard are built; the wizard, built with the page, shows them.
+    void steps_reached_before_the_library_is_built_show_in_its_wizard() {
+        ToolPages f;
+        f.install_library_files();
+        write_bytes(f.te.paths->tool_packs_path, R"({"version":"4.2.9","packs":[]})");
+        write_bytes(f.te.paths->catalog_path,
+                    QByteArray::fromStdString(dump_document({{"tools", library_catalog()}})));
+        f.window = std::make_unique<MainWindow>(f.te.env());
+        QTRY_VERIFY_WITH_TIMEOUT(f.window->start_up_finished(), 20000);
+        f.settle();
+        QVERIFY(!f.window->findChild<QCheckBox*>(u"chk_wiz_checked"_s));
+        auto* wizard = find_widget<ToolInstallWizard>(*f.window, u"tool_install_wizard"_s);
+        QCOMPARE(wizard->wizard_state_for(u"putty"_s).value("checked_tool", false), true);
+
+        f.window->goto_page(u"tools"_s);
+        f.settle();
+        QCOMPARE(wizard->current_tool_id(), u"putty"_s);
+        QVERIFY(f.widget<QCheckBox>(u"chk_wiz_copied"_s)->isChecked());
+        QVERIFY(f.widget<QCheckBox>(u"chk_wiz_checked"_s)->isChecked());
+        QVERIFY(!f.widget<QCheckBox>(u"chk_wiz_launch"_s)->isChecked());
+    }
+
     void actions_on_a_found_tool() {
         ToolPages f;
         f.install_library_files();
