@@ -57,8 +57,12 @@ LabViews::LabViews(QWidget* parent)
     lab_state_tabs->tabBar()->hide();
 }
 
+// Drawn again on every change of the lab or its devices: an unchanged text is not laid out
+// again and keeps its scroll position.
 void LabViews::show_runtime_text(const QString& text) {
-    txt_runtime->setPlainText(text);
+    if (txt_runtime->toPlainText() != text) {
+        txt_runtime->setPlainText(text);
+    }
 }
 
 void LabViews::set_view_content(int view, QWidget* content) {
