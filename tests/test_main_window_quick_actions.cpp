@@ -1,4 +1,5 @@
 #include "fakes/event_loop_stall_probe.h"
+#include "fakes/lab_view_navigation.h"
 #include "fakes/lab_window_fixture.h"
 #include "fakes/nothing_happens.h"
 #include "fakes/test_programs.h"
@@ -55,6 +56,7 @@ struct QuickRig {
 
     MainWindow& build() {
         fx.build();
+        korvane::testing::build_lab_views(*fx.window, {LAB_VIEW_SESSION});
         const std::pair<QString, QString> installed[] = {
             {u"putty"_s, u"PuTTY/putty.exe"_s},
             {u"winscp"_s, u"WinSCP/WinSCP.exe"_s},

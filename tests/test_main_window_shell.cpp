@@ -35,6 +35,7 @@ Q_DECLARE_METATYPE(korvane::SidebarIcon)
 Q_DECLARE_METATYPE(korvane::CardState)
 
 using namespace korvane;
+using namespace Qt::StringLiterals;
 using korvane::testing::find_widget;
 using korvane::testing::TestEnvironment;
 using korvane::testing::write_bytes;
@@ -484,6 +485,45 @@ private Q_SLOTS:
         QCOMPARE(window.current_view_name(), view_name);
         QVERIFY(widget<QWidget>(window, "lab_cfg_wrap")->isHidden());
         QVERIFY(!widget<QWidget>(window, "lab_views_panel")->isHidden());
+    }
+
+    // The first frame holds none of the Lab page's sub-views; each is built into its tab when the
+    // sidebar first shows it, and kept for the next visit.
+    void lab_sub_view_is_built_when_first_shown_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("tab");
+        QTest::newRow("session") << u"Lab session"_s << u"lab_session_view"_s
+                                 << u"lab_tab_session"_s;
+        QTest::newRow("workflow") << u"Lab workflow"_s << u"workflow_panel"_s
+                                  << u"lab_tab_workflow"_s;
+        QTest::newRow("one-click")
+            << u"One-Click"_s << u"one_click_view"_s << u"lab_tab_one_click"_s;
+        QTest::newRow("openvpn") << u"OpenVPN"_s << u"tab_ovpn"_s << u"lab_tab_openvpn"_s;
+        QTest::newRow("wizard") << u"Lab varázsló"_s << u"lab_wizard_view"_s << u"lab_tab_wizard"_s;
+    }
+
+    void lab_sub_view_is_built_when_first_shown() {
+        QFETCH(QString, entry);
+        QFETCH(QString, view);
+        QFETCH(QString, tab);
+        TestEnvironment test_env;
+        MainWindow window(test_env.env());
+        for (const char* name : {"lab_session_view", "workflow_panel", "one_click_view", "tab_ovpn",
+                                 "lab_wizard_view"}) {
+            QVERIFY2(!window.findChild<QWidget*>(QLatin1String(name)), name);
+        }
+
+        click_sidebar(window, entry);
+        QWidget* built = widget<QWidget>(window, qPrintable(view));
+        QCOMPARE(built->parentWidget(), widget<QWidget>(window, qPrintable(tab)));
+        QVERIFY(!built->isHidden());
+        click_sidebar(window, u"Lab állapot"_s);
+        click_sidebar(window, entry);
+        QCOMPARE(window.findChildren<QWidget*>(view).size(), 1);
+        QCOMPARE(widget<QWidget>(window, qPrintable(view)), built);
+        QCOMPARE(widget<QTabWidget>(window, "lab_state_tabs")->currentWidget(),
+                 widget<QWidget>(window, qPrintable(tab)));
     }
 
     void dark_icons_get_a_light_variant() {

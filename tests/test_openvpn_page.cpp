@@ -1,6 +1,7 @@
 #include "fakes/event_loop_stall_probe.h"
 #include "fakes/find_widget.h"
 #include "fakes/host_tools.h"
+#include "fakes/lab_view_navigation.h"
 #include "fakes/test_environment.h"
 #include "fakes/test_programs.h"
 #include "main_window.h"
@@ -79,7 +80,10 @@ struct OvpnWindow {
         return path;
     }
 
-    void build() { window = std::make_unique<MainWindow>(te.env()); }
+    void build() {
+        window = std::make_unique<MainWindow>(te.env());
+        korvane::testing::build_lab_views(*window, {LAB_VIEW_OPENVPN});
+    }
 
     template <class W> W* widget(const char* name) const {
         return find_widget<W>(*window, QLatin1String(name));

@@ -252,6 +252,8 @@ private Q_SLOTS:
         const QString summary =
             u"Státusz összesítés: Összes 4db - Elérhető 1db - Hiányzik 3db - Készültség 25%"_s;
         QCOMPARE(f.widget<QLabel>(u"headerToolSummary"_s)->text(), summary);
+        // The table and its rows are made only once the Status matrix page shows them.
+        QVERIFY(!f.window->findChild<QTableWidget*>(u"tbl_tools_batch"_s));
         f.window->goto_page(u"matrix"_s);
         QCOMPARE(f.widget<QLabel>(u"lbl_tool_matrix_summary"_s)->text(), summary);
         QCOMPARE(f.table()->rowCount(), 4);
@@ -276,6 +278,29 @@ private Q_SLOTS:
         QCOMPARE(record.value("launch_tested", false), true);
         QCOMPARE(record.value("opened_folder", false), false);
         QCOMPARE(wizard->current_tool_id(), u"putty"_s);
+    }
+
+    // The start-up check marks the install steps of every tool it finds before the library page
+    // and its wizard are built; the wizard, built with the page, shows them.
+    void steps_reached_before_the_library_is_built_show_in_its_wizard() {
+        ToolPages f;
+        f.install_library_files();
+        write_bytes(f.te.paths->tool_packs_path, R"({"version":"4.2.9","packs":[]})");
+        write_bytes(f.te.paths->catalog_path,
+                    QByteArray::fromStdString(dump_document({{"tools", library_catalog()}})));
+        f.window = std::make_unique<MainWindow>(f.te.env());
+        QTRY_VERIFY_WITH_TIMEOUT(f.window->start_up_finished(), 20000);
+        f.settle();
+        QVERIFY(!f.window->findChild<QCheckBox*>(u"chk_wiz_checked"_s));
+        auto* wizard = find_widget<ToolInstallWizard>(*f.window, u"tool_install_wizard"_s);
+        QCOMPARE(wizard->wizard_state_for(u"putty"_s).value("checked_tool", false), true);
+
+        f.window->goto_page(u"tools"_s);
+        f.settle();
+        QCOMPARE(wizard->current_tool_id(), u"putty"_s);
+        QVERIFY(f.widget<QCheckBox>(u"chk_wiz_copied"_s)->isChecked());
+        QVERIFY(f.widget<QCheckBox>(u"chk_wiz_checked"_s)->isChecked());
+        QVERIFY(!f.widget<QCheckBox>(u"chk_wiz_launch"_s)->isChecked());
     }
 
     void actions_on_a_found_tool() {
@@ -554,6 +579,8 @@ private Q_SLOTS:
         install_smoke_files(f);
         f.te.runner->handler = smoke_answer;
         f.start(smoke_catalog());
+        // The button and the table it reads are on the Status matrix page.
+        f.window->goto_page(u"matrix"_s);
         f.select(2);
         f.te.prompts->answers = {answer};
         f.click(u"btn_tool_smoke_selected"_s);

@@ -34,6 +34,7 @@
 #include "workflows/quick_actions.h"
 #include "workflows/workflow_panel.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -165,8 +166,12 @@ void MainWindow::read_user_mac_registry_files() {
 
 MainWindow::~MainWindow() = default;
 
+// The theme is the application's one style sheet. A second copy on the window would make every
+// widget of it match both and polish each widget with a style of its own.
 void MainWindow::apply_theme() {
-    setStyleSheet(APP_STYLESHEET);
+    if (qApp->styleSheet() != APP_STYLESHEET) {
+        qApp->setStyleSheet(APP_STYLESHEET);
+    }
 }
 
 void MainWindow::build_ui() {
@@ -278,14 +283,12 @@ void MainWindow::create_owners() {
 }
 
 // The page stack, in the sidebar's page order. A new page is one line here and its connections
-// in wire_pages.
+// in wire_pages. Every page builds its widgets when show_page first shows it; the Lab page's
+// sub-views are built when it first shows them (build_lab_view).
 void MainWindow::create_pages() {
     LabController& lab = *lab_controller;
     tab_lab = add_page(QStringLiteral("lab"), new LabPage(ctx, lab));
-    // The OpenVPN kit is a sub-view of the Lab page, not a page of the stack.
-    tab_ovpn = new OpenVpnPage(ctx);
-    tab_lab->set_view_content(LAB_VIEW_OPENVPN, tab_ovpn);
-    tab_ovpn->ensure_built();
+    connect(tab_lab, &LabPage::view_needed, this, &MainWindow::build_lab_view);
     tab_setup = add_page(QStringLiteral("setup"), new SetupPage(ctx, lab, *session_target));
     tab_tools = add_page(QStringLiteral("tools"), new ToolLibraryPage(ctx, lab, *tool_pack));
     tab_matrix = add_page(QStringLiteral("matrix"), new ToolMatrixPage(ctx, *tab_tools));
@@ -306,17 +309,6 @@ void MainWindow::create_pages() {
     tab_about = add_page(QStringLiteral("about"), new AboutPage(ctx));
     tab_versions = add_page(QStringLiteral("versions"), new VersionsPage(ctx));
     tab_help = add_page(QStringLiteral("help"), new HelpPage(ctx));
-    // The session, wizard, workflow and one-click views live in the Lab page's sub-view tabs.
-    lab_session_view = new LabSessionView(ctx, lab, *devices, *session_target, session_choice);
-    tab_lab->set_view_content(LAB_VIEW_SESSION, lab_session_view);
-    lab_wizard_view = new LabWizardView(ctx, lab, *devices, *session_target);
-    tab_lab->set_view_content(LAB_VIEW_WIZARD, lab_wizard_view);
-    lab_session_view->refresh_lab_sessions_ui();
-    workflow_panel = new WorkflowPanel(ctx, lab, *devices, *session_target, *quick_actions);
-    tab_lab->set_view_content(LAB_VIEW_WORKFLOW, workflow_panel);
-    one_click_view = new OneClickView(ctx, lab, *quick_actions, *workflow_panel);
-    tab_lab->set_view_content(LAB_VIEW_ONE_CLICK, one_click_view);
-    // Every other page builds its widgets when show_page first shows it.
 }
 
 void MainWindow::create_timers() {
@@ -359,35 +351,6 @@ void MainWindow::wire_pages() {
     devices->refresh_reservations_ui();
     devices->refresh_leases(true);
 
-    // Sessions and the lab wizard: the wizard text follows everything it shows; its jump and
-    // the session view's quick starts go to the leases page and the quick actions.
-    connect(&lab, &LabController::lab_changed, lab_wizard_view,
-            &LabWizardView::update_lab_wizard_help);
-    connect(&lab, &LabController::settings_changed, lab_wizard_view,
-            &LabWizardView::update_lab_wizard_help);
-    connect(devices, &DevicesController::leases_changed, lab_wizard_view,
-            &LabWizardView::update_lab_wizard_help);
-    connect(devices, &DevicesController::selection_changed, lab_wizard_view,
-            &LabWizardView::update_lab_wizard_help);
-    connect(session_target, &SessionTarget::changed, lab_wizard_view,
-            &LabWizardView::update_lab_wizard_help);
-    connect(tab_tools, &ToolLibraryPage::tool_paths_changed, lab_wizard_view,
-            &LabWizardView::update_lab_wizard_help);
-    connect(lab_wizard_view, &LabWizardView::leases_page_requested, this,
-            [this] { goto_page(QStringLiteral("leases")); });
-    connect(lab_wizard_view, &LabWizardView::ssh_requested, quick_actions,
-            &QuickActions::wizard_quick_ssh);
-    connect(lab_wizard_view, &LabWizardView::wireshark_requested, quick_actions,
-            &QuickActions::quick_wireshark);
-    connect(lab_session_view, &LabSessionView::wireshark_requested, quick_actions,
-            &QuickActions::quick_wireshark);
-    connect(lab_session_view, &LabSessionView::tftpd64_requested, quick_actions,
-            &QuickActions::quick_tftpd64);
-    connect(lab_session_view, &LabSessionView::tcpview_requested, quick_actions,
-            &QuickActions::quick_tcpview);
-    connect(lab_session_view, &LabSessionView::session_loaded, devices,
-            &DevicesController::refresh_devices);
-
     // Lab profiles: an activation sets the lab, the preset targets, the session target and the
     // tool pack.
     connect(tab_profiles, &ProfilesPage::select_adapter_requested, &lab,
@@ -405,45 +368,19 @@ void MainWindow::wire_pages() {
             &SessionTarget::set_field_text);
     connect(tab_profiles, &ProfilesPage::tool_pack_requested, tool_pack, &ToolPackChoice::select);
 
-    // Workflows: the workflow actions' labels follow the preset; the panel's status text follows
-    // the wizard help (which follows the lab, the leases, the preset and the target), the
-    // discovery, the profile start, a profile's activation and the Safe Lab switch.
+    // Workflows: the workflow actions' labels follow the preset.
     connect(&lab, &LabController::preset_changed, quick_actions,
             &QuickActions::update_workflow_action_buttons);
-    connect(quick_actions, &QuickActions::workflow_buttons_changed, workflow_panel,
-            &WorkflowPanel::show_workflow_action_buttons);
     quick_actions->update_workflow_action_buttons();
-    connect(lab_wizard_view, &LabWizardView::help_updated, workflow_panel,
-            &WorkflowPanel::update_workflow_panel);
-    connect(devices, &DevicesController::discovery_changed, workflow_panel,
-            &WorkflowPanel::update_workflow_panel);
-    connect(quick_actions, &QuickActions::profile_start_finished, workflow_panel,
-            &WorkflowPanel::update_workflow_panel);
-    connect(tab_profiles, &ProfilesPage::profile_applied, workflow_panel,
-            &WorkflowPanel::update_workflow_panel);
-    connect(tab_profiles, &ProfilesPage::safe_lab_mode_changed, workflow_panel,
-            &WorkflowPanel::update_workflow_panel);
-    workflow_panel->update_workflow_panel();
 
-    // Records: the exports' buttons on the profiles page, the workflow panel and the one-click
-    // view; the exports and the status matrix name the view on screen.
+    // Records: the profiles page's export button; the exports and the status matrix name the
+    // view on screen.
     connect(tab_profiles, &ProfilesPage::diagnostic_zip_requested, diagnostics,
             &DiagnosticExportActions::export_diagnostic_zip);
-    connect(workflow_panel, &WorkflowPanel::report_export_requested, diagnostics,
-            &DiagnosticExportActions::export_lab_diagnostic_report_with_template);
-    connect(workflow_panel, &WorkflowPanel::snapshot_export_requested, diagnostics,
-            &DiagnosticExportActions::export_lab_snapshot_json);
-    connect(one_click_view, &OneClickView::quick_diagnostic_export_requested, diagnostics,
-            &DiagnosticExportActions::export_diagnostic_zip_quick);
     connect(this, &MainWindow::view_changed, diagnostics,
             &DiagnosticExportActions::set_active_view_name);
     connect(this, &MainWindow::view_changed, tab_tools->matrix_panel(),
             &ToolMatrixPanel::set_active_view_name);
-
-    // OpenVPN: its path buttons use the tool library's picker; new paths redraw its file list.
-    connect(tab_ovpn, &OpenVpnPage::tool_path_requested, tab_tools,
-            &ToolLibraryPage::pick_tool_path_for_id);
-    connect(tab_tools, &ToolLibraryPage::tool_paths_changed, tab_ovpn, &OpenVpnPage::refresh);
 
     wire_setup_page();
     wire_tool_pages();
@@ -462,7 +399,6 @@ void MainWindow::wire_setup_page() {
     connect(config_archive, &ConfigArchive::configuration_replaced, this, [this](bool after_reset) {
         tab_tools->refresh_tools();
         tab_tools->matrix_panel()->refresh_tool_pack_combo();
-        lab_session_view->refresh_lab_sessions_ui();
         tab_profiles->refresh();
         devices->refresh_reservations_ui();
         if (!after_reset) {
@@ -470,8 +406,6 @@ void MainWindow::wire_setup_page() {
             lab_controller->load_default_profile();
         }
         tab_setup->refresh();
-        workflow_panel->show_saved_targets();
-        workflow_panel->update_workflow_panel();
         install_wizard->refresh_tool_wizard_ui();
         install_overview->refresh_tool_install_overview();
         tab_tools->tool_check_all(true);
@@ -518,6 +452,118 @@ void MainWindow::wire_tool_pages() {
             &ToolLibraryPage::tool_launch);
 }
 
+// The Lab page's sub-views are built when the Lab page first shows them. Each is wired as it is
+// built and draws itself from the owners, which hold every state it shows.
+void MainWindow::build_lab_view(int view) {
+    switch (view) {
+    case LAB_VIEW_SESSION:
+        return lab_session_view ? void() : build_session_view();
+    case LAB_VIEW_WIZARD:
+        return lab_wizard_view ? void() : build_wizard_view();
+    case LAB_VIEW_WORKFLOW:
+        return workflow_panel ? void() : build_workflow_panel();
+    case LAB_VIEW_ONE_CLICK:
+        return one_click_view ? void() : build_one_click_view();
+    case LAB_VIEW_OPENVPN:
+        return tab_ovpn ? void() : build_openvpn_view();
+    default:
+        // The note and the state view are the Lab page's own.
+        return;
+    }
+}
+
+// The lab wizard's help and the workflow status say what to do next from the lab, the leases,
+// the chosen device, the session target and the tool paths; both follow each of them.
+template <class V> void MainWindow::follow_lab_progress(V* view, void (V::*redraw)()) {
+    connect(lab_controller.get(), &LabController::lab_changed, view, redraw);
+    connect(lab_controller.get(), &LabController::settings_changed, view, redraw);
+    connect(devices, &DevicesController::leases_changed, view, redraw);
+    connect(devices, &DevicesController::selection_changed, view, redraw);
+    connect(session_target, &SessionTarget::changed, view, redraw);
+    connect(tab_tools, &ToolLibraryPage::tool_paths_changed, view, redraw);
+}
+
+// Sessions: the quick starts go to the quick actions; an import or a reset redraws the list.
+void MainWindow::build_session_view() {
+    lab_session_view =
+        new LabSessionView(ctx, *lab_controller, *devices, *session_target, session_choice);
+    tab_lab->set_view_content(LAB_VIEW_SESSION, lab_session_view);
+    lab_session_view->refresh_lab_sessions_ui();
+    connect(lab_session_view, &LabSessionView::wireshark_requested, quick_actions,
+            &QuickActions::quick_wireshark);
+    connect(lab_session_view, &LabSessionView::tftpd64_requested, quick_actions,
+            &QuickActions::quick_tftpd64);
+    connect(lab_session_view, &LabSessionView::tcpview_requested, quick_actions,
+            &QuickActions::quick_tcpview);
+    connect(lab_session_view, &LabSessionView::session_loaded, devices,
+            &DevicesController::refresh_devices);
+    connect(config_archive, &ConfigArchive::configuration_replaced, lab_session_view,
+            &LabSessionView::refresh_lab_sessions_ui);
+}
+
+// The lab wizard: its text follows everything it shows; its jump and quick starts go to the
+// leases page and the quick actions.
+void MainWindow::build_wizard_view() {
+    lab_wizard_view = new LabWizardView(ctx, *lab_controller, *devices, *session_target);
+    tab_lab->set_view_content(LAB_VIEW_WIZARD, lab_wizard_view);
+    lab_wizard_view->update_lab_wizard_help();
+    follow_lab_progress(lab_wizard_view, &LabWizardView::update_lab_wizard_help);
+    connect(lab_wizard_view, &LabWizardView::leases_page_requested, this,
+            [this] { goto_page(QStringLiteral("leases")); });
+    connect(lab_wizard_view, &LabWizardView::ssh_requested, quick_actions,
+            &QuickActions::wizard_quick_ssh);
+    connect(lab_wizard_view, &LabWizardView::wireshark_requested, quick_actions,
+            &QuickActions::quick_wireshark);
+}
+
+// The workflow panel: the action buttons follow the preset; the status text follows the lab's
+// progress, the discovery, the profile start, a profile's activation and the Safe Lab switch;
+// its exports go to the diagnostics. An import or a reset shows the saved targets again.
+void MainWindow::build_workflow_panel() {
+    workflow_panel =
+        new WorkflowPanel(ctx, *lab_controller, *devices, *session_target, *quick_actions);
+    tab_lab->set_view_content(LAB_VIEW_WORKFLOW, workflow_panel);
+    workflow_panel->show_workflow_action_buttons(quick_actions->workflow_buttons());
+    connect(quick_actions, &QuickActions::workflow_buttons_changed, workflow_panel,
+            &WorkflowPanel::show_workflow_action_buttons);
+    follow_lab_progress(workflow_panel, &WorkflowPanel::update_workflow_panel);
+    connect(tab_profiles, &ProfilesPage::profile_applied, workflow_panel,
+            &WorkflowPanel::update_workflow_panel);
+    connect(tab_profiles, &ProfilesPage::safe_lab_mode_changed, workflow_panel,
+            &WorkflowPanel::update_workflow_panel);
+    connect(devices, &DevicesController::discovery_changed, workflow_panel,
+            &WorkflowPanel::update_workflow_panel);
+    connect(quick_actions, &QuickActions::profile_start_finished, workflow_panel,
+            &WorkflowPanel::update_workflow_panel);
+    connect(workflow_panel, &WorkflowPanel::report_export_requested, diagnostics,
+            &DiagnosticExportActions::export_lab_diagnostic_report_with_template);
+    connect(workflow_panel, &WorkflowPanel::snapshot_export_requested, diagnostics,
+            &DiagnosticExportActions::export_lab_snapshot_json);
+    connect(config_archive, &ConfigArchive::configuration_replaced, workflow_panel, [this] {
+        workflow_panel->show_saved_targets();
+        workflow_panel->update_workflow_panel();
+    });
+}
+
+// One-Click tells the workflow panel's next step, so that panel is built first.
+void MainWindow::build_one_click_view() {
+    build_lab_view(LAB_VIEW_WORKFLOW);
+    one_click_view = new OneClickView(ctx, *lab_controller, *quick_actions, *workflow_panel);
+    tab_lab->set_view_content(LAB_VIEW_ONE_CLICK, one_click_view);
+    connect(one_click_view, &OneClickView::quick_diagnostic_export_requested, diagnostics,
+            &DiagnosticExportActions::export_diagnostic_zip_quick);
+}
+
+// OpenVPN: its path buttons use the tool library's picker; new paths redraw its file list.
+void MainWindow::build_openvpn_view() {
+    tab_ovpn = new OpenVpnPage(ctx);
+    tab_lab->set_view_content(LAB_VIEW_OPENVPN, tab_ovpn);
+    tab_ovpn->ensure_built();
+    connect(tab_ovpn, &OpenVpnPage::tool_path_requested, tab_tools,
+            &ToolLibraryPage::pick_tool_path_for_id);
+    connect(tab_tools, &ToolLibraryPage::tool_paths_changed, tab_ovpn, &OpenVpnPage::refresh);
+}
+
 // One button of the Leases page's quick-action row; the target ones take the chosen lease.
 void MainWindow::run_quick_action(QuickAction action) {
     const QString selected = devices->selected_lease().ip;
@@ -554,7 +600,8 @@ void MainWindow::fill_sidebar() {
                       QVariantMap{{QStringLiteral("page"), entry.page},
                                   {QStringLiteral("lab_view"), entry.lab_view}});
         if (const auto pixmap = standard_pixmap(sidebar_icon(label))) {
-            item->setIcon(0, readable_on_dark(style()->standardIcon(*pixmap)));
+            // One 16 px image each: the standard icons would decode every size they ship.
+            item->setIcon(0, readable_on_dark(QIcon(style()->standardPixmap(*pixmap))));
         }
         if (!entry.lab_child && entry.page == QLatin1String("lab")) {
             lab_item = item;

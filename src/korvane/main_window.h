@@ -100,6 +100,13 @@ private:
     void wire_pages();
     void wire_setup_page();
     void wire_tool_pages();
+    void build_lab_view(int view);
+    template <class V> void follow_lab_progress(V* view, void (V::*redraw)());
+    void build_session_view();
+    void build_wizard_view();
+    void build_workflow_panel();
+    void build_one_click_view();
+    void build_openvpn_view();
     void run_quick_action(QuickAction action);
     void fill_sidebar();
     void on_sidebar_item_clicked(QTreeWidgetItem* item);

@@ -35,8 +35,8 @@ QLabel* wrapped_label(const QString& text, const QString& style) {
 FirstRunAnswer run_first_run_dialog(QWidget* parent) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("modalDialog"));
-    dialog.setStyleSheet((parent ? parent->window()->styleSheet() : QString()) +
-                         QStringLiteral("\nQDialog#modalDialog { background-color: #0b1730; }"
+    // Beside the application's style sheet, which styles the dialog's widgets as well.
+    dialog.setStyleSheet(QStringLiteral("QDialog#modalDialog { background-color: #0b1730; }"
                                         "\nQDialog#modalDialog QLabel { color: #e5e7eb; }"));
     dialog.setWindowTitle(QStringLiteral("Első indítás – gyors üzembe helyezés"));
     dialog.setModal(true);

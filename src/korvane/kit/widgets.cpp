@@ -63,6 +63,10 @@ StatusCard::StatusCard(const QString& title, QWidget* parent)
 }
 
 void StatusCard::set_state(CardState state) {
+    // Each style sheet set is parsed and polished again: the strip changes only with its colour.
+    if (state == state_ && !accent->styleSheet().isEmpty()) {
+        return;
+    }
     state_ = state;
     accent->setStyleSheet(QStringLiteral("background: %1; border: none; "
                                          "border-top-left-radius: 14px; "

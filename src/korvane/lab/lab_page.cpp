@@ -423,6 +423,9 @@ void LabPage::refresh_runtime_panel() {
 }
 
 void LabPage::show_view(const LabViewSelection& selection) {
+    if (!lab_views_panel->has_view_content(selection.tab)) {
+        Q_EMIT view_needed(selection.tab);
+    }
     lab_views_panel->select_view(selection.tab);
     lab_cfg_wrap->setVisible(selection.config_visible);
     lab_views_panel->setVisible(selection.views_visible);

@@ -43,6 +43,11 @@ public:
     void set_view_content(int view, QWidget* content);
     QString current_view_title() const;
 
+Q_SIGNALS:
+    // A sub-view whose tab is still empty is about to be shown: the window builds it then, so
+    // that only the views the user opens are ever built.
+    void view_needed(int view);
+
 protected:
     void build_ui() override;
     void redraw() override;

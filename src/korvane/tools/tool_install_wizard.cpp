@@ -40,11 +40,8 @@ ToolDef catalog_tool(const AppContext& context, const QString& tool_id) {
 } // namespace
 
 ToolInstallWizard::ToolInstallWizard(AppContext& app_context, QWidget* parent)
-    : QWidget(parent)
-    , context(app_context) {
+    : Page(app_context, parent) {
     setObjectName(QStringLiteral("tool_install_wizard"));
-    build_ui();
-    refresh_tool_wizard_ui();
 }
 
 void ToolInstallWizard::build_ui() {
@@ -110,7 +107,7 @@ void ToolInstallWizard::save_wizard_state() {
 
 void ToolInstallWizard::set_current_tool(const QString& tool_id) {
     current_id = tool_id.trimmed();
-    refresh_tool_wizard_ui();
+    refresh();
 }
 
 bool ToolInstallWizard::set_step(const QString& tool_id, const QString& step_key, bool done) {
@@ -124,7 +121,7 @@ bool ToolInstallWizard::set_step(const QString& tool_id, const QString& step_key
 
 void ToolInstallWizard::wizard_mark_step(const QString& tool_id, const QString& step_key) {
     if (set_step(tool_id.trimmed(), step_key, true) && tool_id.trimmed() == current_id) {
-        refresh_tool_wizard_ui();
+        refresh();
     }
 }
 
@@ -133,7 +130,7 @@ void ToolInstallWizard::wizard_set_current_step(const QString& step_key, bool do
         return;
     }
     set_step(current_id, step_key, done);
-    refresh_tool_wizard_ui();
+    refresh();
 }
 
 void ToolInstallWizard::wizard_reset_current() {
@@ -148,7 +145,7 @@ void ToolInstallWizard::wizard_reset_current() {
     save_wizard_state();
     const ToolDef def = catalog_tool(context, current_id);
     context.log(wizard_reset_log_line(wizard_tool_name(def, current_id)));
-    refresh_tool_wizard_ui();
+    refresh();
 }
 
 void ToolInstallWizard::show_record(const Json& record) {
@@ -160,7 +157,7 @@ void ToolInstallWizard::show_record(const Json& record) {
     wizard_ui_updating = false;
 }
 
-void ToolInstallWizard::refresh_tool_wizard_ui() {
+void ToolInstallWizard::redraw() {
     if (current_id.isEmpty()) {
         show_record(Json::object());
         lbl_wiz_progress->setText(WIZARD_NO_TOOL_PROGRESS);
@@ -191,19 +188,20 @@ void ToolInstallWizard::refresh_tool_wizard_ui() {
 }
 
 ToolInstallOverview::ToolInstallOverview(AppContext& app_context, QWidget* parent)
-    : QWidget(parent)
-    , context(app_context) {
+    : Page(app_context, parent) {
     setObjectName(QStringLiteral("tool_install_overview"));
+}
+
+void ToolInstallOverview::build_ui() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* panel = new Panel(QStringLiteral("Telepítő segéd – összkép"));
     txt_tool_install_overview = read_only_text("txt_tool_install_overview", 160);
     panel->body->addWidget(txt_tool_install_overview);
     layout->addWidget(panel, 1);
-    refresh_tool_install_overview();
 }
 
-void ToolInstallOverview::refresh_tool_install_overview() {
+void ToolInstallOverview::redraw() {
     std::vector<OverviewTool> tools;
     for (const ToolDef& def : catalog_tool_defs(context.documents.catalog)) {
         const QString& id = def.id;

@@ -166,16 +166,22 @@ QWidget* ToolLibraryPage::build_install_tab() {
     return tab;
 }
 
-// An empty container that takes a widget built elsewhere, now or once it is handed over.
-QWidget* ToolLibraryPage::content_slot(const QString& name, QWidget* content) {
+// An empty container that takes a page made elsewhere, now or once it is handed over.
+QWidget* ToolLibraryPage::content_slot(const QString& name, Page* content) {
     auto* slot = new QWidget();
     slot->setObjectName(name);
     auto* layout = new QVBoxLayout(slot);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (content) {
-        layout->addWidget(content);
-    }
+    place(slot, content);
     return slot;
+}
+
+// The page builds its widgets as it is placed, with this page.
+void ToolLibraryPage::place(QWidget* slot, Page* content) {
+    if (slot && content) {
+        content->ensure_built();
+        slot->layout()->addWidget(content);
+    }
 }
 
 QWidget* ToolLibraryPage::build_actions_panel() {
@@ -615,18 +621,14 @@ void ToolLibraryPage::on_tool_version_auto() {
         });
 }
 
-void ToolLibraryPage::set_install_wizard_widget(QWidget* widget) {
+void ToolLibraryPage::set_install_wizard_widget(Page* widget) {
     wizard_widget = widget;
-    if (wizard_tab && widget) {
-        wizard_tab->layout()->addWidget(widget);
-    }
+    place(wizard_tab, widget);
 }
 
-void ToolLibraryPage::set_install_overview_widget(QWidget* widget) {
+void ToolLibraryPage::set_install_overview_widget(Page* widget) {
     overview_widget = widget;
-    if (overview_slot && widget) {
-        overview_slot->layout()->addWidget(widget);
-    }
+    place(overview_slot, widget);
 }
 
 void ToolLibraryPage::pick_tool_path_for_id(const QString& tool_id, const QString& title) {
