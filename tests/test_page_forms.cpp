@@ -2,6 +2,7 @@
 // the system in use runs.
 
 #include "fakes/find_widget.h"
+#include "fakes/lab_view_navigation.h"
 #include "fakes/test_environment.h"
 #include "kit/first_run_dialog.h"
 #include "lab/lab_controller.h"
@@ -102,6 +103,8 @@ private Q_SLOTS:
         if (!preset.isEmpty()) {
             window.lab().select_preset(preset);
         }
+        // The session view is built when first shown, after the preset changed.
+        korvane::testing::build_lab_views(window, {LAB_VIEW_SESSION});
         auto* target_field = find_widget<QLineEdit>(window, QStringLiteral("ed_session_target_ip"));
         QCOMPARE(target_field->placeholderText(), target);
         window.goto_page(QStringLiteral("leases"));
@@ -207,6 +210,7 @@ private Q_SLOTS:
         QFETCH(QString, diagnostics);
         TestEnvironment test_env(windows);
         MainWindow window(test_env.env());
+        korvane::testing::build_lab_views(window, {LAB_VIEW_OPENVPN});
         window.goto_page(QStringLiteral("profiles"));
         QVERIFY(window_shows_label(window, openvpn));
         QVERIFY(window_shows_label(window, diagnostics));
