@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -251,9 +252,11 @@ private Q_SLOTS:
         auto* runtime = widget<QTextEdit>(window, "txt_runtime");
         QTRY_VERIFY(runtime->isVisible());
         QVERIFY(runtime->height() >= 220);
-        // It reaches down to the window's bottom edge, less the page's and panels' margins.
+        // It reaches down to the status bar, less the page's and panels' margins.
         const int bottom = runtime->mapTo(&window, QPoint(0, runtime->height())).y();
-        QVERIFY2(window.height() - bottom < 60, qPrintable(QString::number(bottom)));
+        const int status_bar_top = window.statusBar()->mapTo(&window, QPoint(0, 0)).y();
+        QVERIFY(window.statusBar()->isVisible() && status_bar_top > bottom);
+        QVERIFY2(status_bar_top - bottom < 60, qPrintable(QString::number(bottom)));
         QVERIFY(fully_shown(runtime));
         // The page itself never scrolls: the views that are not shown ask for no room.
         auto* page_scroll = qobject_cast<QScrollArea*>(
