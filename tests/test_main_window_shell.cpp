@@ -162,7 +162,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(shown, expected);
-        QCOMPARE(without_icon, QStringList({expected[0], expected[1], expected[12]}));
+        QCOMPARE(without_icon, QStringList({expected[0], expected[1]}));
         QTreeWidgetItem* lab = widget<QTreeWidget>(window, "sidebar")->topLevelItem(0);
         QVERIFY(lab->isExpanded());
         QCOMPARE(lab->childCount(), 7);
@@ -193,7 +193,9 @@ private Q_SLOTS:
             << QStringLiteral("Napló info") << SidebarIcon::FileDialogInfoView;
         QTest::newRow("about") << QStringLiteral("About") << SidebarIcon::MessageBoxInformation;
         QTest::newRow("help") << QStringLiteral("Help") << SidebarIcon::DialogHelpButton;
-        QTest::newRow("no keyword") << QStringLiteral("👥 Lab profilok") << SidebarIcon::None;
+        QTest::newRow("profiles") << QStringLiteral("👥 Lab profilok")
+                                  << SidebarIcon::FileDialogListView;
+        QTest::newRow("no keyword") << QStringLiteral("✅ Lab állapot") << SidebarIcon::None;
     }
 
     void sidebar_icon_follows_the_keyword_order() {
@@ -264,6 +266,33 @@ private Q_SLOTS:
         QVERIFY(page_scroll);
         QVERIFY(!page_scroll->verticalScrollBar()->isVisible());
         QVERIFY(!page_scroll->horizontalScrollBar()->isVisible());
+    }
+
+    // A 1280x720 screen leaves the window about 700 pixels under a window manager's title bar.
+    void sidebar_shows_every_entry_without_scrolling_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x700") << QSize(1280, 700);
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1366x768") << QSize(1366, 768);
+    }
+
+    void sidebar_shows_every_entry_without_scrolling() {
+        QFETCH(QSize, size);
+        TestEnvironment test_env;
+        MainWindow window(test_env.env());
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.size(), size);
+        auto* sidebar = widget<QTreeWidget>(window, "sidebar");
+        const QList<QTreeWidgetItem*> items = sidebar_items_in_order(sidebar);
+        QCOMPARE(items.size(), 18);
+        for (QTreeWidgetItem* item : items) {
+            const QRect row = sidebar->visualItemRect(item);
+            QVERIFY2(!row.isEmpty() && sidebar->viewport()->rect().contains(row),
+                     qPrintable(item->text(0)));
+        }
+        QVERIFY(!sidebar->verticalScrollBar()->isVisible());
     }
 
     void lab_children_switch_between_form_and_views() {

@@ -2,10 +2,14 @@
 #include "fakes/lab_window_fixture.h"
 #include "fakes/test_programs.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <utility>
@@ -51,7 +55,23 @@ struct StatusRig {
     QString lab_text() const { return fx.widget<QLabel>("lbl_status_lab")->text(); }
     bool idle() const { return fx.wait_idle(); }
     QWidget* focused() const { return QApplication::focusWidget(); }
-    QString focused_name() const { return focused() ? focused()->objectName() : u"-"_s; }
+    // A spin box's line edit counts as the spin box.
+    QString focused_name() const {
+        const QWidget* shown = focused();
+        if (shown && qobject_cast<const QSpinBox*>(shown->parentWidget())) {
+            shown = shown->parentWidget();
+        }
+        return shown ? shown->objectName() : u"-"_s;
+    }
+    // The next `count` Tab stops from the focused widget.
+    QStringList tab_stops(int count) const {
+        QStringList names;
+        for (int step = 0; step < count; ++step) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            names << focused_name();
+        }
+        return names;
+    }
 
     // The Lab page with its form, as the sidebar's "Lab konfiguráció" shows it.
     void show_form() const {
@@ -231,6 +251,80 @@ private Q_SLOTS:
         QVERIFY(rig.idle());
         QVERIFY(!rig.fx.state().status.lab_running);
         QCOMPARE(rig.focused_name(), u"btn_start"_s);
+    }
+
+    // Adapter, preset, addresses, options, actions; disabled fields are skipped.
+    void tab_order_follows_the_form() {
+        StatusRig rig(true);
+        rig.show_form();
+        rig.fx.ui().cmb_adapter->setFocus(Qt::TabFocusReason);
+        const QStringList expected = {
+            u"btn_adapters"_s,
+            u"cmb_preset"_s,
+            u"btn_quick_preset_custom"_s,
+            u"btn_quick_preset_raspberry"_s,
+            u"btn_quick_preset_esp32"_s,
+            u"btn_quick_preset_router"_s,
+            u"ed_host_ip"_s,
+            u"spin_prefix"_s,
+            u"ed_pool_start"_s,
+            u"ed_pool_end"_s,
+            u"chk_dhcp_offer_router"_s,
+            u"chk_dhcp_offer_dns"_s,
+            u"chk_dhcp"_s,
+            u"chk_restore"_s,
+            u"chk_safety_guard"_s,
+            u"btn_preflight"_s,
+            u"btn_apply"_s,
+            u"btn_start"_s,
+            u"btn_restore"_s,
+            u"txt_hint"_s,
+        };
+        QCOMPARE(rig.tab_stops(int(expected.size())), expected);
+    }
+
+    void tab_from_the_sidebar_reaches_a_visible_control_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("form") << u"Lab konfiguráció"_s << u"cmb_adapter"_s;
+        QTest::newRow("state view") << u"Lab állapot"_s << QString();
+        QTest::newRow("leases") << u"Kiosztások"_s << QString();
+        QTest::newRow("tools") << u"Eszközkönyvtár"_s << QString();
+    }
+
+    void tab_from_the_sidebar_reaches_a_visible_control() {
+        QFETCH(QString, entry);
+        QFETCH(QString, first);
+        StatusRig rig(true);
+        auto* sidebar = rig.fx.widget<QTreeWidget>("sidebar");
+        for (QTreeWidgetItemIterator it(sidebar); *it; ++it) {
+            if ((*it)->text(0).endsWith(entry)) {
+                sidebar->setCurrentItem(*it);
+            }
+        }
+        sidebar->setFocus(Qt::TabFocusReason);
+        // Every stop up to the third, or until the focus is round at the sidebar again.
+        for (int step = 0; step < 3; ++step) {
+            QTest::keyClick(rig.focused(), Qt::Key_Tab);
+            QWidget* shown = rig.focused();
+            QVERIFY(shown);
+            if (shown == sidebar) {
+                QVERIFY(step > 0);
+                break;
+            }
+            const QString name = rig.focused_name();
+            if (step == 0 && !first.isEmpty()) {
+                QCOMPARE(name, first);
+            }
+            // A scroll area or a bare container takes the focus without showing it.
+            QVERIFY2(!qobject_cast<QScrollArea*>(shown), qPrintable(name));
+            QVERIFY2(shown->isVisible() && !shown->visibleRegion().isEmpty(), qPrintable(name));
+            QVERIFY2(qobject_cast<QAbstractButton*>(shown) || qobject_cast<QLineEdit*>(shown) ||
+                         qobject_cast<QAbstractItemView*>(shown) ||
+                         qobject_cast<QComboBox*>(shown) || qobject_cast<QTextEdit*>(shown) ||
+                         qobject_cast<QTabBar*>(shown) || qobject_cast<QAbstractSpinBox*>(shown),
+                     qPrintable(name + u" "_s + QLatin1String(shown->metaObject()->className())));
+        }
     }
 };
 

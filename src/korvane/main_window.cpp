@@ -89,6 +89,8 @@ std::optional<QStyle::StandardPixmap> standard_pixmap(SidebarIcon icon) {
         return QStyle::SP_DesktopIcon;
     case SidebarIcon::DriveHD:
         return QStyle::SP_DriveHDIcon;
+    case SidebarIcon::FileDialogListView:
+        return QStyle::SP_FileDialogListView;
     case SidebarIcon::FileDialogInfoView:
         return QStyle::SP_FileDialogInfoView;
     case SidebarIcon::BrowserReload:
