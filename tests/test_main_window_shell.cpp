@@ -221,6 +221,7 @@ private Q_SLOTS:
     // form, and "Lab állapot" takes the height the window has.
     void lab_page_fits_the_window_data() {
         QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x700") << QSize(1280, 700);
         QTest::newRow("1280x720") << QSize(1280, 720);
         QTest::newRow("1366x768") << QSize(1366, 768);
         QTest::newRow("1920x1080") << QSize(1920, 1080);

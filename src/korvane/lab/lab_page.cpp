@@ -187,6 +187,10 @@ QScrollArea* LabPage::build_config_scroll() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // It takes the height that is left: were its content's height its wish, the page would grow
+    // past a 720-pixel window (and scroll "Műveletek" away) instead of this scrolling the form.
+    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    scroll->setMinimumHeight(120);
     scroll->setWidget(content);
     return scroll;
 }
