@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -171,7 +172,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(shown, expected);
-        QCOMPARE(without_icon, QStringList({expected[0], expected[1], expected[12]}));
+        QCOMPARE(without_icon, QStringList({expected[0], expected[1]}));
         QTreeWidgetItem* lab = widget<QTreeWidget>(window, "sidebar")->topLevelItem(0);
         QVERIFY(lab->isExpanded());
         QCOMPARE(lab->childCount(), 7);
@@ -202,7 +203,9 @@ private Q_SLOTS:
             << QStringLiteral("Napló info") << SidebarIcon::FileDialogInfoView;
         QTest::newRow("about") << QStringLiteral("About") << SidebarIcon::MessageBoxInformation;
         QTest::newRow("help") << QStringLiteral("Help") << SidebarIcon::DialogHelpButton;
-        QTest::newRow("no keyword") << QStringLiteral("👥 Lab profilok") << SidebarIcon::None;
+        QTest::newRow("profiles") << QStringLiteral("👥 Lab profilok")
+                                  << SidebarIcon::FileDialogListView;
+        QTest::newRow("no keyword") << QStringLiteral("✅ Lab állapot") << SidebarIcon::None;
     }
 
     void sidebar_icon_follows_the_keyword_order() {
@@ -228,6 +231,7 @@ private Q_SLOTS:
     // form, and "Lab állapot" takes the height the window has.
     void lab_page_fits_the_window_data() {
         QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x700") << QSize(1280, 700);
         QTest::newRow("1280x720") << QSize(1280, 720);
         QTest::newRow("1366x768") << QSize(1366, 768);
         QTest::newRow("1920x1080") << QSize(1920, 1080);
@@ -261,9 +265,11 @@ private Q_SLOTS:
         auto* runtime = widget<QTextEdit>(window, "txt_runtime");
         QTRY_VERIFY(runtime->isVisible());
         QVERIFY(runtime->height() >= 220);
-        // It reaches down to the window's bottom edge, less the page's and panels' margins.
+        // It reaches down to the status bar, less the page's and panels' margins.
         const int bottom = runtime->mapTo(&window, QPoint(0, runtime->height())).y();
-        QVERIFY2(window.height() - bottom < 60, qPrintable(QString::number(bottom)));
+        const int status_bar_top = window.statusBar()->mapTo(&window, QPoint(0, 0)).y();
+        QVERIFY(window.statusBar()->isVisible() && status_bar_top > bottom);
+        QVERIFY2(status_bar_top - bottom < 60, qPrintable(QString::number(bottom)));
         QVERIFY(fully_shown(runtime));
         // The page itself never scrolls: the views that are not shown ask for no room.
         auto* page_scroll = qobject_cast<QScrollArea*>(
@@ -271,6 +277,33 @@ private Q_SLOTS:
         QVERIFY(page_scroll);
         QVERIFY(!page_scroll->verticalScrollBar()->isVisible());
         QVERIFY(!page_scroll->horizontalScrollBar()->isVisible());
+    }
+
+    // A 1280x720 screen leaves the window about 700 pixels under a window manager's title bar.
+    void sidebar_shows_every_entry_without_scrolling_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x700") << QSize(1280, 700);
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1366x768") << QSize(1366, 768);
+    }
+
+    void sidebar_shows_every_entry_without_scrolling() {
+        QFETCH(QSize, size);
+        TestEnvironment test_env;
+        MainWindow window(test_env.env());
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.size(), size);
+        auto* sidebar = widget<QTreeWidget>(window, "sidebar");
+        const QList<QTreeWidgetItem*> items = sidebar_items_in_order(sidebar);
+        QCOMPARE(items.size(), 18);
+        for (QTreeWidgetItem* item : items) {
+            const QRect row = sidebar->visualItemRect(item);
+            QVERIFY2(!row.isEmpty() && sidebar->viewport()->rect().contains(row),
+                     qPrintable(item->text(0)));
+        }
+        QVERIFY(!sidebar->verticalScrollBar()->isVisible());
     }
 
     // No page and no Lab view scrolls sideways, and every button is shown whole: at the window

@@ -3,10 +3,12 @@
 #include "base/error.h"
 #include "devices/leases_page.h"
 #include "devices/session_target.h"
+#include "kit/lab_keys.h"
 #include "kit/style.h"
 #include "kit/widgets.h"
 #include "lab/lab_controller.h"
 #include "lab/lab_page.h"
+#include "lab_status_bar.h"
 #include "log_page.h"
 #include "model/platform_notes.h"
 #include "model/presets.h"
@@ -29,6 +31,7 @@
 #include "tools/tool_matrix_page.h"
 #include "tools/tool_matrix_panel.h"
 #include "tools/tool_pack_choice.h"
+#include "ui_state_keeper.h"
 #include "version.h"
 #include "workflows/one_click_view.h"
 #include "workflows/quick_actions.h"
@@ -89,6 +92,8 @@ std::optional<QStyle::StandardPixmap> standard_pixmap(SidebarIcon icon) {
         return QStyle::SP_DesktopIcon;
     case SidebarIcon::DriveHD:
         return QStyle::SP_DriveHDIcon;
+    case SidebarIcon::FileDialogListView:
+        return QStyle::SP_FileDialogListView;
     case SidebarIcon::FileDialogInfoView:
         return QStyle::SP_FileDialogInfoView;
     case SidebarIcon::BrowserReload:
@@ -116,6 +121,8 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
     create_timers();
     wire_pages();
     lab_controller->load_default_profile();
+    ui_state = new UiStateKeeper(ctx, *lab_controller, this);
+    ui_state->restore();
     tab_tools->refresh_tools();
     tab_setup->refresh_setup_wizard();
     tab_setup->maybe_show_first_run_dialog();
@@ -183,6 +190,8 @@ void MainWindow::build_ui() {
     layout->setSpacing(10);
     layout->addWidget(build_header());
     layout->addWidget(build_body(), 1);
+    status_bar = new LabStatusBar(*lab_controller, *devices, this);
+    setStatusBar(status_bar);
     create_pages();
     fill_sidebar();
     create_shortcuts();
@@ -255,6 +264,8 @@ QWidget* MainWindow::build_body() {
 template <class P> P* MainWindow::add_page(const QString& key, P* page) {
     page->setObjectName(QStringLiteral("tab_") + key);
     auto* scroll = new QScrollArea(pages);
+    // Not a Tab stop: it would take the focus without showing it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -634,7 +645,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-// F5 reads the current page's data again; Ctrl+F focuses its search field.
+// F5 reads the current page's data again; Ctrl+F focuses its search field. F9 and Shift+F9 start
+// and stop the lab from every page, as the Lab page's buttons would while they are enabled.
 void MainWindow::create_shortcuts() {
     auto* reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(reload, &QShortcut::activated, this, [this] {
@@ -649,6 +661,22 @@ void MainWindow::create_shortcuts() {
             field->setFocus(Qt::ShortcutFocusReason);
         }
     });
+    auto* start = new QShortcut(start_lab_keys(), this);
+    connect(start, &QShortcut::activated, lab_controller.get(), [this] {
+        if (!lab_controller->state().status.lab_running) {
+            lab_controller->start_lab();
+        }
+    });
+    auto* stop = new QShortcut(stop_lab_keys(), this);
+    connect(stop, &QShortcut::activated, lab_controller.get(), [this] {
+        if (lab_controller->state().status.lab_running) {
+            lab_controller->stop_lab();
+        }
+    });
+}
+
+void MainWindow::show_status_message(const QString& text) {
+    status_bar->show_message(text);
 }
 
 Page* MainWindow::current_page() const {

@@ -28,6 +28,7 @@ class AuditPage;
 class HelpPage;
 class LabController;
 class LabPage;
+class LabStatusBar;
 class LeasesPage;
 class LabSessionView;
 class LabWizardView;
@@ -44,6 +45,7 @@ class ToolInstallOverview;
 class ToolInstallWizard;
 class ToolMatrixPage;
 class ToolPackChoice;
+class UiStateKeeper;
 class VersionsPage;
 class WorkflowPanel;
 
@@ -72,6 +74,10 @@ public:
     // The owners of the lab's and the devices' state.
     LabController& lab() { return *lab_controller; }
     DevicesController& devices_controller() { return *devices; }
+
+public Q_SLOTS:
+    // A quick action's outcome in the status bar, for a few seconds beside the lab's state.
+    void show_status_message(const QString& text);
 
 Q_SIGNALS:
     void start_up_completed();
@@ -140,6 +146,9 @@ private:
     QStackedWidget* pages = nullptr;
     QTimer* timer = nullptr;
     QTimer* leases_timer = nullptr;
+    LabStatusBar* status_bar = nullptr;
+    // Brings the last adapter and preset back and remembers their changes.
+    UiStateKeeper* ui_state = nullptr;
 
     LabPage* tab_lab = nullptr;
     OpenVpnPage* tab_ovpn = nullptr;

@@ -2,9 +2,11 @@
 
 #include "kit/app_context.h"
 #include "kit/combo_select.h"
+#include "kit/lab_keys.h"
 #include "kit/widgets.h"
 #include "lab/lab_views.h"
 #include "model/adapter_view.h"
+#include "model/lab_status_line.h"
 #include "model/presets.h"
 
 #include <QCheckBox>
@@ -20,6 +22,8 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <utility>
+#include <vector>
 
 namespace korvane {
 
@@ -116,6 +120,22 @@ void LabPage::build_ui() {
     row->addWidget(lab_views_panel, 2);
     // The row takes the page's height: the form scrolls in it and "Lab állapot" grows with it.
     layout->addLayout(row, 1);
+    set_tab_order();
+}
+
+// Adapter, preset, addresses, options, actions: the order the form is filled in; the note last.
+void LabPage::set_tab_order() {
+    std::vector<QWidget*> order{cmb_adapter, btn_adapters, cmb_preset};
+    for (const auto& entry : quick_preset_buttons) {
+        order.push_back(entry.first);
+    }
+    order.insert(order.end(), {ed_host_ip, spin_prefix, ed_pool_start, ed_pool_end,
+                               chk_dhcp_offer_router, ed_dhcp_router, chk_dhcp_offer_dns,
+                               ed_dhcp_dns, chk_dhcp, chk_restore, chk_safety_guard, btn_preflight,
+                               btn_apply, btn_start, btn_stop, btn_restore, txt_hint});
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
 }
 
 void LabPage::redraw() {
@@ -162,9 +182,15 @@ QScrollArea* LabPage::build_config_scroll() {
     columns->addWidget(note, 2);
 
     auto* scroll = named(new QScrollArea(), "lab_cfg_scroll");
+    // Not a Tab stop of its own: it would take the focus without showing it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // It takes the height that is left: were its content's height its wish, the page would grow
+    // past a 720-pixel window (and scroll "Műveletek" away) instead of this scrolling the form.
+    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    scroll->setMinimumHeight(120);
     scroll->setWidget(content);
     return scroll;
 }
@@ -253,8 +279,11 @@ void LabPage::build_config(QVBoxLayout* column) {
     };
     for (const auto& [name, label, preset] : quick_presets) {
         QPushButton* button = role_button(label, ButtonRole::Muted, name);
+        // Checked while its preset is on show (draw_settings).
+        button->setCheckable(true);
         connect(button, &QPushButton::clicked, this, [this, preset] { lab.select_preset(preset); });
         quick->addWidget(button);
+        quick_preset_buttons.push_back({button, preset});
     }
     quick->addStretch(1);
     config->body->addLayout(quick);
@@ -287,6 +316,8 @@ void LabPage::build_actions(QVBoxLayout* column) {
     btn_start = role_button(QStringLiteral("Lab indítása"), ButtonRole::Success, "btn_start");
     btn_stop = role_button(QStringLiteral("Lab leállítása"), ButtonRole::Danger, "btn_stop");
     btn_stop->setEnabled(false);
+    btn_start->setToolTip(lab_keys_tooltip(start_lab_keys()));
+    btn_stop->setToolTip(lab_keys_tooltip(stop_lab_keys()));
     btn_restore =
         role_button(QStringLiteral("Adapter visszaállítása"), ButtonRole::Muted, "btn_restore");
     auto* buttons = row_of({btn_preflight, btn_apply, btn_start, btn_stop, btn_restore}, 8);
@@ -370,6 +401,9 @@ void LabPage::draw_settings() {
     if (cmb_preset->currentText().trimmed() != settings.preset) {
         combo_set_by_text(cmb_preset, settings.preset);
     }
+    for (const auto& [button, preset] : quick_preset_buttons) {
+        button->setChecked(preset == settings.preset);
+    }
     if (const QString note = preset_note(settings.preset); txt_hint->toPlainText() != note) {
         txt_hint->setPlainText(note);
     }
@@ -399,20 +433,53 @@ void LabPage::show_busy_state() {
     const std::optional<LabAction> action = lab.current_action();
     const bool idle = !action;
     const bool running = lab.state().status.lab_running;
-    for (QWidget* control :
-         {static_cast<QWidget*>(cmb_adapter), static_cast<QWidget*>(btn_adapters),
-          static_cast<QWidget*>(btn_preflight), static_cast<QWidget*>(btn_apply),
-          static_cast<QWidget*>(btn_restore)}) {
+    if (action) {
+        park_focus();
+    }
+    for (QWidget* control : idle_only_controls()) {
         control->setEnabled(idle);
     }
     btn_start->setEnabled(idle && !running);
     btn_stop->setEnabled(idle && running);
     lbl_lab_busy->setVisible(!idle);
     if (action) {
-        lbl_lab_busy->setText(QStringLiteral("Folyamatban: %1…").arg(lab_action_label(*action)));
+        lbl_lab_busy->setText(lab_busy_text(lab_action_label(*action)));
         setCursor(Qt::WaitCursor);
     } else {
         unsetCursor();
+        return_focus();
+    }
+}
+
+QList<QWidget*> LabPage::idle_only_controls() const {
+    return {cmb_adapter, btn_adapters, btn_preflight, btn_apply, btn_restore};
+}
+
+// A control about to be disabled for an action keeps the focus on the page, so that neither the
+// next control (Qt's choice) nor the sidebar takes the keys meant for it.
+void LabPage::park_focus() {
+    QWidget* focused = focusWidget();
+    const bool disabled_now =
+        focused == btn_start || focused == btn_stop || idle_only_controls().contains(focused);
+    if (!focused || !focused->hasFocus() || !disabled_now) {
+        return;
+    }
+    focus_before_busy = focused;
+    setFocus(Qt::OtherFocusReason);
+}
+
+// The parked focus goes back when the action ends, unless the user moved it meanwhile; the start
+// button that stays disabled under a running lab hands it to the stop button, and back.
+void LabPage::return_focus() {
+    QWidget* target = std::exchange(focus_before_busy, nullptr);
+    if (!target || !hasFocus()) {
+        return;
+    }
+    if (!target->isEnabled() && (target == btn_start || target == btn_stop)) {
+        target = target == btn_start ? btn_stop : btn_start;
+    }
+    if (target->isEnabled() && target->isVisible()) {
+        target->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -4,6 +4,10 @@
 #include "lab/lab_controller.h"
 #include "model/shell_navigation.h"
 
+#include <QPointer>
+#include <utility>
+#include <vector>
+
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -68,6 +72,11 @@ private:
     // The action buttons and the adapter selector for the controller's status and busy state,
     // the busy line and the page's cursor.
     void show_busy_state();
+    // Enabled only while no action runs.
+    QList<QWidget*> idle_only_controls() const;
+    void park_focus();
+    void return_focus();
+    void set_tab_order();
 
     LabController& lab;
 
@@ -101,6 +110,10 @@ private:
     QPushButton* btn_stop = nullptr;
     QPushButton* btn_restore = nullptr;
     QLabel* lbl_lab_busy = nullptr;
+    // The focused control an action disabled; it gets the focus back when the action ends.
+    QPointer<QWidget> focus_before_busy;
+    // The quick profile buttons, each with its preset.
+    std::vector<std::pair<QPushButton*, QString>> quick_preset_buttons;
     // "Működési jegyzet": the preset's guidance beside the form.
     QTextEdit* txt_hint = nullptr;
     // Set while draw_settings writes the widgets, whose change signals then edit nothing.

@@ -55,6 +55,8 @@ LabViews::LabViews(QWidget* parent)
     view_panel(tabs.at(LAB_VIEW_STATE), QStringLiteral("Lab állapot"))
         ->body->addWidget(txt_runtime);
     lab_state_tabs->tabBar()->hide();
+    // Its focus goes to the hidden tab bar: a Tab stop that would show nothing.
+    lab_state_tabs->setFocusPolicy(Qt::NoFocus);
 }
 
 // Drawn again on every change of the lab or its devices: an unchanged text is not laid out
