@@ -331,7 +331,7 @@ void MainWindow::wire_pages() {
     connect(tab_leases, &LeasesPage::session_target_from_discovery_requested, session_target,
             &SessionTarget::session_target_from_selected_discovery);
     connect(tab_leases, &LeasesPage::quick_action_requested, quick_actions,
-            [this](QuickAction action) { run_quick_action(action); });
+            &QuickActions::run_quick_action);
     devices->refresh_reservations_ui();
     devices->refresh_leases(true);
 
@@ -492,31 +492,6 @@ void MainWindow::wire_tool_pages() {
             &ToolLibraryPage::tool_pick);
     connect(install_wizard, &ToolInstallWizard::launch_requested, tab_tools,
             &ToolLibraryPage::tool_launch);
-}
-
-// One button of the Leases page's quick-action row; the target ones take the chosen lease.
-void MainWindow::run_quick_action(QuickAction action) {
-    const QString selected = devices->selected_lease().ip;
-    switch (action) {
-    case QuickAction::Ssh:
-        return quick_actions->quick_ssh(selected);
-    case QuickAction::Sftp:
-        return quick_actions->quick_sftp(selected);
-    case QuickAction::Ping:
-        return quick_actions->quick_ping(selected);
-    case QuickAction::Rdp:
-        return quick_actions->quick_rdp(selected);
-    case QuickAction::NmapPorts:
-        return quick_actions->quick_nmap_ports(selected);
-    case QuickAction::Wireshark:
-        return quick_actions->quick_wireshark();
-    case QuickAction::NmapSweep:
-        return quick_actions->quick_nmap_sweep();
-    case QuickAction::Tftpd64:
-        return quick_actions->quick_tftpd64();
-    case QuickAction::TcpView:
-        return quick_actions->quick_tcpview();
-    }
 }
 
 void MainWindow::fill_sidebar() {

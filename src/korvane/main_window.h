@@ -1,7 +1,6 @@
 #pragma once
 
 #include "kit/app_context.h"
-#include "model/quick_action_row.h"
 #include "sessions/lab_session_choice.h"
 
 #include <QMainWindow>
@@ -100,7 +99,6 @@ private:
     void wire_pages();
     void wire_setup_page();
     void wire_tool_pages();
-    void run_quick_action(QuickAction action);
     void fill_sidebar();
     void on_sidebar_item_clicked(QTreeWidgetItem* item);
     void highlight_sidebar_page(const QString& key);
