@@ -475,6 +475,25 @@ private Q_SLOTS:
         menu->close();
     }
 
+    // The menu key as the platform reports it, with a position over another row: the current
+    // row's menu all the same.
+    void platform_menu_key_opens_the_current_rows_menu() {
+        RowRig rig;
+        rig.build();
+        rig.discover();
+        QAbstractItemView* discovery = rig.table(u"tbl_disc"_s);
+        discovery->setCurrentIndex(discovery->model()->index(1, 0));
+        const QPoint over_first = row_rect(discovery, 0).center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, over_first,
+                                discovery->viewport()->mapToGlobal(over_first));
+        QApplication::sendEvent(discovery, &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        const Effect effect = rig.effect_of([&] { QVERIFY(choose(menu, u"act_row_web"_s)); });
+        QCOMPARE(effect.urls, QStringList{u"http://10.66.66.101/"_s});
+        QCOMPARE(rig.devices().selected_discovery().ip, PI_IP);
+    }
+
     void right_click_beside_the_rows_opens_nothing() {
         RowRig rig;
         rig.build();

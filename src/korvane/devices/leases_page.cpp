@@ -8,6 +8,7 @@
 #include "model/mini_portscan.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -513,7 +514,17 @@ void LeasesPage::watch_row_table(QAbstractItemView* table) {
 
 bool LeasesPage::eventFilter(QObject* watched, QEvent* event) {
     auto* table = qobject_cast<QAbstractItemView*>(watched);
-    if (!table || event->type() != QEvent::KeyPress) {
+    if (!table) {
+        return Page::eventFilter(watched, event);
+    }
+    // The menu key as the platform reports it (Windows, X11): the current row's menu, wherever
+    // the event's position points.
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<const QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        open_row_menu(table, table->currentIndex().row(), below_current_row(table));
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress) {
         return Page::eventFilter(watched, event);
     }
     const auto& key = *static_cast<const QKeyEvent*>(event);
