@@ -10,8 +10,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableView>
-#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -269,7 +267,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<bool>("lease"); // the lease choice, else the discovery choice
         QTest::addColumn<QString>("ip");
-        QTest::addColumn<QStringList>("launches");
+        QTest::addColumn<QStringList>("launches"); // {sys}: the system folder
         QTest::addColumn<QStringList>("urls");
         QTest::addColumn<QString>("log");
         QTest::newRow("discovery web")
@@ -277,9 +275,8 @@ private Q_SLOTS:
             << QStringList{u"http://10.66.66.101/"_s} << u"Web: 10.66.66.101"_s;
         QTest::newRow("discovery ping")
             << u"tbl_disc"_s << 0 << u"act_row_ping"_s << false << ESP_IP
-            << QStringList{u"C:\\Windows\\System32\\cmd.exe [/k|C:\\Windows\\System32\\ping.exe|"
-                           u"10.66.66.9|-t] /k \"\"C:\\Windows\\System32\\ping.exe\" 10.66.66.9 "
-                           u"-t\""_s}
+            << QStringList{u"{sys}\\cmd.exe [/k|{sys}\\ping.exe|10.66.66.9|-t] /k "
+                           u"\"\"{sys}\\ping.exe\" 10.66.66.9 -t\""_s}
             << QStringList() << u"Ping: 10.66.66.9"_s;
         QTest::newRow("device of a lease")
             << u"tbl_devices"_s << 1 << u"act_row_web"_s << true << LEASE_IP << QStringList()
@@ -304,6 +301,7 @@ private Q_SLOTS:
         QMenu* menu = keyboard_menu(rig.table(table), row);
         QVERIFY(menu);
         const Effect effect = rig.effect_of([&] { QVERIFY(choose(menu, entry)); });
+        launches.replaceInStrings(u"{sys}"_s, rig.fx.test_env.platform->system_dir);
         QCOMPARE(effect.launches, launches);
         QCOMPARE(effect.urls, urls);
         QCOMPARE(effect.log, QStringList{log});
