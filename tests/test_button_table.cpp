@@ -586,6 +586,16 @@ const std::vector<ButtonRow>& button_table() {
          {.dialog = Shown{u"info"_s, AUDIT_COPIED_MESSAGE},
           .clipboard = u"# Korvane – Műveleti napló"_s}},
         {"btn_audit_clear", Nothing, {}, asks(u"question"_s, AUDIT_CLEAR_QUESTION)},
+        // ---- Napló ----
+        {"btn_log_copy",
+         Nothing,
+         {{"ed_log_filter", u"Indulás: Korvane"_s}},
+         {.field = FieldText{"lbl_log_status", u"Vágólapra másolva: 1 sor."_s},
+          .clipboard = u"["_s}},
+        {"btn_log_clear",
+         Nothing,
+         {},
+         {.field = FieldText{"lbl_log_status", u"Nézet törölve; a naplófájl megmarad."_s}}},
         // ---- First-run dialog ----
         {"btn_first_run_setup", FirstRun, {}, {.page = u"setup"_s}},
         {"btn_first_run_later",

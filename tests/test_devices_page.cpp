@@ -213,8 +213,8 @@ private Q_SLOTS:
         QCOMPARE(rig.leases()->model()->rowCount(), 1);
 
         rig.click("btn_refresh_leases");
-        QCOMPARE(rig.log().filter(fault).size(), 2);
-        QVERIFY(rig.log().contains(u"Kiosztások frissítve: 1 db"_s));
+        QTRY_COMPARE(rig.log().filter(fault).size(), 2);
+        QTRY_VERIFY(rig.log().contains(u"Kiosztások frissítve: 1 db"_s));
         QCOMPARE(rig.controller().selected_lease().ip, LEASE_IP);
 
         rig.click("btn_res_from_lease");
@@ -332,6 +332,40 @@ private Q_SLOTS:
         QVERIFY(!rig.log().filter(u"Felderítés hiba: "_s).isEmpty());
         QCOMPARE(rig.discovery()->rowCount(), 2);
         QVERIFY(rig.widget<QPushButton>("btn_disc_arp")->isEnabled());
+    }
+
+    // Ten thousand leases are read and laid out off the GUI thread: the window stays live
+    // while the poll brings them in.
+    void many_leases_arrive_without_a_stall() {
+        DevicesRig rig;
+        rig.build();
+        rig.start_lab();
+        QTRY_VERIFY(rig.lease_written());
+        QFile ini(rig.fx.test_env.paths->dhcp_ini_path);
+        QVERIFY(ini.open(QIODevice::Append));
+        constexpr int clients = 10000;
+        for (int index = 0; index < clients; ++index) {
+            ini.write(QStringLiteral("[02-4B-57-%1-%2-%3]\nIPADDR=10.%4.%5.%6\nHostname=c%7\n")
+                          .arg(index >> 16, 2, 16, QChar(u'0'))
+                          .arg((index >> 8) & 0xFF, 2, 16, QChar(u'0'))
+                          .arg(index & 0xFF, 2, 16, QChar(u'0'))
+                          .arg(67 + index / 62500)
+                          .arg(index / 250 % 250)
+                          .arg(index % 250 + 1)
+                          .arg(index)
+                          .toUtf8());
+        }
+        ini.close();
+
+        EventLoopStallProbe probe;
+        QTRY_COMPARE_WITH_TIMEOUT(rig.leases()->model()->rowCount(), clients + 1, 20000);
+        QTRY_COMPARE(rig.devices()->model()->rowCount(), clients + 1);
+        QVERIFY2(probe.longest_gap() < korvane::testing::stall_limit(),
+                 qPrintable(QString::number(probe.longest_gap().count())));
+        const QAbstractItemModel& leases = *rig.leases()->model();
+        QCOMPARE(leases.match(leases.index(0, 1), Qt::DisplayRole, LEASE_IP, -1, Qt::MatchExactly)
+                     .size(),
+                 1);
     }
 
     void f5_reads_the_leases_again() {

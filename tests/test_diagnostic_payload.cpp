@@ -58,7 +58,7 @@ private Q_SLOTS:
                        "selected_discovery_ip selected_discovery_mac"));
         QCOMPARE(keys(payload["adapter"]), words("link meta runtime_state_cache live_ipv4_state"));
         QCOMPARE(keys(payload["adapter"]["link"]), words("label state status_raw speed problem"));
-        QCOMPARE(keys(payload["leases"][0]), words("hostname ip mac expires"));
+        QCOMPARE(keys(payload["leases"][0]), words("hostname ip mac expires expires_unix_time"));
         QCOMPARE(keys(payload["sessions"]), words("count selected_name selected_data names"));
         QCOMPARE(keys(payload["tools"]), words("ready_count total_count items"));
         QCOMPARE(keys(payload["tools"]["items"][0]),
@@ -105,8 +105,9 @@ private Q_SLOTS:
 
         JSON_COMPARE(payload["leases"], Json::parse(R"([
             {"hostname": "esp32-a1b2", "ip": "10.66.66.101", "mac": "AA-BB-CC-00-11-22",
-             "expires": "2024-05-06 08:00:00"},
-            {"hostname": "", "ip": "10.66.66.102", "mac": "AA-BB-CC-00-11-33", "expires": ""}])"));
+             "expires": "2024-05-06 08:00:00", "expires_unix_time": false},
+            {"hostname": "", "ip": "10.66.66.102", "mac": "AA-BB-CC-00-11-33", "expires": "",
+             "expires_unix_time": false}])"));
         JSON_COMPARE(payload["discovery"], input.discovery);
         JSON_COMPARE(payload["reservations"], input.reservations);
         JSON_COMPARE(payload["sessions"],

@@ -5,6 +5,7 @@
 #include "model/diagnostic_payload.h"
 #include "model/diagnostic_report.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -155,6 +156,35 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), count > 200 ? 201 : count);
         QCOMPARE(lines.value(199), u"- 10.0.0.200 | 02-00-00-00-00-C8 | -"_s);
         QCOMPARE(lines.back(), last_line);
+    }
+
+    // A person reads dnsmasq's Unix seconds as a local date; the payload keeps the raw value.
+    void lease_ends_are_readable_data() {
+        QTest::addColumn<QString>("expires");
+        QTest::addColumn<bool>("unix_time");
+        QTest::addColumn<QString>("shown");
+        const QString dnsmasq_end =
+            QDateTime::fromSecsSinceEpoch(1799083333).toString(u"yyyy-MM-dd HH:mm:ss"_s);
+        QTest::newRow("dnsmasq seconds") << u"1799083333"_s << true << dnsmasq_end;
+        QTest::newRow("dnsmasq infinite") << u"0"_s << true << u"korlátlan"_s;
+        QTest::newRow("Windows server text")
+            << u"2024-05-06 08:00:00"_s << false << u"2024-05-06 08:00:00"_s;
+        QTest::newRow("Windows server number") << u"1799083333"_s << false << u"1799083333"_s;
+        QTest::newRow("none") << QString() << true << u"-"_s;
+    }
+
+    void lease_ends_are_readable() {
+        QFETCH(QString, expires);
+        QFETCH(bool, unix_time);
+        QFETCH(QString, shown);
+        DiagnosticInput input = full_diagnostic_input();
+        input.lease_table = {{u"cam"_s, u"10.77.77.110"_s, u"AA-BB-CC-00-11-22"_s, expires}};
+        input.lease_end_is_unix_time = unix_time;
+        const Json payload = build_lab_diagnostic_payload(input);
+        QCOMPARE(payload["leases"][0].value("expires", ""), expires.toStdString());
+        const QString line = u"- 10.77.77.110 | AA-BB-CC-00-11-22 | cam | "_s + shown;
+        QCOMPARE(section(diag_payload_to_text(payload), u"KIOSZTÁSOK"_s), QStringList{line});
+        QVERIFY(diag_payload_to_html(payload).contains(html_escape(line)));
     }
 
     void tool_lines_data() {

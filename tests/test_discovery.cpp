@@ -233,6 +233,35 @@ private Q_SLOTS:
                  ip_mac(arp_rows(arp, std::nullopt)));
     }
 
+    // What the log and the box name when the neighbour read fails is ip's own message.
+    void a_failed_ip_neigh_names_its_cause_data() {
+        QTest::addColumn<int>("exit_code");
+        QTest::addColumn<QString>("err");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unplugged adapter")
+            << 1 << u"Cannot find device \"usb0\"\n"_s << u"Cannot find device \"usb0\""_s;
+        QTest::newRow("silent failure") << 2 << QString() << u"ip neigh kilépési kód: 2"_s;
+    }
+
+    void a_failed_ip_neigh_names_its_cause() {
+        QFETCH(int, exit_code);
+        QFETCH(QString, err);
+        QFETCH(QString, message);
+        const Platform linux_platform{.windows = false};
+        try {
+            neighbour_rows(linux_platform, RunResult{exit_code, QString(), err}, std::nullopt);
+            QFAIL("no error");
+        } catch (const Error& error) {
+            QCOMPARE(error_text(error), message);
+        }
+        // `arp -a` with an empty table exits with 1: no rows, no error.
+        Platform windows;
+        windows.windows = true;
+        QVERIFY(neighbour_rows(windows, RunResult{1, u"No ARP Entries Found."_s, QString()},
+                               std::nullopt)
+                    .empty());
+    }
+
     void sweep_runs_at_most_32_at_once_and_counts_finished_runs() {
         const QStringList range = discovery_sweep_range(parse_ipv4_network(u"10.66.66.0/24"_s),
                                                         u"10.66.66.100"_s, u"10.66.66.150"_s);

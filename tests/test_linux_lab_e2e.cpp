@@ -11,6 +11,7 @@
 #include "lab/lab_controller.h"
 #include "model/lab_state_view.h"
 #include "services/dnsmasq_backend.h"
+#include "workflows/lab_start_sequence.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -459,7 +460,7 @@ private Q_SLOTS:
         const QString given = request_lease();
         QVERIFY2(given.startsWith(u"ip="_s + RESERVED_IP + u' '), qPrintable(given));
         devices.refresh_leases();
-        QCOMPARE(devices.lease_rows().size(), 1);
+        QTRY_COMPARE(devices.lease_rows().size(), 1);
         QCOMPARE(devices.lease_rows().front().mac, CLIENT_MAC_DASHED);
         QCOMPARE(devices.lease_rows().front().ip, RESERVED_IP);
 
@@ -471,8 +472,28 @@ private Q_SLOTS:
         QVERIFY2(found != devices.discovery_rows().cend(), qPrintable(log.join(u'\n')));
         QCOMPARE(found->mac, CLIENT_MAC_DASHED);
 
+        // A preset wizard while this lab runs: the lab starts again on the new network, and its
+        // server serves the new pool (not the old one beside a moved adapter).
+        lab.apply_preset(u"ESP32 (Serial/Net)"_s);
+        QCOMPARE(outcome_of([&context, &lab](ActionDone done) {
+                     apply_host_ip_then_start_lab(context, lab, std::move(done));
+                     return true;
+                 }),
+                 std::optional(true));
+        QVERIFY(log.contains(u"Lab újraindítva az új beállításokkal: "_s + host_if +
+                             u" (10.77.77.1/24)"_s));
+        QCOMPARE(lab.state().status.dhcp, DhcpRunState::Running);
+        const qint64 new_server = lab.running_dhcp()->process()->processId();
+        started_pids.push_back(new_server);
+        QVERIFY(!testing::process_is_running(server));
+        const QString renewed = request_lease();
+        QVERIFY2(renewed.startsWith(u"ip=10.77.77."_s), qPrintable(renewed));
+        const int host_part = renewed.section(u' ', 0, 0).section(u'.', 3).toInt();
+        QVERIFY2(host_part >= 100 && host_part <= 150, qPrintable(renewed));
+
         QCOMPARE(outcome_of([&lab](ActionDone done) { return lab.stop_lab(done); }),
                  std::optional(true));
+        QVERIFY(!testing::process_is_running(new_server));
         QVERIFY(!testing::process_is_running(server));
         QVERIFY(!QFileInfo::exists(test_env.paths->lab_marker_path));
         QCOMPARE(host_interface_snapshot(), before);

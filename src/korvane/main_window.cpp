@@ -8,6 +8,7 @@
 #include "lab/lab_controller.h"
 #include "lab/lab_page.h"
 #include "log_page.h"
+#include "model/platform_notes.h"
 #include "model/presets.h"
 #include "model/shell_navigation.h"
 #include "model/tool_wizard.h"
@@ -17,6 +18,7 @@
 #include "records/config_archive.h"
 #include "records/diagnostic_export_actions.h"
 #include "services/file_write.h"
+#include "services/mac_registry_files.h"
 #include "sessions/lab_session_view.h"
 #include "sessions/lab_wizard_view.h"
 #include "sessions/profiles_page.h"
@@ -116,6 +118,7 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
     tab_tools->refresh_tools();
     tab_setup->refresh_setup_wizard();
     tab_setup->maybe_show_first_run_dialog();
+    read_user_mac_registry_files();
     // Queries wait until the event loop runs, so the window is shown before any of them starts.
     QTimer::singleShot(0, this, &MainWindow::run_start_up_queries);
     // The silent tool check, after the first paint: it auto-detects and saves missing tools.
@@ -127,7 +130,7 @@ void MainWindow::run_start_up_queries() {
         log(QStringLiteral("Indulás: %1 %2 (%3)")
                 .arg(APP_NAME, APP_VERSION, ctx.env.platform->os_name()));
         if (!ctx.env.platform->is_windows()) {
-            log(QStringLiteral("Figyelem: a teljes funkcionalitás Windows alatt működik."));
+            log(OFF_WINDOWS_START_UP_NOTE);
         }
         const auto finished = [this](bool) {
             start_up_done = true;
@@ -137,6 +140,27 @@ void MainWindow::run_start_up_queries() {
             finished(true);
         }
     });
+}
+
+// Newer IEEE vendor lists the user placed in app/config/ieee/, read on a worker.
+void MainWindow::read_user_mac_registry_files() {
+    ctx.async.call(
+        this,
+        [folder = QDir(ctx.env.paths->config_dir).filePath(QStringLiteral("ieee"))] {
+            return read_user_mac_registry(folder);
+        },
+        [this](const TaskResult<MacRegistryUpdate>& update) {
+            if (!update.ok()) {
+                log(QStringLiteral("MAC gyártó-adatbázis hiba: ") + update.error);
+                return;
+            }
+            if (update.value->registry) {
+                use_mac_registry(update.value->registry);
+            }
+            for (const QString& line : update.value->log_lines) {
+                log(line);
+            }
+        });
 }
 
 MainWindow::~MainWindow() = default;

@@ -106,6 +106,7 @@ private:
     Page* current_page() const;
     void show_page(const PageEntry& entry);
     void run_start_up_queries();
+    void read_user_mac_registry_files();
     void write_log_file_line(const QString& line);
     void show_log_line(const QString& line);
 

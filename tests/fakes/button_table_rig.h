@@ -67,8 +67,8 @@ struct Shown {
                   // and "folder"
     QString text; // the start of the text, or the caption of a file dialog
 };
-// A widget's value: a line edit, combo or spin box equal to `text`; a list, table or text box
-// containing it. Before the press it must not be so already.
+// A widget's value: a line edit, combo, spin box or label equal to `text`; a list, table or text
+// box containing it. Before the press it must not be so already.
 struct FieldText {
     const char* widget;
     QString text;

@@ -32,14 +32,16 @@ Json link_section(const DiagnosticInput& input) {
     return input.adapter.link ? adapter_link_json(*input.adapter.link) : Json::object();
 }
 
-// The lease table read with its four columns: hostname, IP, MAC, lease end.
-Json lease_records(const QList<QStringList>& cells) {
+// The lease table read with its four columns: hostname, IP, MAC, lease end (the server's own
+// value), and whether that end is Unix seconds.
+Json lease_records(const QList<QStringList>& cells, bool unix_time) {
     Json leases = Json::array();
     for (const QStringList& row : table_to_rows(cells, 4)) {
         leases.push_back(Json{{"hostname", ss(row[0])},
                               {"ip", ss(row[1])},
                               {"mac", ss(row[2])},
-                              {"expires", ss(row[3])}});
+                              {"expires", ss(row[3])},
+                              {"expires_unix_time", unix_time}});
     }
     return leases;
 }
@@ -222,7 +224,7 @@ Json build_lab_diagnostic_payload(const DiagnosticInput& input) {
                 {"lab", lab_section(input)},
                 {"ui_config", ui_config_section(input.form)},
                 {"adapter", adapter_section(input)},
-                {"leases", lease_records(input.lease_table)},
+                {"leases", lease_records(input.lease_table, input.lease_end_is_unix_time)},
                 {"discovery", list_or_empty(input.discovery)},
                 {"reservations", list_or_empty(input.reservations)},
                 {"sessions", sessions_section(input.sessions)},
@@ -252,7 +254,7 @@ Json build_lab_snapshot(const DiagnosticInput& input) {
                 {"target_ip_manual", trimmed(form.session_target_ip)},
                 {"selected_lease_ip", trimmed(form.selected_lease_ip)},
                 {"selected_lease_mac", trimmed(form.selected_lease_mac)},
-                {"leases", lease_records(input.lease_table)},
+                {"leases", lease_records(input.lease_table, input.lease_end_is_unix_time)},
                 {"discovery", list_or_empty(input.discovery)},
                 {"reservations", list_or_empty(input.reservations)},
                 {"runtime_panel_text", ss(input.panels.runtime_panel_text)}};

@@ -94,8 +94,10 @@ struct DiagnosticInput {
         Json live_ipv4_state = Json::object();
     } adapter;
 
-    // The lease table's cells as displayed, row by row (see table_to_rows).
+    // The lease table's cells row by row (see table_to_rows), the lease end as the server wrote
+    // it; true when those ends are Unix seconds (dnsmasq's).
     QList<QStringList> lease_table;
+    bool lease_end_is_unix_time = false;
     Json discovery = Json::array();
     Json reservations = Json::array();
 

@@ -1,5 +1,6 @@
 #include "model/diagnostic_report.h"
 
+#include "model/device_views.h"
 #include "model/diagnostic_payload.h"
 
 namespace korvane {
@@ -211,6 +212,14 @@ void add_adapter(QStringList& lines, const Json& payload) {
     lines << QString();
 }
 
+// dnsmasq's Unix seconds as a date a person reads; the Windows server's text as it stands.
+QString lease_expiry(const Json& lease) {
+    const QString expires = or_dash(lease, "expires");
+    return expires == DASH
+               ? expires
+               : lease_expiry_text(expires, json_truthy(lease, "expires_unix_time", false));
+}
+
 void add_leases(QStringList& lines, const Json& payload) {
     const Json leases = json_array(payload, "leases");
     lines << QStringLiteral("=== KIOSZTÁSOK (%1 db) ===").arg(leases.size());
@@ -218,7 +227,7 @@ void add_leases(QStringList& lines, const Json& payload) {
         if (lease.is_object()) {
             lines << QStringLiteral("- %1 | %2 | %3 | %4")
                          .arg(as_it_stands(lease, "ip"), as_it_stands(lease, "mac"),
-                              or_dash(lease, "hostname"), or_dash(lease, "expires"));
+                              or_dash(lease, "hostname"), lease_expiry(lease));
         }
     }
     if (leases.empty()) {

@@ -152,6 +152,21 @@ QString dhcp_ini_text(const DhcpConfig& config, QStringView line_break) {
     return format_ini(document, line_break);
 }
 
+LeaseReading read_lease_file(const QString& path, LeaseReading (*parse)(QStringView text)) {
+    QFile file(path);
+    if (!file.exists()) {
+        return {};
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw Error(QStringLiteral("Nem olvasható: %1 (%2)").arg(path, file.errorString()));
+    }
+    return parse(QString::fromUtf8(file.readAll()));
+}
+
+QString DhcpBackend::fault_text(const IniFault& fault) const {
+    return lease_path() + QStringLiteral(": ") + fault.message();
+}
+
 std::optional<qint64> DhcpBackend::pid() const {
     const QProcess* server = process();
     if (!server || server->state() != QProcess::Running) {
@@ -218,19 +233,10 @@ bool OpenDhcpBackend::is_running() const {
     return process_ && process_->state() != QProcess::NotRunning;
 }
 
-LeaseReading OpenDhcpBackend::read_leases() const {
-    QFile file(ini_path_);
-    if (!file.exists()) {
-        return {};
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw Error(QStringLiteral("Nem olvasható: %1 (%2)").arg(ini_path_, file.errorString()));
-    }
-    return leases_from_ini_text(QString::fromUtf8(file.readAll()));
-}
-
-QString OpenDhcpBackend::fault_text(const IniFault& fault) const {
-    return ini_path_ + QStringLiteral(": ") + fault.message();
+LeaseReader OpenDhcpBackend::lease_reader() const {
+    return [path = ini_path_] {
+        return read_lease_file(path, leases_from_ini_text);
+    };
 }
 
 } // namespace korvane

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringView>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,6 +40,13 @@ struct LeaseReading {
 // The leases in the server's INI text, read leniently (a broken section costs only itself),
 // sorted by the text of `ip` (equal ones in file order).
 LeaseReading leases_from_ini_text(QStringView text);
+
+// One read of a lease file, safe on any thread.
+using LeaseReader = std::function<LeaseReading()>;
+
+// Reads the lease file at `path` with `parse`: nothing when the file does not exist; throws
+// Error when it exists but cannot be opened.
+LeaseReading read_lease_file(const QString& path, LeaseReading (*parse)(QStringView text));
 
 // Which lease-file faults were already logged: the refresh every few seconds reports each one
 // once, for as long as it stays in the file, and again only after it has gone and come back.
@@ -74,13 +82,16 @@ public:
     // The recorded leases sorted by the text of `ip` (equal ones in file order) and the faults
     // of the parts that could not be read; nothing when the server has recorded none yet.
     // Throws Error when its file exists but cannot be opened.
-    virtual LeaseReading read_leases() const = 0;
+    LeaseReading read_leases() const { return lease_reader()(); }
+    // The same read as a function that holds only the file's path: a worker may run it while
+    // this object is stopped or destroyed.
+    virtual LeaseReader lease_reader() const = 0;
     // The configuration file `start` writes.
     virtual QString config_path() const = 0;
     // The file `read_leases` reads.
     virtual QString lease_path() const = 0;
     // "{lease file}: {fault}" for the log.
-    virtual QString fault_text(const IniFault& fault) const = 0;
+    QString fault_text(const IniFault& fault) const;
     // The started server, or null when none.
     virtual const QProcess* process() const = 0;
     // The server's process id while its process runs; none otherwise.
@@ -113,8 +124,7 @@ public:
     bool is_running() const override;
     // The recorded leases (leases_from_ini_text); nothing when the file does not exist. Throws
     // Error when the file exists but cannot be opened.
-    LeaseReading read_leases() const override;
-    QString fault_text(const IniFault& fault) const override;
+    LeaseReader lease_reader() const override;
 
     QString display_name() const override { return QStringLiteral("Open DHCP Server"); }
     QString config_path() const override { return ini_path_; }

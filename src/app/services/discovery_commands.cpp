@@ -1,5 +1,7 @@
 #include "services/discovery_commands.h"
 
+#include "base/error.h"
+
 namespace korvane {
 
 RunRequest arp_request(const Platform& platform) {
@@ -41,7 +43,16 @@ RunRequest neighbour_request(const Platform& platform, const QString& alias) {
 
 std::vector<DiscoveryRow> neighbour_rows(const Platform& platform, const RunResult& run,
                                          const std::optional<Ipv4Network>& network) {
-    return platform.is_windows() ? arp_rows(run, network) : parse_ip_neigh(run.out, network);
+    if (platform.is_windows()) {
+        return arp_rows(run, network);
+    }
+    if (run.exit_code != 0) {
+        const QString message = run.err.trimmed();
+        throw Error(message.isEmpty()
+                        ? QStringLiteral("ip neigh kilépési kód: %1").arg(run.exit_code)
+                        : message);
+    }
+    return parse_ip_neigh(run.out, network);
 }
 
 } // namespace korvane

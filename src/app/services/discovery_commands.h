@@ -18,7 +18,9 @@ std::vector<DiscoveryRow> arp_rows(const RunResult& run, const std::optional<Ipv
 // The neighbour table's query of the system: `arp -a` on Windows (every interface), `ip -j neigh
 // show dev {alias}` elsewhere (the lab interface; every interface while none is chosen), 10 s.
 RunRequest neighbour_request(const Platform& platform, const QString& alias);
-// The rows of one neighbour_request run; throws Error when the Linux output is no JSON.
+// The rows of one neighbour_request run. On Linux a failed `ip` throws Error with ip's own message
+// (an unplugged lab adapter: "Cannot find device …"), output that is no JSON throws too;
+// `arp -a` answers with a non-zero exit when its table is empty, so there the exit is not read.
 std::vector<DiscoveryRow> neighbour_rows(const Platform& platform, const RunResult& run,
                                          const std::optional<Ipv4Network>& network);
 

@@ -258,20 +258,12 @@ bool DnsmasqBackend::is_running() const {
     return process_ && process_->state() != QProcess::NotRunning;
 }
 
-LeaseReading DnsmasqBackend::read_leases() const {
-    QFile file(files_.lease_file);
-    if (!file.exists()) {
-        return {};
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw Error(
-            QStringLiteral("Nem olvasható: %1 (%2)").arg(files_.lease_file, file.errorString()));
-    }
-    return {parse_dnsmasq_leases(QString::fromUtf8(file.readAll())), {}};
-}
-
-QString DnsmasqBackend::fault_text(const IniFault& fault) const {
-    return files_.lease_file + QStringLiteral(": ") + fault.message();
+LeaseReader DnsmasqBackend::lease_reader() const {
+    return [path = files_.lease_file] {
+        return read_lease_file(path, [](QStringView text) {
+            return LeaseReading{parse_dnsmasq_leases(text.toString()), {}};
+        });
+    };
 }
 
 } // namespace korvane

@@ -56,8 +56,7 @@ public:
     void start(const DhcpConfig& config) override;
     void stop() override;
     bool is_running() const override;
-    LeaseReading read_leases() const override;
-    QString fault_text(const IniFault& fault) const override;
+    LeaseReader lease_reader() const override;
     QString config_path() const override { return conf_path_; }
     const QProcess* process() const override { return process_.get(); }
 

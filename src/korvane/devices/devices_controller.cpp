@@ -10,6 +10,7 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace korvane {
 
@@ -42,7 +43,16 @@ DevicesController::DevicesController(AppContext& app_context, const LabControlle
     , context(app_context)
     , lab(lab_controller)
     , lease_hint_text(lease_hint_at_build())
-    , discovery_hint_text(discovery_hint_at_build()) {}
+    , discovery_hint_text(discovery_hint_at_build()) {
+    // Connected first, so that every view drawing on these signals finds the rows rebuilt.
+    for (auto changed :
+         {&DevicesController::discovery_changed, &DevicesController::reservations_changed}) {
+        connect(this, changed, this, [this] {
+            ++device_inputs_version;
+            unified_rows_stale = true;
+        });
+    }
+}
 
 DevicesController::~DevicesController() = default;
 
@@ -93,23 +103,80 @@ void DevicesController::keep_valid_selection() {
 
 // ---- Leases ----
 
+// What a lease read gives the GUI thread: the rows, the device table built from them on the
+// worker, and the faults with the lease file they are in.
+struct DevicesController::LeaseView {
+    QList<LeaseRow> rows;
+    std::vector<DeviceRow> devices;
+    QList<IniFault> faults;
+};
+
 void DevicesController::refresh_leases(bool silent) {
-    leases.clear();
     const DhcpBackend* backend = dhcp_backend();
-    if (backend) {
-        try {
-            LeaseReading reading = backend->read_leases();
-            leases = std::move(reading.rows);
-            const QList<IniFault> fresh = lease_faults.unreported(reading.faults);
-            for (const IniFault& fault : silent ? fresh : reading.faults) {
-                context.log(QStringLiteral("Lease olvasás hiba: ") + backend->fault_text(fault));
-            }
-        } catch (const std::exception& error) {
-            if (!silent) {
-                context.log(QStringLiteral("Lease olvasás hiba: ") + error_text(error));
-            }
-        }
+    if (!backend) {
+        ++lease_generation;
+        next_read_silent.reset();
+        show_leases({}, std::nullopt, silent);
+        return;
     }
+    if (lease_read_running) {
+        next_read_silent = next_read_silent.value_or(true) && silent;
+        return;
+    }
+    start_lease_read(*backend, silent);
+}
+
+void DevicesController::start_lease_read(const DhcpBackend& backend, bool silent) {
+    lease_read_running = true;
+    const int generation = ++lease_generation;
+    const int inputs_version = device_inputs_version;
+    const QString lease_path = backend.lease_path();
+    context.async.call(
+        this,
+        [read = backend.lease_reader(), discovery = discovered, reserved = reservations()] {
+            LeaseReading reading = read();
+            std::vector<DeviceRow> devices = unified_device_rows(reading.rows, discovery, reserved);
+            return LeaseView{std::move(reading.rows), std::move(devices),
+                             std::move(reading.faults)};
+        },
+        [this, generation, inputs_version, lease_path, silent](const TaskResult<LeaseView>& read) {
+            lease_read_running = false;
+            // A stopped or changed lab has shown its own leases since.
+            if (generation == lease_generation && dhcp_backend() &&
+                dhcp_backend()->lease_path() == lease_path) {
+                if (read.ok()) {
+                    lease_read_ended(*read.value, inputs_version == device_inputs_version, silent);
+                } else {
+                    if (!silent) {
+                        context.log(QStringLiteral("Lease olvasás hiba: ") + read.error);
+                    }
+                    show_leases({}, std::nullopt, silent);
+                }
+            }
+            if (const std::optional<bool> next = std::exchange(next_read_silent, std::nullopt)) {
+                refresh_leases(*next);
+            }
+        });
+}
+
+// The device rows built on the worker hold only when no discovery or reservation changed since
+// the read began.
+void DevicesController::lease_read_ended(const LeaseView& view, bool devices_current, bool silent) {
+    const QList<IniFault> fresh = lease_faults.unreported(view.faults);
+    for (const IniFault& fault : silent ? fresh : view.faults) {
+        context.log(QStringLiteral("Lease olvasás hiba: ") + dhcp_backend()->fault_text(fault));
+    }
+    show_leases(view.rows, devices_current ? std::optional(view.devices) : std::nullopt, silent);
+}
+
+void DevicesController::show_leases(QList<LeaseRow> rows,
+                                    std::optional<std::vector<DeviceRow>> devices, bool silent) {
+    leases = std::move(rows);
+    unified_rows_stale = !devices;
+    if (devices) {
+        unified_rows = std::move(*devices);
+    }
+    const DhcpBackend* backend = dhcp_backend();
     lease_hint_text = korvane::lease_hint(current_leases_count(), backend && backend->is_running());
     keep_valid_selection();
     Q_EMIT leases_changed();
@@ -262,8 +329,12 @@ void DevicesController::port_scan_done(const PortScanResult& result) {
 
 // ---- The unified device table ----
 
-std::vector<DeviceRow> DevicesController::device_rows() const {
-    return unified_device_rows(leases, discovered, reservations());
+const std::vector<DeviceRow>& DevicesController::device_rows() const {
+    if (unified_rows_stale) {
+        unified_rows = unified_device_rows(leases, discovered, reservations());
+        unified_rows_stale = false;
+    }
+    return unified_rows;
 }
 
 void DevicesController::refresh_devices() {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTimer;
@@ -46,10 +47,14 @@ class DevicesController : public QObject {
 public:
     DevicesController(AppContext& context, const LabController& lab, QObject* parent = nullptr);
     ~DevicesController() override;
+    // The lab it reads, for the views that follow the lab's settings too.
+    const LabController& lab_controller() const { return lab; }
 
     // ---- Leases ----
-    // Reads the running server's leases. A broken lease section is logged once while it stays
-    // in the file (every time on a manual refresh); an unreadable file only on a manual refresh.
+    // Reads the running server's leases on a worker and announces them when read (at once when
+    // no server runs). A broken lease section is logged once while it stays in the file (every
+    // time on a manual refresh); an unreadable file only on a manual refresh. A refresh asked
+    // for while one reads follows it; a read the lab's change has made stale is dropped.
     void refresh_leases(bool silent = false);
     const QList<LeaseRow>& lease_rows() const { return leases; }
     int current_leases_count() const { return int(leases.size()); }
@@ -87,7 +92,9 @@ public:
     DeviceCounts counts() const { return {current_leases_count(), discovery_count()}; }
 
     // ---- The unified device table ----
-    std::vector<DeviceRow> device_rows() const;
+    // Built with the leases on the lease read's worker; again here after the discovery rows or
+    // the reservations changed.
+    const std::vector<DeviceRow>& device_rows() const;
     // Asks every view of the device table to draw again (adapter change, session load).
     void refresh_devices();
 
@@ -113,6 +120,13 @@ Q_SIGNALS:
 
 private:
     struct DiscoveryRun;
+    struct LeaseView;
+
+    void start_lease_read(const DhcpBackend& backend, bool silent);
+    void lease_read_ended(const LeaseView& view, bool devices_current, bool silent);
+    // The rows to show, with their device table when it was built with them.
+    void show_leases(QList<LeaseRow> rows, std::optional<std::vector<DeviceRow>> devices,
+                     bool silent);
 
     void set_activity(DevicesActivity activity);
     void start_pings();
@@ -131,6 +145,14 @@ private:
     const LabController& lab;
 
     QList<LeaseRow> leases;
+    // The read under way and the refresh asked for meanwhile (silent unless one was not).
+    int lease_generation = 0;
+    bool lease_read_running = false;
+    std::optional<bool> next_read_silent;
+    // The device rows and the discovery/reservation changes since they were built.
+    mutable std::vector<DeviceRow> unified_rows;
+    mutable bool unified_rows_stale = true;
+    int device_inputs_version = 0;
     SelectedDevice chosen_lease;
     SelectedDevice chosen_discovery;
     HintText lease_hint_text;

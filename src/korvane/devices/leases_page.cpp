@@ -3,7 +3,9 @@
 #include "devices/device_table_model.h"
 #include "devices/lease_table_model.h"
 #include "kit/app_context.h"
+#include "kit/flow_row.h"
 #include "kit/widgets.h"
+#include "model/example_address.h"
 #include "model/mac_address.h"
 #include "model/mini_portscan.h"
 
@@ -199,6 +201,11 @@ LeasesPage::LeasesPage(AppContext& app_context, DevicesController& controller, Q
             draw_auto_refresh();
         }
     });
+    connect(&devices.lab_controller(), &LabController::settings_changed, this, [this] {
+        if (is_built()) {
+            draw_reservation_example();
+        }
+    });
 }
 
 // ---- Page ----
@@ -219,12 +226,20 @@ void LeasesPage::build_ui() {
 }
 
 void LeasesPage::redraw() {
+    draw_reservation_example();
     draw_leases();
     draw_discovery();
     draw_reservations();
     draw_devices();
     draw_auto_refresh();
     draw_activity();
+}
+
+// The example address is one of the lab's pool, so it follows the preset.
+void LeasesPage::draw_reservation_example() {
+    ed_res_ip->setPlaceholderText(
+        QStringLiteral("pl. ") +
+        pool_example_address(devices.lab_controller().settings().form, 10));
 }
 
 void LeasesPage::build_leases_panel(QVBoxLayout* layout) {
@@ -275,13 +290,12 @@ void LeasesPage::build_discovery_panel(QVBoxLayout* layout) {
                                    "btn_disc_session_target");
     auto* btn_to_form =
         role_button(QStringLiteral("MAC/IP -> foglalás űrlap"), muted, "btn_disc_to_reservation");
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
+    // The button rows continue on a further line when the page is narrower than they are.
+    auto* buttons = new FlowRow(nullptr, 8);
     for (QPushButton* button :
          {btn_disc_arp, btn_disc_sweep, btn_disc_portscan, btn_target, btn_to_form}) {
         buttons->addWidget(button);
     }
-    buttons->addStretch(1);
     panel->body->addLayout(buttons);
 
     lbl_disc_busy = named(wrapped_label(QString()), "lbl_disc_busy");
@@ -326,7 +340,6 @@ void LeasesPage::build_reservations_panel(QVBoxLayout* layout) {
     ed_res_mac = named(new QLineEdit(), "ed_res_mac");
     ed_res_mac->setPlaceholderText(QStringLiteral("AA-BB-CC-DD-EE-FF"));
     ed_res_ip = named(new QLineEdit(), "ed_res_ip");
-    ed_res_ip->setPlaceholderText(QStringLiteral("pl. 10.66.66.110"));
     auto* form = new QHBoxLayout();
     form->setSpacing(8);
     form->addWidget(new QLabel(QStringLiteral("Hostnév")));
@@ -345,12 +358,10 @@ void LeasesPage::build_reservations_panel(QVBoxLayout* layout) {
         role_button(QStringLiteral("Kijelölt törlése"), ButtonRole::Danger, "btn_res_delete");
     auto* btn_clear =
         role_button(QStringLiteral("Űrlap törlése"), ButtonRole::Muted, "btn_res_clear");
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
+    auto* buttons = new FlowRow(nullptr, 8);
     for (QPushButton* button : {btn_from_lease, btn_save, btn_delete, btn_clear}) {
         buttons->addWidget(button);
     }
-    buttons->addStretch(1);
     panel->body->addLayout(buttons);
     layout->addWidget(panel);
 
@@ -378,8 +389,7 @@ void LeasesPage::build_actions_panel(QVBoxLayout* layout) {
     auto_row->addStretch(1);
     panel->body->addLayout(auto_row);
 
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
+    auto* buttons = new FlowRow(nullptr, 8);
     auto* btn_refresh =
         role_button(QStringLiteral("Frissítés"), ButtonRole::Primary, "btn_refresh_leases");
     buttons->addWidget(btn_refresh);
@@ -394,7 +404,6 @@ void LeasesPage::build_actions_panel(QVBoxLayout* layout) {
             Q_EMIT quick_action_requested(action, devices.selected_lease().ip);
         });
     }
-    buttons->addStretch(1);
     panel->body->addLayout(buttons);
     layout->addWidget(panel);
 

@@ -174,52 +174,50 @@ void LabPage::build_config(QVBoxLayout* column) {
     config->setMaximumWidth(1350);
     auto* grid = new QGridLayout();
     grid->setSpacing(8);
-    // Column 1 holds the option rows' address labels, so both address fields line up.
-    grid->setColumnStretch(2, 1);
+    // Labels in column 0, every field in column 1: the option fields line up with the others,
+    // their check boxes after them.
+    grid->setColumnStretch(1, 1);
 
     cmb_adapter = named(new QComboBox(), "cmb_adapter");
     cmb_adapter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmb_adapter->setMinimumContentsLength(30);
     btn_adapters = named(new QPushButton(QStringLiteral("Frissítés")), "btn_adapters");
     grid->addWidget(form_label(QStringLiteral("Lab adapter:")), 0, 0);
-    grid->addLayout(row_of({cmb_adapter, btn_adapters}, 8, 0), 0, 1, 1, 2);
+    grid->addLayout(row_of({cmb_adapter, btn_adapters}, 8, 0), 0, 1);
 
     cmb_preset = named(new QComboBox(), "cmb_preset");
     cmb_preset->addItems(PRESET_ORDER);
     cmb_preset->setCurrentText(CUSTOM_PRESET_NAME);
     grid->addWidget(form_label(QStringLiteral("Preset:")), 1, 0);
-    grid->addWidget(cmb_preset, 1, 1, 1, 2);
+    grid->addWidget(cmb_preset, 1, 1);
 
     ed_host_ip = named(new QLineEdit(), "ed_host_ip");
     spin_prefix = named(new QSpinBox(), "spin_prefix");
     spin_prefix->setRange(LAB_PREFIX_MIN, LAB_PREFIX_MAX);
     spin_prefix->setValue(24);
     grid->addWidget(form_label(QStringLiteral("Host IP:")), 2, 0);
-    grid->addLayout(row_of({ed_host_ip, new QLabel(QStringLiteral("/")), spin_prefix}, 8, 0), 2, 1,
-                    1, 2);
+    grid->addLayout(row_of({ed_host_ip, new QLabel(QStringLiteral("/")), spin_prefix}, 8, 0), 2, 1);
 
     ed_pool_start = named(new QLineEdit(), "ed_pool_start");
     ed_pool_end = named(new QLineEdit(), "ed_pool_end");
     grid->addWidget(form_label(QStringLiteral("DHCP pool start:")), 3, 0);
-    grid->addWidget(ed_pool_start, 3, 1, 1, 2);
+    grid->addWidget(ed_pool_start, 3, 1);
     grid->addWidget(form_label(QStringLiteral("DHCP pool end:")), 4, 0);
-    grid->addWidget(ed_pool_end, 4, 1, 1, 2);
+    grid->addWidget(ed_pool_end, 4, 1);
 
     chk_dhcp_offer_router = check_box(
         "chk_dhcp_offer_router", QStringLiteral("Gateway opció küldése (Router)"), false,
         QStringLiteral("Bekapcsolva a DHCP kliens átjáróként ezt az IP-t kapja (Router opció)."));
     ed_dhcp_router = option_field("ed_dhcp_router");
-    grid->addWidget(chk_dhcp_offer_router, 5, 0);
-    grid->addWidget(form_label(QStringLiteral("Gateway IP:")), 5, 1);
-    grid->addWidget(ed_dhcp_router, 5, 2);
+    grid->addWidget(form_label(QStringLiteral("Gateway IP:")), 5, 0);
+    grid->addLayout(row_of({ed_dhcp_router, chk_dhcp_offer_router}, 8, 0), 5, 1);
 
     chk_dhcp_offer_dns =
         check_box("chk_dhcp_offer_dns", QStringLiteral("DNS opció küldése"), false,
                   QStringLiteral("Bekapcsolva a DHCP kliens DNS szerverként ezt az IP-t kapja."));
     ed_dhcp_dns = option_field("ed_dhcp_dns");
-    grid->addWidget(chk_dhcp_offer_dns, 6, 0);
-    grid->addWidget(form_label(QStringLiteral("DNS IP:")), 6, 1);
-    grid->addWidget(ed_dhcp_dns, 6, 2);
+    grid->addWidget(form_label(QStringLiteral("DNS IP:")), 6, 0);
+    grid->addLayout(row_of({ed_dhcp_dns, chk_dhcp_offer_dns}, 8, 0), 6, 1);
 
     const QString server = lab.dhcp_server_name();
     chk_dhcp = check_box("chk_dhcp", dhcp_checkbox_text(server), true,
@@ -232,9 +230,9 @@ void LabPage::build_config(QVBoxLayout* column) {
         QStringLiteral("Biztonsági ellenőrzés (privát tartomány + ütközés figyelés)"), true,
         QStringLiteral("Indítás előtt ellenőrzi a tartományt, ütközéseket és tipikus hibákat. "
                        "Laikus használathoz ajánlott bekapcsolva hagyni."));
-    grid->addWidget(chk_dhcp, 7, 0, 1, 3);
-    grid->addWidget(chk_restore, 8, 0, 1, 3);
-    grid->addWidget(chk_safety_guard, 9, 0, 1, 3);
+    grid->addWidget(chk_dhcp, 7, 0, 1, 2);
+    grid->addWidget(chk_restore, 8, 0, 1, 2);
+    grid->addWidget(chk_safety_guard, 9, 0, 1, 2);
     config->body->addLayout(grid);
 
     auto* quick = new QHBoxLayout();

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <variant>
 
 namespace korvane {
@@ -52,7 +53,7 @@ Json live_ipv4_state(const AdapterControl& net, const QString& alias) {
     }
 }
 
-// The lease table's cells as it shows them: one row per lease.
+// The lease table's cells, one row per lease, the lease end as the server wrote it.
 QList<QStringList> lease_table(const QList<LeaseRow>& leases) {
     QList<QStringList> cells;
     for (const LeaseRow& lease : leases) {
@@ -122,6 +123,9 @@ DiagnosticInput DiagnosticExportActions::diagnostic_input() const {
     input.adapter.runtime_state_cache = runtime_state_json(state.adapter_runtime_state);
     const DevicesController& devices = sources.devices;
     input.lease_table = lease_table(devices.lease_rows());
+    input.lease_end_is_unix_time =
+        std::any_of(devices.lease_rows().cbegin(), devices.lease_rows().cend(),
+                    [](const LeaseRow& lease) { return lease.lease_end_is_unix_time; });
     input.discovery = discovery_json(devices.discovery_rows());
     input.reservations = context.documents.dhcp_reservations;
     input.sessions = sessions_readout(context.documents.lab_sessions, sources.session.name);

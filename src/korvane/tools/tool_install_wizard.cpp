@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "kit/app_context.h"
+#include "kit/flow_row.h"
 #include "kit/widgets.h"
 #include "model/tool_catalog.h"
 #include "model/tool_wizard.h"
@@ -65,7 +66,8 @@ void ToolInstallWizard::build_ui() {
         steps->body->addWidget(box);
         step_boxes[i] = box;
     }
-    auto* row = new QHBoxLayout();
+    // Continued on a second line when the tab is narrower than the six buttons.
+    auto* row = new FlowRow();
     const auto add_button = [&](const char* name, const QString& text, ButtonRole role,
                                 auto signal) {
         auto* button = role_button(text, role, name);
@@ -84,7 +86,6 @@ void ToolInstallWizard::build_ui() {
                &ToolInstallWizard::launch_requested);
     add_button("btn_wiz_reset", QStringLiteral("Reset lépések"), ButtonRole::Danger,
                &ToolInstallWizard::wizard_reset_current);
-    row->addStretch(1);
     steps->body->addLayout(row);
     layout->addWidget(steps);
 

@@ -18,9 +18,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace korvane {
 
@@ -52,6 +54,19 @@ QTextEdit* read_only_text(const QString& name, int minimum_height = 0) {
     return text;
 }
 
+// Wide enough for the longest tool name with its marks, so the names are never cut; the item
+// padding and the border come from TOOL_LIST_STYLE.
+void fit_width_to_items(QListWidget* list) {
+    int widest = 0;
+    for (int row = 0; row < list->count(); ++row) {
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->item(row)->text()));
+    }
+    const int item_padding = 2 * 8 + 2;
+    const int frame = 2 * list->frameWidth() + 4;
+    list->setMinimumWidth(widest + item_padding + frame +
+                          list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+}
+
 } // namespace
 
 ToolLibraryPage::ToolLibraryPage(AppContext& app_context, const LabController& lab,
@@ -81,7 +96,7 @@ void ToolLibraryPage::build_ui() {
     layout->setSpacing(10);
     auto* top = new QHBoxLayout();
     top->setSpacing(10);
-    top->addWidget(build_list_panel(), 2);
+    top->addWidget(build_list_panel(), 1);
     top->addWidget(build_views_panel(), 3);
     layout->addLayout(top, 1);
     layout->addWidget(build_actions_panel());
@@ -272,6 +287,7 @@ void ToolLibraryPage::refresh_tools_list_status() {
         item->setForeground(QColor(marks.colour));
         item->setToolTip(marks.tooltip);
     }
+    fit_width_to_items(lst_tools);
 }
 
 void ToolLibraryPage::on_tool_selected() {
