@@ -358,7 +358,10 @@ void MainWindow::wire_pages() {
     connect(tab_leases, &LeasesPage::session_target_from_discovery_requested, session_target,
             &SessionTarget::session_target_from_selected_discovery);
     connect(tab_leases, &LeasesPage::quick_action_requested, quick_actions,
-            [this](QuickAction action) { run_quick_action(action); });
+            &QuickActions::run_quick_action);
+    // What a quick action found out (the ping's answers) shows on every page.
+    connect(quick_actions, &QuickActions::quick_action_reported, this,
+            &MainWindow::show_status_message);
     devices->refresh_reservations_ui();
     devices->refresh_leases(true);
 
@@ -573,31 +576,6 @@ void MainWindow::build_openvpn_view() {
     connect(tab_ovpn, &OpenVpnPage::tool_path_requested, tab_tools,
             &ToolLibraryPage::pick_tool_path_for_id);
     connect(tab_tools, &ToolLibraryPage::tool_paths_changed, tab_ovpn, &OpenVpnPage::refresh);
-}
-
-// One button of the Leases page's quick-action row; the target ones take the chosen lease.
-void MainWindow::run_quick_action(QuickAction action) {
-    const QString selected = devices->selected_lease().ip;
-    switch (action) {
-    case QuickAction::Ssh:
-        return quick_actions->quick_ssh(selected);
-    case QuickAction::Sftp:
-        return quick_actions->quick_sftp(selected);
-    case QuickAction::Ping:
-        return quick_actions->quick_ping(selected);
-    case QuickAction::Rdp:
-        return quick_actions->quick_rdp(selected);
-    case QuickAction::NmapPorts:
-        return quick_actions->quick_nmap_ports(selected);
-    case QuickAction::Wireshark:
-        return quick_actions->quick_wireshark();
-    case QuickAction::NmapSweep:
-        return quick_actions->quick_nmap_sweep();
-    case QuickAction::Tftpd64:
-        return quick_actions->quick_tftpd64();
-    case QuickAction::TcpView:
-        return quick_actions->quick_tcpview();
-    }
 }
 
 void MainWindow::fill_sidebar() {

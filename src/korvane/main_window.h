@@ -1,7 +1,6 @@
 #pragma once
 
 #include "kit/app_context.h"
-#include "model/quick_action_row.h"
 #include "sessions/lab_session_choice.h"
 
 #include <QMainWindow>
@@ -113,7 +112,6 @@ private:
     void build_workflow_panel();
     void build_one_click_view();
     void build_openvpn_view();
-    void run_quick_action(QuickAction action);
     void fill_sidebar();
     void on_sidebar_item_clicked(QTreeWidgetItem* item);
     void highlight_sidebar_page(const QString& key);

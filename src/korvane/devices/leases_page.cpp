@@ -10,11 +10,14 @@
 #include "model/mini_portscan.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -144,6 +147,22 @@ void reselect(Table* table, const std::vector<RowIdentity>& rows, const RowIdent
                                                         QItemSelectionModel::Rows);
 }
 
+bool opens_row_menu(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Menu ||
+           (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
+}
+
+bool runs_default_action(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
+// Where a menu opened from the keyboard appears: under the current row's first cell.
+QPoint below_current_row(const QAbstractItemView* table) {
+    const QModelIndex current = table->currentIndex();
+    return table->viewport()->mapToGlobal(
+        table->visualRect(current.sibling(current.row(), 0)).bottomLeft());
+}
+
 } // namespace
 
 LeasesPage::LeasesPage(AppContext& app_context, DevicesController& controller, QWidget* parent)
@@ -200,6 +219,10 @@ void LeasesPage::build_ui() {
     build_discovery_panel(layout);
     build_reservations_panel(layout);
     build_actions_panel(layout);
+    for (QAbstractItemView* table :
+         std::initializer_list<QAbstractItemView*>{tbl, tbl_devices, tbl_disc}) {
+        watch_row_table(table);
+    }
 }
 
 void LeasesPage::redraw() {
@@ -377,8 +400,9 @@ void LeasesPage::build_actions_panel(QVBoxLayout* layout) {
         tag_button(button, quick.role);
         buttons->addWidget(button);
         const QuickAction action = quick.action;
-        connect(button, &QPushButton::clicked, this,
-                [this, action] { Q_EMIT quick_action_requested(action); });
+        connect(button, &QPushButton::clicked, this, [this, action] {
+            Q_EMIT quick_action_requested(action, devices.selected_lease().ip);
+        });
     }
     panel->body->addLayout(buttons);
     layout->addWidget(panel);
@@ -480,6 +504,141 @@ void LeasesPage::discovery_mini_portscan() {
         return;
     }
     devices.mini_portscan(target);
+}
+
+// ---- Row actions ----
+
+void LeasesPage::watch_row_table(QAbstractItemView* table) {
+    table->installEventFilter(this);
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table, &QWidget::customContextMenuRequested, this, [this, table](const QPoint& pos) {
+        const QModelIndex index = table->indexAt(pos);
+        if (index.isValid()) {
+            open_row_menu(table, index.row(), table->viewport()->mapToGlobal(pos));
+        }
+    });
+    connect(table, &QAbstractItemView::doubleClicked, this,
+            [this, table](const QModelIndex& index) { run_default_action(table, index.row()); });
+}
+
+bool LeasesPage::eventFilter(QObject* watched, QEvent* event) {
+    auto* table = qobject_cast<QAbstractItemView*>(watched);
+    if (!table) {
+        return Page::eventFilter(watched, event);
+    }
+    // The menu key as the platform reports it (Windows, X11): the current row's menu, wherever
+    // the event's position points.
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<const QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        open_row_menu(table, table->currentIndex().row(), below_current_row(table));
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress) {
+        return Page::eventFilter(watched, event);
+    }
+    const auto& key = *static_cast<const QKeyEvent*>(event);
+    if (opens_row_menu(key)) {
+        open_row_menu(table, table->currentIndex().row(), below_current_row(table));
+        return true;
+    }
+    if (runs_default_action(key)) {
+        run_default_action(table, table->currentIndex().row());
+        return true;
+    }
+    return Page::eventFilter(watched, event);
+}
+
+std::optional<LeasesPage::ActionRow> LeasesPage::action_row(const QAbstractItemView* table,
+                                                            int row) const {
+    if (row < 0) {
+        return std::nullopt;
+    }
+    if (table == tbl) {
+        if (lease_model->shows_placeholder()) {
+            return std::nullopt;
+        }
+        const LeaseRow& lease = lease_model->rows().at(row);
+        return ActionRow{RowList::Leases, {lease.ip, lease.mac, lease.hostname}};
+    }
+    if (table == tbl_disc) {
+        if (devices.discovery_rows().empty()) {
+            return std::nullopt;
+        }
+        return ActionRow{RowList::Discovery, device_of_row<discovery_column>(tbl_disc, row)};
+    }
+    if (device_model->shows_placeholder()) {
+        return std::nullopt;
+    }
+    const DeviceRow& device = device_model->rows().at(size_t(row));
+    const RowIdentity identity{device.ip, device.mac};
+    if (const auto lease = row_to_reselect(row_identities(lease_model->rows()), identity)) {
+        const LeaseRow& listed = lease_model->rows().at(*lease);
+        return ActionRow{RowList::Leases, {listed.ip, listed.mac, listed.hostname}};
+    }
+    const std::vector<DiscoveryRow>& discovered = devices.discovery_rows();
+    if (const auto found = row_to_reselect(row_identities(discovered), identity)) {
+        const DiscoveryRow& listed = discovered.at(size_t(*found));
+        return ActionRow{RowList::Discovery, {listed.ip, listed.mac, listed.hostname}};
+    }
+    return ActionRow{};
+}
+
+void LeasesPage::open_row_menu(QAbstractItemView* table, int row, const QPoint& global_pos) {
+    // The platform may send its own context-menu event after the key that opened this one.
+    if (row_menu && row_menu->isVisible()) {
+        return;
+    }
+    const std::optional<ActionRow> target = action_row(table, row);
+    if (!target) {
+        return;
+    }
+    row_menu = named(new QMenu(this), "menu_row_actions");
+    row_menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool windows = context.env.platform->is_windows();
+    for (const RowMenuEntry& entry :
+         row_menu_entries(target->device.ip, target->device.mac, windows)) {
+        QAction* action = row_menu->addAction(entry.text);
+        action->setObjectName(entry.object_name);
+        action->setEnabled(entry.enabled);
+        connect(action, &QAction::triggered, this,
+                [this, row = *target, entry] { act_on_row(row, entry); });
+    }
+    row_menu->popup(global_pos);
+}
+
+void LeasesPage::run_default_action(const QAbstractItemView* table, int row) {
+    const std::optional<ActionRow> target = action_row(table, row);
+    if (!target) {
+        return;
+    }
+    const bool windows = context.env.platform->is_windows();
+    for (const RowMenuEntry& entry :
+         row_menu_entries(target->device.ip, target->device.mac, windows)) {
+        if (entry.action == default_row_action() && entry.enabled) {
+            act_on_row(*target, entry);
+        }
+    }
+}
+
+void LeasesPage::act_on_row(const ActionRow& row, const RowMenuEntry& entry) {
+    const auto& [ip, mac, hostname] = row.device;
+    const RowIdentity identity{ip, mac};
+    if (row.list == RowList::Leases) {
+        devices.select_lease(row.device);
+        reselect(tbl, row_identities(lease_model->rows()), identity);
+    } else if (row.list == RowList::Discovery) {
+        devices.select_discovery(row.device);
+        reselect(tbl_disc, row_identities(devices.discovery_rows()), identity);
+    } else {
+        return;
+    }
+    const bool lease = row.list == RowList::Leases;
+    if (!entry.action) {
+        lease ? reservation_from_selected_lease() : reservation_from_selected_discovery();
+        return;
+    }
+    Q_EMIT quick_action_requested(
+        *entry.action, (lease ? devices.selected_lease() : devices.selected_discovery()).ip);
 }
 
 // ---- Reservation panel ----
