@@ -1,9 +1,12 @@
 // The discovery's ping sweep of a lab pool, as the Devices page runs it: the plan from the lab
 // form, the sweep on its own workers through the production runner, then the neighbour table.
 //   bench_ping_sweep <host ip> <prefix> <pool start> <pool end> <interface> [parallel]
-// Prints one line: sweep_ms, total_ms, addresses, finished, found and found_ips (comma list).
+// Prints one line: sweep_ms, shared_run_ms (an ordinary command issued on the shared runner as
+// the sweep starts, until it answered), total_ms, parallel, addresses, finished, found and
+// found_ips (comma list).
 #include "model/discovery.h"
 #include "model/lab_form.h"
+#include "services/async_runner.h"
 #include "services/discovery_commands.h"
 #include "services/platform.h"
 #include "services/process_runner.h"
@@ -33,22 +36,43 @@ LabFormValues form_of(const QStringList& args) {
     return form;
 }
 
-// Sweeps the plan's pool; the number of pings that finished.
-int sweep(const DiscoveryPlan& plan, const std::shared_ptr<CommandRunner>& runner,
-          const std::shared_ptr<const Platform>& platform, int parallel) {
+struct SweepTimes {
+    int finished = 0;
+    double sweep_ms = 0;
+    // An ordinary command on the shared runner, issued as the sweep starts.
+    double shared_run_ms = 0;
+};
+
+// Sweeps the plan's pool and, meanwhile, reads the neighbour table on a shared runner of the
+// window's size, as an adapter refresh clicked during the sweep would run.
+SweepTimes sweep(const DiscoveryPlan& plan, const std::shared_ptr<CommandRunner>& runner,
+                 const std::shared_ptr<const Platform>& platform, const QString& alias,
+                 int parallel) {
+    AsyncRunner shared(runner);
     PingSweepRunner sweeps(runner, platform, parallel);
     QEventLoop loop;
-    int finished = 0;
+    SweepTimes times;
+    bool shared_answered = false;
+    QElapsedTimer clock;
+    clock.start();
     sweeps.start(
         plan.sweep, [](int) {},
         [&](int count) {
-            finished = count;
-            loop.quit();
+            times.finished = count;
+            times.sweep_ms = elapsed_ms(clock);
+            if (shared_answered) {
+                loop.quit();
+            }
         });
-    if (sweeps.running()) {
-        loop.exec();
-    }
-    return finished;
+    shared.run(neighbour_request(*platform, alias), &loop, [&](const RunOutcome&) {
+        times.shared_run_ms = elapsed_ms(clock);
+        shared_answered = true;
+        if (!sweeps.running()) {
+            loop.quit();
+        }
+    });
+    loop.exec();
+    return times;
 }
 
 } // namespace
@@ -72,8 +96,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the lab form gives no pool to sweep\n");
         return 2;
     }
-    const int finished = sweep(plan, runner, platform, parallel);
-    const double sweep_ms = elapsed_ms(clock);
+    const SweepTimes times = sweep(plan, runner, platform, args[5], parallel);
     const RunOutcome table = runner->attempt(neighbour_request(*platform, args[5]));
     if (!table.finished() || table.result.exit_code != 0) {
         std::fprintf(stderr, "ip neigh: %s\n", qPrintable(table.error + table.result.err));
@@ -86,8 +109,10 @@ int main(int argc, char** argv) {
     for (const DiscoveryRow& row : rows) {
         found << row.ip;
     }
-    std::printf("sweep_ms=%.1f total_ms=%.1f addresses=%lld finished=%d found=%lld found_ips=%s\n",
-                sweep_ms, total_ms, static_cast<long long>(plan.sweep.size()), finished,
+    std::printf("sweep_ms=%.1f shared_run_ms=%.1f total_ms=%.1f parallel=%d addresses=%lld "
+                "finished=%d found=%lld found_ips=%s\n",
+                times.sweep_ms, times.shared_run_ms, total_ms, parallel,
+                static_cast<long long>(plan.sweep.size()), times.finished,
                 static_cast<long long>(found.size()), qPrintable(found.join(QLatin1Char(','))));
     return 0;
 }

@@ -365,8 +365,10 @@ def bench_ping_sweep(build, rounds, work):
 
 def sweep_round_report(lab, sides, rounds, live_count):
     names = list(sides)
+    ours = names[0]
     seconds = {name: [] for name in names}
     found_all = {name: True for name in names}
+    inside = {"sweep_ms": [], "shared_run_ms": []}
     for turn in range(rounds):
         # Rotated, so that no side always runs first on a cold machine.
         for name in names[turn % len(names):] + names[:turn % len(names)]:
@@ -374,12 +376,17 @@ def sweep_round_report(lab, sides, rounds, live_count):
             took, output = lab.timed([part.replace("{bridge}", lab.bridge) for part in command])
             seconds[name].append(took)
             found_all[name] = found_all[name] and found(output) == lab.live()
-    ours = names[0]
+            if name == ours:
+                for key, values in inside.items():
+                    values.append(float(re.search(key + r"=([0-9.]+)", output).group(1)))
     figures_text = ", ".join(f"{name} {statistics.median(seconds[name]):.2f} s" for name in names)
     print(f"  {live_count} live hosts, medians of {rounds} rounds: {figures_text}")
     for name in names[1:]:
         ratios = [theirs / mine for mine, theirs in zip(seconds[ours], seconds[name])]
         print(f"    {name}/{ours} = {statistics.median(ratios):.2f} (median of per-round ratios)")
+    print(f"    inside {ours}: sweep {statistics.median(inside['sweep_ms']):.0f} ms; a command on "
+          f"the shared runner issued as it starts answered after "
+          f"{statistics.median(inside['shared_run_ms']):.1f} ms")
     print("    found every live host: " +
           ", ".join(f"{name} {'yes' if found_all[name] else 'NO'}" for name in names))
 
