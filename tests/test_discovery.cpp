@@ -207,39 +207,27 @@ private Q_SLOTS:
     void ping_commands_data() {
         QTest::addColumn<bool>("windows");
         QTest::addColumn<QString>("address");
-        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("command");
         QTest::newRow("windows") << true << u"10.66.66.100"_s
-                                 << QStringList{u"C:\\Windows\\System32\\ping.exe"_s,
-                                                u"-n"_s,
-                                                u"1"_s,
-                                                u"-w"_s,
-                                                u"80"_s,
-                                                u"10.66.66.100"_s};
+                                 << u"C:\\Windows\\System32\\ping.exe -n 1 -w 80 10.66.66.100"_s;
         QTest::newRow("windows, last pool address")
-            << true << u"192.168.50.254"_s << QStringList{u"C:\\Windows\\System32\\ping.exe"_s,
-                                                          u"-n"_s,
-                                                          u"1"_s,
-                                                          u"-w"_s,
-                                                          u"80"_s,
-                                                          u"192.168.50.254"_s};
+            << true << u"192.168.50.254"_s
+            << u"C:\\Windows\\System32\\ping.exe -n 1 -w 80 192.168.50.254"_s;
         QTest::newRow("linux") << false << u"10.66.66.100"_s
-                               << QStringList{u"ping"_s, u"-n"_s,   u"-c"_s,          u"1"_s,
-                                              u"-W"_s,   u"0.08"_s, u"10.66.66.100"_s};
+                               << u"ping -n -c 1 -W 0.08 10.66.66.100"_s;
         QTest::newRow("linux, last pool address")
-            << false << u"192.168.50.254"_s
-            << QStringList{u"ping"_s,          u"-n"_s, u"-c"_s, u"1"_s, u"-W"_s, u"0.08"_s,
-                           u"192.168.50.254"_s};
+            << false << u"192.168.50.254"_s << u"ping -n -c 1 -W 0.08 192.168.50.254"_s;
     }
 
     void ping_commands() {
         QFETCH(bool, windows);
         QFETCH(QString, address);
-        QFETCH(QStringList, args);
+        QFETCH(QString, command);
         Platform platform;
         platform.windows = windows;
         platform.system_dir = u"C:\\Windows\\System32"_s;
         const RunRequest ping = ping_request(platform, address);
-        QCOMPARE(ping.args, args);
+        QCOMPARE(ping.args, command.split(u' '));
         QCOMPARE(ping.timeout_s, 2);
     }
 
