@@ -376,12 +376,139 @@ def bench_port_scan(build, rounds, work):
             subprocess.run(command, capture_output=True)
 
 
+# The swept pool and the live devices in it: every fifth address, the first five spread out.
+SWEEP_HOST, SWEEP_PREFIX, SWEEP_POOL = "10.66.66.1", 24, ("10.66.66.2", "10.66.66.254")
+SWEEP_LIVE = {5: (10, 60, 110, 160, 210), 50: tuple(range(5, 255, 5))}
+
+
+class SweepLab:
+    """A lab network of namespaces only: the notebook's namespace with a bridge holding the host
+    address, and one namespace per live device behind its own veth on that bridge, so that every
+    device answers ARP and ping with a MAC of its own. Nothing changes outside the namespaces."""
+
+    def __init__(self, tag):
+        self.tag = tag
+        self.host = f"korvane-sweep-{tag}"
+        self.bridge = f"kvs{tag}br"
+        self.devices = []
+
+    def create(self):
+        run(["ip", "netns", "add", self.host])
+        for command in (["link", "set", "lo", "up"],
+                        ["link", "add", self.bridge, "type", "bridge"],
+                        ["address", "add", f"{SWEEP_HOST}/{SWEEP_PREFIX}", "dev", self.bridge],
+                        ["link", "set", self.bridge, "up"]):
+            run(["ip", "-n", self.host] + command)
+
+    def add_device(self, last_octet):
+        device, near, far = f"{self.host}-d{last_octet}", f"kvs{self.tag}h{last_octet}", "eth0"
+        run(["ip", "netns", "add", device])
+        self.devices.append(device)
+        run(["ip", "-n", self.host, "link", "add", near, "type", "veth", "peer", "name", far,
+             "netns", device])
+        run(["ip", "-n", self.host, "link", "set", near, "master", self.bridge, "up"])
+        address = SWEEP_HOST.rsplit(".", 1)[0] + f".{last_octet}/{SWEEP_PREFIX}"
+        run(["ip", "-n", device, "address", "add", address, "dev", far])
+        run(["ip", "-n", device, "link", "set", far, "up"])
+
+    def live(self):
+        return sorted(int(device.rsplit("-d", 1)[1]) for device in self.devices)
+
+    def timed(self, command):
+        """Wall seconds of one command in the notebook's namespace, started with a cold
+        neighbour table, and its standard output."""
+        run(["ip", "-n", self.host, "neigh", "flush", "dev", self.bridge])
+        started = time.perf_counter()
+        result = subprocess.run(["ip", "netns", "exec", self.host] + command, capture_output=True,
+                                text=True)
+        return time.perf_counter() - started, result.stdout
+
+    def remove(self):
+        for name in self.devices + [self.host]:
+            subprocess.run(["ip", "netns", "del", name], capture_output=True)
+
+
+def sweep_sides(build):
+    """Each side's command over the same pool and what it found alive (last octets)."""
+    program = os.path.join(build, "bench", "bench_ping_sweep")
+    first, last = SWEEP_POOL
+    prefix = first.rsplit(".", 1)[0]
+
+    def octets(addresses):
+        return sorted(int(address.rsplit(".", 1)[1]) for address in addresses)
+
+    def ours_found(output):
+        listed = re.search(r"found_ips=(\S*)", output).group(1)
+        return octets(listed.split(",") if listed else [])
+
+    def nmap_found(output):
+        return octets(re.findall(r"^Host: (\S+) .*Status: Up", output, re.M))
+
+    def fping_found(output):
+        return octets(output.split())
+
+    return {
+        "Korvane": ([program, SWEEP_HOST, str(SWEEP_PREFIX), first, last, "{bridge}"], ours_found),
+        "nmap -sn": (["nmap", "-sn", "-n", "-oG", "-", f"{first}-{last.rsplit('.', 1)[1]}"],
+                     nmap_found),
+        "fping -a -g": (["fping", "-a", "-g", first, last], fping_found),
+    }
+
+
+def bench_ping_sweep(build, rounds, work):
+    print(f"Ping sweep of a /{SWEEP_PREFIX} lab pool ({SWEEP_POOL[0]}-{SWEEP_POOL[1]}): wall time "
+          f"of each program in a namespace lab, Korvane's including its neighbour table read")
+    missing = [tool for tool in ("ip", "nmap", "fping") if not shutil.which(tool)]
+    if os.geteuid() != 0 or missing:
+        print("  not measured (needs root for network namespaces" +
+              (f"; missing: {', '.join(missing)}" if missing else "") + ")")
+        return
+    lab = SweepLab(str(os.getpid() % 100000))
+    try:
+        lab.create()
+        for live_count, live in SWEEP_LIVE.items():
+            for octet in live:
+                if octet not in lab.live():
+                    lab.add_device(octet)
+            sweep_round_report(lab, sweep_sides(build), max(rounds, 3), live_count)
+    finally:
+        lab.remove()
+
+
+def sweep_round_report(lab, sides, rounds, live_count):
+    names = list(sides)
+    ours = names[0]
+    seconds = {name: [] for name in names}
+    found_all = {name: True for name in names}
+    inside = {"sweep_ms": [], "shared_run_ms": []}
+    for turn in range(rounds):
+        # Rotated, so that no side always runs first on a cold machine.
+        for name in names[turn % len(names):] + names[:turn % len(names)]:
+            command, found = sides[name]
+            took, output = lab.timed([part.replace("{bridge}", lab.bridge) for part in command])
+            seconds[name].append(took)
+            found_all[name] = found_all[name] and found(output) == lab.live()
+            if name == ours:
+                for key, values in inside.items():
+                    values.append(float(re.search(key + r"=([0-9.]+)", output).group(1)))
+    figures_text = ", ".join(f"{name} {statistics.median(seconds[name]):.2f} s" for name in names)
+    print(f"  {live_count} live hosts, medians of {rounds} rounds: {figures_text}")
+    for name in names[1:]:
+        ratios = [theirs / mine for mine, theirs in zip(seconds[ours], seconds[name])]
+        print(f"    {name}/{ours} = {statistics.median(ratios):.2f} (median of per-round ratios)")
+    print(f"    inside {ours}: sweep {statistics.median(inside['sweep_ms']):.0f} ms; a command on "
+          f"the shared runner issued as it starts answered after "
+          f"{statistics.median(inside['shared_run_ms']):.1f} ms")
+    print("    found every live host: " +
+          ", ".join(f"{name} {'yes' if found_all[name] else 'NO'}" for name in names))
+
+
 # Rounds when the command line names none; the first-paint sides differ by a few milliseconds on
 # a loaded machine.
 DEFAULT_ROUNDS = 5
 BENCH_ROUNDS = {bench_first_paint: 20}
 BENCHES = [bench_json, bench_leases, bench_lease_continuations, bench_first_paint, bench_port_scan,
-           bench_lab_latency, bench_tool_matrix]
+           bench_lab_latency, bench_tool_matrix, bench_ping_sweep]
 
 
 def main():

@@ -6,6 +6,7 @@
 #include "model/discovery.h"
 #include "model/reservations.h"
 #include "services/dhcp_backend.h"
+#include "services/discovery_commands.h"
 
 #include <QList>
 #include <QObject>
@@ -129,8 +130,7 @@ private:
                      bool silent);
 
     void set_activity(DevicesActivity activity);
-    void start_pings();
-    void ping_ended(bool finished);
+    void sweep_pool();
     void read_neighbours();
     void discovery_failed(const QString& error);
     void port_scan_done(const PortScanResult& result);
@@ -167,6 +167,8 @@ private:
     std::unique_ptr<DiscoveryRun> discovery_run;
     QString port_scan_target;
     DevicesActivity current_activity = DevicesActivity::None;
+    // Last, so destroyed first: no ping result arrives after the run's state is gone.
+    PingSweepRunner sweeps;
 };
 
 } // namespace korvane
