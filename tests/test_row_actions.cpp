@@ -62,10 +62,10 @@ struct Effect {
     bool empty() const { return launches.isEmpty() && urls.isEmpty(); }
 };
 
-char* effect_text(const Effect& effect) {
-    return qstrdup(qPrintable(u"launches %1; urls %2; log %3; shown %4"_s.arg(
+QString effect_text(const Effect& effect) {
+    return u"launches %1; urls %2; log %3; shown %4"_s.arg(
         effect.launches.join(u", "_s), effect.urls.join(u", "_s), effect.log.join(u", "_s),
-        effect.shown.join(u", "_s))));
+        effect.shown.join(u", "_s));
 }
 
 // The window on the simulated notebook with the Leases page on screen: a running lab whose fake
@@ -214,7 +214,7 @@ bool choose(QMenu* menu, const QString& entry) {
 
 namespace QTest {
 template <> char* toString(const Effect& effect) {
-    return effect_text(effect);
+    return qstrdup(qPrintable(effect_text(effect)));
 }
 } // namespace QTest
 
@@ -249,7 +249,7 @@ private Q_SLOTS:
         rig.fx.widget<QLineEdit>("ed_session_target_ip")->setText(LEASE_IP);
         const Effect pressed =
             rig.effect_of([&] { rig.fx.widget<QPushButton>(qPrintable(button))->click(); });
-        QVERIFY2(!pressed.empty(), effect_text(pressed));
+        QVERIFY2(!pressed.empty(), qPrintable(effect_text(pressed)));
         QVERIFY(pressed.shown.isEmpty());
 
         // The garbled lease is current when the lease row is right-clicked.
