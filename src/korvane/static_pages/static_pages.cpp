@@ -34,14 +34,21 @@ Panel* build_static_page(QWidget* page, const QString& title, const QString& exp
 }
 
 // Long lines are hard to follow: the text keeps to under 100 characters a line however wide the
-// window is. The font's average character is wider than a letter of running text; 85 of them
-// hold about 95 letters.
-constexpr int READABLE_LINE_CHARS = 85;
+// window is. The width is measured on running Hungarian text in the view's own font (a font's
+// "average character" differs from its letters by font and system).
+constexpr int READABLE_LINE_CHARS = 95;
+
+int running_text_width(const QFontMetrics& metrics, int chars) {
+    static const QString sample = QStringLiteral(
+        "A lab egy külön hálózati porton fut, saját címmel és DHCP szerverrel, a fő hálózattól "
+        "elválasztva.");
+    return metrics.horizontalAdvance(sample) * chars / int(sample.size());
+}
 
 // Measured with the style sheet's font, so the view must be in the page already.
 void keep_lines_readable(QTextEdit* view) {
     view->ensurePolished();
-    const int text_width = view->fontMetrics().averageCharWidth() * READABLE_LINE_CHARS;
+    const int text_width = running_text_width(view->fontMetrics(), READABLE_LINE_CHARS);
     const int margins = 2 * static_cast<int>(view->document()->documentMargin()) +
                         2 * view->frameWidth() +
                         view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
