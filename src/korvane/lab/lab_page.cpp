@@ -5,6 +5,7 @@
 #include "kit/lab_keys.h"
 #include "kit/widgets.h"
 #include "lab/lab_views.h"
+#include "model/action_availability.h"
 #include "model/adapter_view.h"
 #include "model/lab_status_line.h"
 #include "model/presets.h"
@@ -141,6 +142,7 @@ void LabPage::set_tab_order() {
 void LabPage::redraw() {
     draw_settings();
     show_status(lab.state().status);
+    draw_leases();
 }
 
 QGridLayout* LabPage::build_status_cards() {
@@ -325,6 +327,17 @@ void LabPage::build_actions(QVBoxLayout* column) {
     actions->body->addLayout(buttons);
     column->addWidget(actions);
 
+    // The running lab's leases; the newest one opens the Kiosztások page.
+    auto* leases = new Panel(QStringLiteral("Kiosztások"));
+    lbl_lab_lease_count = named(new QLabel(), "lbl_lab_lease_count");
+    btn_lab_newest_lease = role_button(NO_LEASE_YET, ButtonRole::Muted, "btn_lab_newest_lease");
+    btn_lab_newest_lease->setToolTip(QStringLiteral("A Kiosztások oldal megnyitása"));
+    auto* lease_row = row_of({lbl_lab_lease_count, btn_lab_newest_lease}, 8);
+    lease_row->addStretch(1);
+    leases->body->addLayout(lease_row);
+    column->addWidget(leases);
+    connect(btn_lab_newest_lease, &QPushButton::clicked, this, &LabPage::leases_page_requested);
+
     connect(btn_preflight, &QPushButton::clicked, this,
             [this] { lab.run_lab_preflight(true, false, QStringLiteral("Előellenőrzés")); });
     connect(btn_apply, &QPushButton::clicked, this, [this] { lab.apply_host_ip(); });
@@ -439,8 +452,9 @@ void LabPage::show_busy_state() {
     for (QWidget* control : idle_only_controls()) {
         control->setEnabled(idle);
     }
-    btn_start->setEnabled(idle && !running);
-    btn_stop->setEnabled(idle && running);
+    show_availability(btn_start,
+                      lab_start_availability(idle, running, lab.settings().adapter_alias));
+    show_availability(btn_stop, lab_stop_availability(idle, running));
     lbl_lab_busy->setVisible(!idle);
     if (action) {
         lbl_lab_busy->setText(lab_busy_text(lab_action_label(*action)));
@@ -481,6 +495,19 @@ void LabPage::return_focus() {
     if (target->isEnabled() && target->isVisible()) {
         target->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void LabPage::show_leases(int count, const std::optional<LeaseSighting>& newest) {
+    leases_listed = count;
+    newest_lease = newest;
+    if (is_built()) {
+        draw_leases();
+    }
+}
+
+void LabPage::draw_leases() {
+    lbl_lab_lease_count->setText(lease_count_text(leases_listed));
+    btn_lab_newest_lease->setText(newest_lease_text(newest_lease));
 }
 
 void LabPage::refresh_runtime_panel() {

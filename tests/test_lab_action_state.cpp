@@ -1,0 +1,108 @@
+// What the pages show of the lab's actions: whether a button can act and why not, and the line
+// that says whether the lab runs.
+
+#include "model/action_availability.h"
+#include "model/lab_run_line.h"
+
+#include <QTest>
+
+using namespace korvane;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class TestLabActionState : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void lab_start_data() {
+        QTest::addColumn<bool>("idle");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("adapter");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("reason");
+        const QString lab = u"Ethernet 2"_s;
+        QTest::newRow("ready") << true << false << lab << true << QString();
+        QTest::newRow("no adapter") << true << false << QString() << false << NO_ADAPTER_REASON;
+        QTest::newRow("blank adapter") << true << false << u"  "_s << false << NO_ADAPTER_REASON;
+        // The reason that can be fixed is named even while another one holds the button.
+        QTest::newRow("busy without adapter")
+            << false << false << QString() << false << NO_ADAPTER_REASON;
+        QTest::newRow("busy") << false << false << lab << false << QString();
+        QTest::newRow("running") << true << true << lab << false << QString();
+    }
+
+    void lab_start() {
+        QFETCH(bool, idle);
+        QFETCH(bool, running);
+        QFETCH(QString, adapter);
+        QFETCH(bool, enabled);
+        QFETCH(QString, reason);
+        QCOMPARE(lab_start_availability(idle, running, adapter), (Availability{enabled, reason}));
+    }
+
+    void lab_stop_data() {
+        QTest::addColumn<bool>("idle");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("running") << true << true << true;
+        QTest::newRow("stopped") << true << false << false;
+        QTest::newRow("busy while running") << false << true << false;
+    }
+
+    void lab_stop() {
+        QFETCH(bool, idle);
+        QFETCH(bool, running);
+        QFETCH(bool, enabled);
+        QCOMPARE(lab_stop_availability(idle, running), (Availability{enabled, QString()}));
+    }
+
+    void windows_program_data() {
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("windows") << true << u"OpenVPN GUI"_s << true << QString();
+        QTest::newRow("elsewhere, OpenVPN GUI")
+            << false << u"OpenVPN GUI"_s << false
+            << u"A(z) OpenVPN GUI csak Windows alatt érhető el."_s;
+        QTest::newRow("elsewhere, RDP") << false << u"RDP (mstsc)"_s << false
+                                        << u"A(z) RDP (mstsc) csak Windows alatt érhető el."_s;
+    }
+
+    void windows_program() {
+        QFETCH(bool, windows);
+        QFETCH(QString, program);
+        QFETCH(bool, enabled);
+        QFETCH(QString, reason);
+        QCOMPARE(windows_program_availability(windows, program), (Availability{enabled, reason}));
+    }
+
+    void run_line_data() {
+        QTest::addColumn<std::optional<QString>>("busy");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("stopped") << std::optional<QString>() << false << u"Nincs futó lab"_s;
+        QTest::newRow("running") << std::optional<QString>() << true
+                                 << u"Lab fut: Ethernet 2 · 10.66.66.1/24"_s;
+        QTest::newRow("starting") << std::optional<QString>(u"Lab indítása"_s) << false
+                                  << u"Folyamatban: Lab indítása…"_s;
+        QTest::newRow("stopping") << std::optional<QString>(u"Lab leállítása"_s) << true
+                                  << u"Folyamatban: Lab leállítása…"_s;
+    }
+
+    void run_line() {
+        QFETCH(std::optional<QString>, busy);
+        QFETCH(bool, running);
+        QFETCH(QString, line);
+        const LabRunLineInput input{.busy_action = busy,
+                                    .lab_running = running,
+                                    .adapter = u"Ethernet 2"_s,
+                                    .host = u" 10.66.66.1 "_s,
+                                    .prefix = 24};
+        QCOMPARE(lab_run_line(input), line);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLabActionState)
+#include "test_lab_action_state.moc"
