@@ -1,22 +1,40 @@
 #include "model/newest_lease.h"
 
+#include "model/mac_address.h"
+
+#include <QHash>
+
 namespace korvane {
+
+namespace {
+
+QString lease_key(const LeaseSighting& lease) {
+    return lease.ip.trimmed() + u'|' + tidy_mac(lease.mac);
+}
+
+} // namespace
 
 NewestLease follow_newest_lease(const NewestLease& before, bool lab_running,
                                 const std::vector<LeaseSighting>& rows) {
     if (!lab_running) {
         return {};
     }
-    NewestLease after{before.seen, std::nullopt};
-    for (const LeaseSighting& row : rows) {
-        if (!row_to_reselect(after.seen, {row.ip, row.mac})) {
-            after.seen.push_back({row.ip, row.mac});
+    NewestLease after{before.seen, before.seen_keys, std::nullopt};
+    QHash<QString, size_t> listed;
+    listed.reserve(qsizetype(rows.size()));
+    for (size_t index = 0; index < rows.size(); ++index) {
+        const QString key = lease_key(rows[index]);
+        if (!listed.contains(key)) {
+            listed.insert(key, index);
+        }
+        if (!after.seen_keys.contains(key)) {
+            after.seen_keys.insert(key);
+            after.seen.append(key);
         }
     }
-    const std::vector<RowIdentity> listed = row_identities(rows);
     for (auto seen = after.seen.crbegin(); seen != after.seen.crend(); ++seen) {
-        if (const std::optional<qsizetype> row = row_to_reselect(listed, *seen)) {
-            after.lease = rows[size_t(*row)];
+        if (const auto row = listed.constFind(*seen); row != listed.cend()) {
+            after.lease = rows[*row];
             break;
         }
     }

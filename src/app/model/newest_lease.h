@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/device_views.h"
-
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -18,9 +18,12 @@ struct LeaseSighting {
 };
 
 // The leases seen since the running lab started, in the order they first appeared, and the one
-// of them that appeared last and is still listed.
+// of them that appeared last and is still listed. A lease is known by its address (trimmed) and
+// MAC (tidy form) as one key; the set answers "seen?" at once, so a read of thousands of leases
+// stays quick on the GUI thread.
 struct NewestLease {
-    std::vector<RowIdentity> seen;
+    QStringList seen;
+    QSet<QString> seen_keys;
     std::optional<LeaseSighting> lease;
 };
 
