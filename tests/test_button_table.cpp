@@ -90,8 +90,9 @@ const std::vector<ButtonRow>& button_table() {
           .log = {u"Host IP beállítva: Ethernet 2 -> 10.66.66.1/24"_s}}},
         // The rig's notebook is the simulated Windows host with the lab port chosen, so the
         // buttons that are disabled without an adapter or off Windows (btn_start,
-        // btn_leases_start, btn_quick_rdp, btn_ovpn_client_gui) are enabled here; a row whose
-        // button is disabled fails ("… is disabled"), it is never passed over.
+        // btn_leases_start, btn_setup_start, btn_quick_rdp, btn_ovpn_client_gui, and
+        // btn_launch_tool and btn_wiz_launch for the Open DHCP Server) are enabled here; a row
+        // whose button is disabled fails ("… is disabled"), it is never passed over.
         {"btn_start",
          Nothing,
          {},

@@ -78,6 +78,30 @@ private Q_SLOTS:
         QCOMPARE(windows_program_availability(windows, program), (Availability{enabled, reason}));
     }
 
+    void tool_launch_data() {
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("reason");
+        const QString dhcp = u"A(z) Open DHCP Server csak Windows alatt érhető el."_s;
+        QTest::newRow("DHCP server, Windows") << true << u"opendhcpserver"_s << true << QString();
+        QTest::newRow("DHCP server, elsewhere") << false << u"opendhcpserver"_s << false << dhcp;
+        QTest::newRow("id with blanks") << false << u" opendhcpserver "_s << false << dhcp;
+        QTest::newRow("OpenVPN GUI, elsewhere")
+            << false << u"openvpn_gui"_s << false
+            << u"A(z) OpenVPN GUI csak Windows alatt érhető el."_s;
+        QTest::newRow("PuTTY, elsewhere") << false << u"putty"_s << true << QString();
+        QTest::newRow("no tool") << false << QString() << true << QString();
+    }
+
+    void tool_launch() {
+        QFETCH(bool, windows);
+        QFETCH(QString, tool);
+        QFETCH(bool, enabled);
+        QFETCH(QString, reason);
+        QCOMPARE(tool_launch_availability(windows, tool), (Availability{enabled, reason}));
+    }
+
     void run_line_data() {
         QTest::addColumn<std::optional<QString>>("busy");
         QTest::addColumn<bool>("running");

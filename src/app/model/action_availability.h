@@ -23,5 +23,9 @@ Availability lab_stop_availability(bool idle, bool lab_running);
 
 // A program only Windows has ("RDP (mstsc)", "OpenVPN GUI"): off Windows disabled, saying so.
 Availability windows_program_availability(bool windows, const QString& program);
+// Starting a catalog tool from the tool library: the Open DHCP Server (off Windows the lab serves
+// with dnsmasq) and the OpenVPN GUI only on Windows; any other tool may be a program of the
+// system it runs on.
+Availability tool_launch_availability(bool windows, const QString& tool_id);
 
 } // namespace korvane
