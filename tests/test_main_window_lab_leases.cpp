@@ -1,6 +1,7 @@
 // The lab's leases on the Lab page and the lab's start and stop on the Kiosztások page, and the
 // actions that cannot run (no lab adapter, a Windows program elsewhere) shown disabled with why.
 
+#include "fakes/lab_view_navigation.h"
 #include "fakes/lab_window_fixture.h"
 #include "fakes/test_programs.h"
 #include "model/action_availability.h"
@@ -185,6 +186,7 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         LeasesRig rig(windows);
         rig.window->goto_page(u"leases"_s);
+        korvane::testing::build_lab_views(*rig.window, {LAB_VIEW_OPENVPN});
         auto* program = rig.window->findChild<QPushButton*>(button);
         QVERIFY(program);
         QCOMPARE(program->isEnabled(), reason.isEmpty());
