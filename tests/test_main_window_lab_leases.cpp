@@ -4,6 +4,7 @@
 #include "fakes/lab_view_navigation.h"
 #include "fakes/lab_window_fixture.h"
 #include "fakes/test_programs.h"
+#include "kit/lab_keys.h"
 #include "model/action_availability.h"
 
 #include <QFile>
@@ -117,6 +118,8 @@ private Q_SLOTS:
         rig.window->goto_page(u"leases"_s);
         auto* start = rig.widget<QPushButton>("btn_leases_start");
         auto* stop = rig.widget<QPushButton>("btn_leases_stop");
+        // The lab's poll reads the lease soon after the start.
+        rig.poll_timer()->setInterval(200);
         QCOMPARE(rig.text_of("lbl_leases_lab_state"), u"Nincs futó lab"_s);
         QVERIFY(start->isEnabled());
         QVERIFY(!stop->isEnabled());
@@ -124,7 +127,8 @@ private Q_SLOTS:
         start->click();
         QCOMPARE(rig.text_of("lbl_leases_lab_state"), u"Folyamatban: Lab indítása…"_s);
         QVERIFY(!start->isEnabled());
-        QTRY_COMPARE(rig.text_of("lbl_leases_lab_state"), u"Lab fut: Ethernet 2 · 10.66.66.1/24"_s);
+        QTRY_COMPARE(rig.text_of("lbl_leases_lab_state"),
+                     u"Lab fut: Ethernet 2 · 10.66.66.1/24 · 1 kiosztás"_s);
         QVERIFY(rig.fx.wait_idle());
         QVERIFY(!start->isEnabled());
         QVERIFY(stop->isEnabled());
@@ -140,13 +144,15 @@ private Q_SLOTS:
 
     void lab_start_needs_an_adapter_data() {
         QTest::addColumn<QString>("button");
-        QTest::newRow("Lab page") << u"btn_start"_s;
-        QTest::newRow("Kiosztások") << u"btn_leases_start"_s;
-        QTest::newRow("Üzembe helyezés") << u"btn_setup_start"_s;
+        QTest::addColumn<QString>("tooltip"); // once an adapter is chosen
+        QTest::newRow("Lab page") << u"btn_start"_s << lab_keys_tooltip(start_lab_keys());
+        QTest::newRow("Kiosztások") << u"btn_leases_start"_s << QString();
+        QTest::newRow("Üzembe helyezés") << u"btn_setup_start"_s << QString();
     }
 
     void lab_start_needs_an_adapter() {
         QFETCH(QString, button);
+        QFETCH(QString, tooltip);
         LeasesRig rig;
         for (const QString& page : {u"setup"_s, u"leases"_s}) {
             rig.window->goto_page(page);
@@ -159,7 +165,7 @@ private Q_SLOTS:
 
         QVERIFY(rig.fx.select_adapter(LAB));
         QVERIFY(start->isEnabled());
-        QVERIFY(start->toolTip().isEmpty());
+        QCOMPARE(start->toolTip(), tooltip);
 
         // Back to the placeholder: no adapter again.
         rig.fx.ui().cmb_adapter->setCurrentIndex(0);

@@ -7,7 +7,7 @@
 #include "kit/widgets.h"
 #include "model/action_availability.h"
 #include "model/example_address.h"
-#include "model/lab_run_line.h"
+#include "model/lab_status_line.h"
 #include "model/mac_address.h"
 #include "model/mini_portscan.h"
 
@@ -184,6 +184,7 @@ LeasesPage::LeasesPage(AppContext& app_context, DevicesController& controller,
     connect(&lab, &LabController::busy_changed, this, lab_state_changed);
     connect(&devices, &DevicesController::leases_changed, this, [this] {
         if (is_built()) {
+            draw_lab_state();
             draw_leases();
             draw_devices();
         }
@@ -447,20 +448,22 @@ void LeasesPage::build_actions_panel(QVBoxLayout* layout) {
 
 // ---- Drawing ----
 
+// The status bar's line, on the page where the leases arrive.
 void LeasesPage::draw_lab_state() {
     const LabState& state = lab.state();
     const std::optional<LabAction> action = lab.current_action();
-    LabRunLineInput line;
-    line.lab_running = state.status.lab_running;
-    line.adapter = state.status.adapter;
+    LabStatusLineInput line;
     if (action) {
         line.busy_action = lab_action_label(*action);
     }
-    if (state.running_lab) {
+    line.lab_running = state.status.lab_running && state.running_lab.has_value();
+    if (line.lab_running) {
+        line.adapter = state.running_lab->adapter_alias;
         line.host = state.running_lab->form.host_ip;
         line.prefix = state.running_lab->form.prefix;
+        line.leases = devices.current_leases_count();
     }
-    lbl_leases_lab_state->setText(lab_run_line(line));
+    lbl_leases_lab_state->setText(lab_status_line(line));
     const bool idle = !action;
     show_availability(btn_leases_start, lab_start_availability(idle, state.status.lab_running,
                                                                lab.settings().adapter_alias));

@@ -168,9 +168,10 @@ QPushButton* role_button(const QString& text, ButtonRole role, const char* name)
     return button;
 }
 
-void show_availability(QWidget* widget, const Availability& availability) {
+void show_availability(QWidget* widget, const Availability& availability,
+                       const QString& usual_tooltip) {
     widget->setEnabled(availability.enabled);
-    widget->setToolTip(availability.reason);
+    widget->setToolTip(availability.reason.isEmpty() ? usual_tooltip : availability.reason);
 }
 
 QHBoxLayout* widget_row(std::initializer_list<QWidget*> widgets, int stretch_at) {

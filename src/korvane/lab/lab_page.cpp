@@ -318,8 +318,6 @@ void LabPage::build_actions(QVBoxLayout* column) {
     btn_start = role_button(QStringLiteral("Lab indítása"), ButtonRole::Success, "btn_start");
     btn_stop = role_button(QStringLiteral("Lab leállítása"), ButtonRole::Danger, "btn_stop");
     btn_stop->setEnabled(false);
-    btn_start->setToolTip(lab_keys_tooltip(start_lab_keys()));
-    btn_stop->setToolTip(lab_keys_tooltip(stop_lab_keys()));
     btn_restore =
         role_button(QStringLiteral("Adapter visszaállítása"), ButtonRole::Muted, "btn_restore");
     auto* buttons = row_of({btn_preflight, btn_apply, btn_start, btn_stop, btn_restore}, 8);
@@ -452,9 +450,12 @@ void LabPage::show_busy_state() {
     for (QWidget* control : idle_only_controls()) {
         control->setEnabled(idle);
     }
+    // The tooltips name the keys that start and stop the lab from every page.
     show_availability(btn_start,
-                      lab_start_availability(idle, running, lab.settings().adapter_alias));
-    show_availability(btn_stop, lab_stop_availability(idle, running));
+                      lab_start_availability(idle, running, lab.settings().adapter_alias),
+                      lab_keys_tooltip(start_lab_keys()));
+    show_availability(btn_stop, lab_stop_availability(idle, running),
+                      lab_keys_tooltip(stop_lab_keys()));
     lbl_lab_busy->setVisible(!idle);
     if (action) {
         lbl_lab_busy->setText(lab_busy_text(lab_action_label(*action)));

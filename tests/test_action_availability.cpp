@@ -1,17 +1,13 @@
-// What the pages show of the lab's actions: whether a button can act and why not, and the line
-// that says whether the lab runs.
+// Whether a lab or tool button can act, and why not.
 
 #include "model/action_availability.h"
-#include "model/lab_run_line.h"
 
 #include <QTest>
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-
-class TestLabActionState : public QObject {
+class TestActionAvailability : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -101,32 +97,7 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         QCOMPARE(tool_launch_availability(windows, tool), (Availability{enabled, reason}));
     }
-
-    void run_line_data() {
-        QTest::addColumn<std::optional<QString>>("busy");
-        QTest::addColumn<bool>("running");
-        QTest::addColumn<QString>("line");
-        QTest::newRow("stopped") << std::optional<QString>() << false << u"Nincs futó lab"_s;
-        QTest::newRow("running") << std::optional<QString>() << true
-                                 << u"Lab fut: Ethernet 2 · 10.66.66.1/24"_s;
-        QTest::newRow("starting") << std::optional<QString>(u"Lab indítása"_s) << false
-                                  << u"Folyamatban: Lab indítása…"_s;
-        QTest::newRow("stopping") << std::optional<QString>(u"Lab leállítása"_s) << true
-                                  << u"Folyamatban: Lab leállítása…"_s;
-    }
-
-    void run_line() {
-        QFETCH(std::optional<QString>, busy);
-        QFETCH(bool, running);
-        QFETCH(QString, line);
-        const LabRunLineInput input{.busy_action = busy,
-                                    .lab_running = running,
-                                    .adapter = u"Ethernet 2"_s,
-                                    .host = u" 10.66.66.1 "_s,
-                                    .prefix = 24};
-        QCOMPARE(lab_run_line(input), line);
-    }
 };
 
-QTEST_GUILESS_MAIN(TestLabActionState)
-#include "test_lab_action_state.moc"
+QTEST_GUILESS_MAIN(TestActionAvailability)
+#include "test_action_availability.moc"
