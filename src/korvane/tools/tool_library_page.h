@@ -8,8 +8,8 @@
 #include <optional>
 
 class QLineEdit;
-class QPushButton;
 class QListWidget;
+class QPushButton;
 class QTabWidget;
 class QTextEdit;
 
