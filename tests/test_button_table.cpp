@@ -88,12 +88,19 @@ const std::vector<ButtonRow>& button_table() {
          {},
          {.lab = ran(LabAction::ApplyHostIp),
           .log = {u"Host IP beállítva: Ethernet 2 -> 10.66.66.1/24"_s}}},
+        // The rig's notebook is the simulated Windows host with the lab port chosen, so the
+        // buttons that are disabled without an adapter or off Windows (btn_start,
+        // btn_leases_start, btn_setup_start, btn_quick_rdp, btn_ovpn_client_gui, and
+        // btn_launch_tool and btn_wiz_launch for the Open DHCP Server) are enabled here; a row
+        // whose button is disabled fails ("… is disabled"), it is never passed over.
         {"btn_start",
          Nothing,
          {},
          {.lab = ran(LabAction::StartLab),
           .log = {u"Lab adapter előkészítve: Ethernet 2 (10.66.66.1/24)"_s}}},
         {"btn_stop", LabRunning, {}, {.lab = ran(LabAction::StopLab)}},
+        // The newest lease opens the Kiosztások page.
+        {"btn_lab_newest_lease", LeaseListed, {}, {.page = u"leases"_s}},
         {"btn_restore",
          Nothing,
          {},
@@ -469,7 +476,13 @@ const std::vector<ButtonRow>& button_table() {
         {"btn_tool_pack_save", PackManager, {}, {.log = {u"Tool Pack mentés kész."_s}}},
         {"btn_tool_pack_close", PackManager, {}, {.closes = "dlg_tool_packs"}},
 
-        // ---- Kiosztások: discovery, reservations, lease actions ----
+        // ---- Kiosztások: the lab's start and stop, discovery, reservations, lease actions ----
+        {"btn_leases_start",
+         Nothing,
+         {},
+         {.lab = ran(LabAction::StartLab),
+          .log = {u"Lab adapter előkészítve: Ethernet 2 (10.66.66.1/24)"_s}}},
+        {"btn_leases_stop", LabRunning, {}, {.lab = ran(LabAction::StopLab)}},
         {"btn_disc_arp",
          Nothing,
          {},

@@ -70,7 +70,11 @@ struct OvpnWindow {
     ScopedSearchPath search_path{bin};
     std::unique_ptr<MainWindow> window;
 
-    OvpnWindow() { QDir().mkpath(bin); }
+    // `windows`: the window believes it runs on Windows, where the OpenVPN GUI exists.
+    explicit OvpnWindow(bool windows = false)
+        : te(windows) {
+        QDir().mkpath(bin);
+    }
 
     // A file the search path lookup accepts as `name`; FakeRunner answers its runs.
     QString add_program(const QString& name) {
@@ -652,7 +656,7 @@ private Q_SLOTS:
     }
 
     void gui_start_needs_the_program() {
-        OvpnWindow f;
+        OvpnWindow f(true);
         f.build();
         f.click("btn_ovpn_client_gui");
         QCOMPARE(f.log_box(),

@@ -596,7 +596,8 @@ private Q_SLOTS:
     }
 
     // The library's "Indítás" and the wizard's "5. Indítás teszt" start a DHCP or TFTP server
-    // only after a Yes; a No starts nothing and leaves step 5 unticked.
+    // only after a Yes; a No starts nothing and leaves step 5 unticked. On Windows, where the
+    // Open DHCP Server starts at all.
     void starting_a_network_server_asks_first_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("row");
@@ -623,7 +624,7 @@ private Q_SLOTS:
         QFETCH(QList<bool>, answers);
         QFETCH(bool, asked);
         QFETCH(bool, started);
-        ToolPages f;
+        ToolPages f(true);
         install_smoke_files(f);
         f.start(smoke_catalog());
         f.select(row);
@@ -644,6 +645,43 @@ private Q_SLOTS:
         QCOMPARE(wizard->wizard_state_for(id).value("launch_tested", false), started);
         QCOMPARE(f.widget<QCheckBox>(u"chk_wiz_launch"_s)->isChecked(), started);
         QCOMPARE(f.log().contains(u"Eszköz indítva: "_s + name), started);
+    }
+
+    // Off Windows the Open DHCP Server cannot start (the lab serves with dnsmasq there): both
+    // start buttons are disabled for it and say why; a tool of any system stays startable.
+    void windows_only_tool_starts_only_on_windows_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("reason"); // empty: enabled
+        const QString dhcp = u"A(z) Open DHCP Server csak Windows alatt érhető el."_s;
+        for (const QString& button : {u"btn_launch_tool"_s, u"btn_wiz_launch"_s}) {
+            const auto add = [&button](const char* name, bool windows, int row,
+                                       const QString& reason) {
+                QTest::addRow("%s %s", qPrintable(button), name)
+                    << button << windows << row << reason;
+            };
+            add("dhcp, Linux", false, 1, dhcp);
+            add("dhcp, Windows", true, 1, QString());
+            add("putty, Linux", false, 0, QString());
+        }
+    }
+
+    void windows_only_tool_starts_only_on_windows() {
+        QFETCH(QString, button);
+        QFETCH(bool, windows);
+        QFETCH(int, row);
+        QFETCH(QString, reason);
+        ToolPages f(windows);
+        install_smoke_files(f);
+        f.start(smoke_catalog());
+        f.select(row);
+        auto* start = f.widget<QPushButton>(button);
+        QCOMPARE(start->isEnabled(), reason.isEmpty());
+        QCOMPARE(start->toolTip(), reason);
+        // The selection moves on: the button follows it.
+        f.select(row == 0 ? 1 : 0);
+        QCOMPARE(start->isEnabled(), row == 0 ? windows : true);
     }
 
     void smoke_batch_cancel_stops_before_the_next_tool() {

@@ -309,7 +309,7 @@ void MainWindow::create_pages() {
     tab_tools->set_install_wizard_widget(install_wizard);
     install_overview = new ToolInstallOverview(ctx, tab_tools);
     tab_tools->set_install_overview_widget(install_overview);
-    tab_leases = add_page(QStringLiteral("leases"), new LeasesPage(ctx, *devices));
+    tab_leases = add_page(QStringLiteral("leases"), new LeasesPage(ctx, *devices, lab));
     tab_profiles = add_page(QStringLiteral("profiles"),
                             new ProfilesPage(ctx, lab, *session_target, *tool_pack));
     tab_audit = add_page(QStringLiteral("audit"), new AuditPage(ctx));
@@ -347,6 +347,11 @@ void MainWindow::wire_pages() {
                 [this] { lab_controller->set_device_counts(devices->counts()); });
     }
     connect(tab_tools, &ToolLibraryPage::tool_paths_changed, tab_lab, &LabPage::refresh);
+    connect(devices, &DevicesController::leases_changed, tab_lab, [this] {
+        tab_lab->show_leases(devices->current_leases_count(), devices->newest_lease());
+    });
+    connect(tab_lab, &LabPage::leases_page_requested, this,
+            [this] { goto_page(QStringLiteral("leases")); });
 
     // Devices: the leases and the device table follow the lab (start, stop, adapter change,
     // every poll tick) and the lease timer.

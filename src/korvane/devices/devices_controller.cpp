@@ -179,6 +179,7 @@ void DevicesController::show_leases(QList<LeaseRow> rows,
     const DhcpBackend* backend = dhcp_backend();
     lease_hint_text = korvane::lease_hint(current_leases_count(), backend && backend->is_running());
     keep_valid_selection();
+    newest = follow_newest_lease(newest, lab.state().status.lab_running, lease_sightings(leases));
     Q_EMIT leases_changed();
     if (!silent) {
         context.log(QStringLiteral("Kiosztások frissítve: %1 db").arg(current_leases_count()));

@@ -4,6 +4,7 @@
 #include "model/device_views.h"
 #include "model/devices.h"
 #include "model/discovery.h"
+#include "model/newest_lease.h"
 #include "model/reservations.h"
 #include "services/dhcp_backend.h"
 #include "services/discovery_commands.h"
@@ -60,6 +61,8 @@ public:
     const QList<LeaseRow>& lease_rows() const { return leases; }
     int current_leases_count() const { return int(leases.size()); }
     const HintText& lease_hint() const { return lease_hint_text; }
+    // The lease that appeared last since the lab started; absent before the first.
+    const std::optional<LeaseSighting>& newest_lease() const { return newest.lease; }
 
     // ---- Lease auto-refresh on the window's leases_timer ----
     void use_leases_timer(QTimer* timer);
@@ -157,6 +160,7 @@ private:
     SelectedDevice chosen_discovery;
     HintText lease_hint_text;
     LeaseFaultMemory lease_faults;
+    NewestLease newest;
 
     QPointer<QTimer> leases_timer;
     bool auto_refresh_on = false;

@@ -5,7 +5,9 @@
 #include "kit/app_context.h"
 #include "kit/flow_row.h"
 #include "kit/widgets.h"
+#include "model/action_availability.h"
 #include "model/example_address.h"
+#include "model/lab_status_line.h"
 #include "model/mac_address.h"
 #include "model/mini_portscan.h"
 
@@ -37,6 +39,8 @@ const QString HINT_FOUND_STYLE =
     QStringLiteral("color: rgba(220,252,231,0.92); padding: 2px 2px 6px 2px;");
 const QString HINT_EMPTY_STYLE =
     QStringLiteral("color: rgba(226,232,240,0.82); padding: 2px 2px 6px 2px;");
+
+const QString RDP_PROGRAM = QStringLiteral("RDP (mstsc)");
 
 constexpr int LEASE_ROW_HEIGHT = 28;
 constexpr int DEVICE_ROW_HEIGHT = 26;
@@ -165,11 +169,22 @@ QPoint below_current_row(const QAbstractItemView* table) {
 
 } // namespace
 
-LeasesPage::LeasesPage(AppContext& app_context, DevicesController& controller, QWidget* parent)
+LeasesPage::LeasesPage(AppContext& app_context, DevicesController& controller,
+                       LabController& lab_controller, QWidget* parent)
     : Page(app_context, parent)
-    , devices(controller) {
+    , devices(controller)
+    , lab(lab_controller) {
+    const auto lab_state_changed = [this] {
+        if (is_built()) {
+            draw_lab_state();
+        }
+    };
+    connect(&lab, &LabController::lab_changed, this, lab_state_changed);
+    connect(&lab, &LabController::settings_changed, this, lab_state_changed);
+    connect(&lab, &LabController::busy_changed, this, lab_state_changed);
     connect(&devices, &DevicesController::leases_changed, this, [this] {
         if (is_built()) {
+            draw_lab_state();
             draw_leases();
             draw_devices();
         }
@@ -214,6 +229,7 @@ void LeasesPage::build_ui() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);
+    build_lab_row(layout);
     build_leases_panel(layout);
     build_devices_panel(layout);
     build_discovery_panel(layout);
@@ -226,6 +242,7 @@ void LeasesPage::build_ui() {
 }
 
 void LeasesPage::redraw() {
+    draw_lab_state();
     draw_reservation_example();
     draw_leases();
     draw_discovery();
@@ -240,6 +257,18 @@ void LeasesPage::draw_reservation_example() {
     ed_res_ip->setPlaceholderText(
         QStringLiteral("pl. ") +
         pool_example_address(devices.lab_controller().settings().form, 10));
+}
+
+// The lab's state with its start and stop, so a lease can be waited for without leaving the page.
+void LeasesPage::build_lab_row(QVBoxLayout* layout) {
+    lbl_leases_lab_state = named(new QLabel(), "lbl_leases_lab_state");
+    btn_leases_start =
+        role_button(QStringLiteral("Lab indítása"), ButtonRole::Success, "btn_leases_start");
+    btn_leases_stop =
+        role_button(QStringLiteral("Lab leállítása"), ButtonRole::Danger, "btn_leases_stop");
+    layout->addLayout(widget_row({lbl_leases_lab_state, btn_leases_start, btn_leases_stop}, 0));
+    connect(btn_leases_start, &QPushButton::clicked, this, [this] { lab.start_lab(); });
+    connect(btn_leases_stop, &QPushButton::clicked, this, [this] { lab.stop_lab(); });
 }
 
 void LeasesPage::build_leases_panel(QVBoxLayout* layout) {
@@ -400,6 +429,10 @@ void LeasesPage::build_actions_panel(QVBoxLayout* layout) {
         tag_button(button, quick.role);
         buttons->addWidget(button);
         const QuickAction action = quick.action;
+        if (action == QuickAction::Rdp) {
+            show_availability(button, windows_program_availability(
+                                          context.env.platform->is_windows(), RDP_PROGRAM));
+        }
         connect(button, &QPushButton::clicked, this, [this, action] {
             Q_EMIT quick_action_requested(action, devices.selected_lease().ip);
         });
@@ -414,6 +447,28 @@ void LeasesPage::build_actions_panel(QVBoxLayout* layout) {
 }
 
 // ---- Drawing ----
+
+// The status bar's line, on the page where the leases arrive.
+void LeasesPage::draw_lab_state() {
+    const LabState& state = lab.state();
+    const std::optional<LabAction> action = lab.current_action();
+    LabStatusLineInput line;
+    if (action) {
+        line.busy_action = lab_action_label(*action);
+    }
+    line.lab_running = state.status.lab_running && state.running_lab.has_value();
+    if (line.lab_running) {
+        line.adapter = state.running_lab->adapter_alias;
+        line.host = state.running_lab->form.host_ip;
+        line.prefix = state.running_lab->form.prefix;
+        line.leases = devices.current_leases_count();
+    }
+    lbl_leases_lab_state->setText(lab_status_line(line));
+    const bool idle = !action;
+    show_availability(btn_leases_start, lab_start_availability(idle, state.status.lab_running,
+                                                               lab.settings().adapter_alias));
+    show_availability(btn_leases_stop, lab_stop_availability(idle, state.status.lab_running));
+}
 
 void LeasesPage::draw_leases() {
     const SelectedDevice previous = devices.selected_lease();

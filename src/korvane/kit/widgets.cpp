@@ -168,6 +168,12 @@ QPushButton* role_button(const QString& text, ButtonRole role, const char* name)
     return button;
 }
 
+void show_availability(QWidget* widget, const Availability& availability,
+                       const QString& usual_tooltip) {
+    widget->setEnabled(availability.enabled);
+    widget->setToolTip(availability.reason.isEmpty() ? usual_tooltip : availability.reason);
+}
+
 QHBoxLayout* widget_row(std::initializer_list<QWidget*> widgets, int stretch_at) {
     auto* row = new QHBoxLayout();
     row->setContentsMargins(0, 0, 0, 0);

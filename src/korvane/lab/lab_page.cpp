@@ -5,6 +5,7 @@
 #include "kit/lab_keys.h"
 #include "kit/widgets.h"
 #include "lab/lab_views.h"
+#include "model/action_availability.h"
 #include "model/adapter_view.h"
 #include "model/lab_status_line.h"
 #include "model/presets.h"
@@ -141,6 +142,7 @@ void LabPage::set_tab_order() {
 void LabPage::redraw() {
     draw_settings();
     show_status(lab.state().status);
+    draw_leases();
 }
 
 QGridLayout* LabPage::build_status_cards() {
@@ -316,14 +318,23 @@ void LabPage::build_actions(QVBoxLayout* column) {
     btn_start = role_button(QStringLiteral("Lab indítása"), ButtonRole::Success, "btn_start");
     btn_stop = role_button(QStringLiteral("Lab leállítása"), ButtonRole::Danger, "btn_stop");
     btn_stop->setEnabled(false);
-    btn_start->setToolTip(lab_keys_tooltip(start_lab_keys()));
-    btn_stop->setToolTip(lab_keys_tooltip(stop_lab_keys()));
     btn_restore =
         role_button(QStringLiteral("Adapter visszaállítása"), ButtonRole::Muted, "btn_restore");
     auto* buttons = row_of({btn_preflight, btn_apply, btn_start, btn_stop, btn_restore}, 8);
     buttons->addStretch(1);
     actions->body->addLayout(buttons);
     column->addWidget(actions);
+
+    // The running lab's leases; the newest one opens the Kiosztások page.
+    auto* leases = new Panel(QStringLiteral("Kiosztások"));
+    lbl_lab_lease_count = named(new QLabel(), "lbl_lab_lease_count");
+    btn_lab_newest_lease = role_button(NO_LEASE_YET, ButtonRole::Muted, "btn_lab_newest_lease");
+    btn_lab_newest_lease->setToolTip(QStringLiteral("A Kiosztások oldal megnyitása"));
+    auto* lease_row = row_of({lbl_lab_lease_count, btn_lab_newest_lease}, 8);
+    lease_row->addStretch(1);
+    leases->body->addLayout(lease_row);
+    column->addWidget(leases);
+    connect(btn_lab_newest_lease, &QPushButton::clicked, this, &LabPage::leases_page_requested);
 
     connect(btn_preflight, &QPushButton::clicked, this,
             [this] { lab.run_lab_preflight(true, false, QStringLiteral("Előellenőrzés")); });
@@ -439,8 +450,12 @@ void LabPage::show_busy_state() {
     for (QWidget* control : idle_only_controls()) {
         control->setEnabled(idle);
     }
-    btn_start->setEnabled(idle && !running);
-    btn_stop->setEnabled(idle && running);
+    // The tooltips name the keys that start and stop the lab from every page.
+    show_availability(btn_start,
+                      lab_start_availability(idle, running, lab.settings().adapter_alias),
+                      lab_keys_tooltip(start_lab_keys()));
+    show_availability(btn_stop, lab_stop_availability(idle, running),
+                      lab_keys_tooltip(stop_lab_keys()));
     lbl_lab_busy->setVisible(!idle);
     if (action) {
         lbl_lab_busy->setText(lab_busy_text(lab_action_label(*action)));
@@ -481,6 +496,19 @@ void LabPage::return_focus() {
     if (target->isEnabled() && target->isVisible()) {
         target->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void LabPage::show_leases(int count, const std::optional<LeaseSighting>& newest) {
+    leases_listed = count;
+    newest_lease = newest;
+    if (is_built()) {
+        draw_leases();
+    }
+}
+
+void LabPage::draw_leases() {
+    lbl_lab_lease_count->setText(lease_count_text(leases_listed));
+    btn_lab_newest_lease->setText(newest_lease_text(newest_lease));
 }
 
 void LabPage::refresh_runtime_panel() {

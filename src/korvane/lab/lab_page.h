@@ -2,9 +2,11 @@
 
 #include "kit/page.h"
 #include "lab/lab_controller.h"
+#include "model/newest_lease.h"
 #include "model/shell_navigation.h"
 
 #include <QPointer>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -47,10 +49,16 @@ public:
     void set_view_content(int view, QWidget* content);
     QString current_view_title() const;
 
+    // The leases the lab's server lists and the newest since the lab started, beside
+    // "Műveletek".
+    void show_leases(int count, const std::optional<LeaseSighting>& newest);
+
 Q_SIGNALS:
     // A sub-view whose tab is still empty is about to be shown: the window builds it then, so
     // that only the views the user opens are ever built.
     void view_needed(int view);
+    // The newest-lease line was clicked: the Kiosztások page should be shown.
+    void leases_page_requested();
 
 protected:
     void build_ui() override;
@@ -77,6 +85,7 @@ private:
     void park_focus();
     void return_focus();
     void set_tab_order();
+    void draw_leases();
 
     LabController& lab;
 
@@ -114,6 +123,10 @@ private:
     QPointer<QWidget> focus_before_busy;
     // The quick profile buttons, each with its preset.
     std::vector<std::pair<QPushButton*, QString>> quick_preset_buttons;
+    QLabel* lbl_lab_lease_count = nullptr;
+    QPushButton* btn_lab_newest_lease = nullptr;
+    int leases_listed = 0;
+    std::optional<LeaseSighting> newest_lease;
     // "Működési jegyzet": the preset's guidance beside the form.
     QTextEdit* txt_hint = nullptr;
     // Set while draw_settings writes the widgets, whose change signals then edit nothing.

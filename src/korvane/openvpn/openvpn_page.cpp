@@ -131,6 +131,8 @@ QWidget* OpenVpnPage::build_client_panel() {
                                  "btn_ovpn_client_open_dir");
     auto* btn_gui = role_button(QStringLiteral("OpenVPN GUI indítása"), ButtonRole::Primary,
                                 "btn_ovpn_client_gui");
+    show_availability(btn_gui, windows_program_availability(context.env.platform->is_windows(),
+                                                            QStringLiteral("OpenVPN GUI")));
     auto* btn_stop = role_button(QStringLiteral("VPN visszavonás (leállítás)"), ButtonRole::Danger,
                                  "btn_ovpn_client_stop");
     connect(btn_refresh, &QPushButton::clicked, this, [this] { refresh_clients(); });

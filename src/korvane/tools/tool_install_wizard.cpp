@@ -70,6 +70,7 @@ void ToolInstallWizard::build_ui() {
         auto* button = role_button(text, role, name);
         connect(button, &QPushButton::clicked, this, signal);
         row->addWidget(button);
+        return button;
     };
     add_button("btn_wiz_download", QStringLiteral("1. Letöltési oldal"), ButtonRole::Primary,
                &ToolInstallWizard::download_requested);
@@ -79,8 +80,8 @@ void ToolInstallWizard::build_ui() {
                &ToolInstallWizard::check_requested);
     add_button("btn_wiz_pick", QStringLiteral("EXE útvonal"), ButtonRole::Muted,
                &ToolInstallWizard::pick_requested);
-    add_button("btn_wiz_launch", QStringLiteral("5. Indítás teszt"), ButtonRole::Success,
-               &ToolInstallWizard::launch_requested);
+    btn_wiz_launch = add_button("btn_wiz_launch", QStringLiteral("5. Indítás teszt"),
+                                ButtonRole::Success, &ToolInstallWizard::launch_requested);
     add_button("btn_wiz_reset", QStringLiteral("Reset lépések"), ButtonRole::Danger,
                &ToolInstallWizard::wizard_reset_current);
     steps->body->addLayout(row);
@@ -158,6 +159,8 @@ void ToolInstallWizard::show_record(const Json& record) {
 }
 
 void ToolInstallWizard::redraw() {
+    show_availability(btn_wiz_launch,
+                      tool_launch_availability(context.env.platform->is_windows(), current_id));
     if (current_id.isEmpty()) {
         show_record(Json::object());
         lbl_wiz_progress->setText(WIZARD_NO_TOOL_PROGRESS);

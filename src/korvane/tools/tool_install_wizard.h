@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QLabel;
+class QPushButton;
 class QTextEdit;
 
 namespace korvane {
@@ -63,6 +64,7 @@ private:
     QLabel* lbl_wiz_progress = nullptr;
     std::array<QCheckBox*, 5> step_boxes{};
     QTextEdit* txt_wiz_note = nullptr;
+    QPushButton* btn_wiz_launch = nullptr;
 };
 
 // The "Telepítő segéd – összkép" panel with txt_tool_install_overview, for the tool library

@@ -211,6 +211,9 @@ QWidget* ToolLibraryPage::build_actions_panel() {
         auto* button = role_button(QString::fromUtf16(action.text), action.role, action.name);
         connect(button, &QPushButton::clicked, this, action.run);
         row->addWidget(button);
+        if (action.run == &ToolLibraryPage::tool_launch) {
+            btn_launch_tool = button;
+        }
     }
     panel->body->addLayout(row);
     return panel;
@@ -314,6 +317,10 @@ void ToolLibraryPage::on_tool_selected() {
         read_version_for_details(*def, resolved);
         txt_tool_install->setPlainText(
             tool_install_text(*def, resolved, context.tools.default_tool_dir(id)));
+    }
+    if (btn_launch_tool) {
+        show_availability(btn_launch_tool,
+                          tool_launch_availability(context.env.platform->is_windows(), id));
     }
     matrix->set_current_tool_id(id);
     matrix->refresh_tools_batch_table();

@@ -9,6 +9,7 @@
 
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QTabWidget;
 class QTextEdit;
 
@@ -114,6 +115,8 @@ private:
     QLineEdit* ed_tool_manual_version = nullptr;
     QTextEdit* txt_tool = nullptr;
     QTextEdit* txt_tool_install = nullptr;
+    // "Indítás": disabled for a tool that cannot start on this system.
+    QPushButton* btn_launch_tool = nullptr;
     QWidget* wizard_tab = nullptr;
     Page* wizard_widget = nullptr;
     QWidget* overview_slot = nullptr;
