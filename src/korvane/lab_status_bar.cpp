@@ -9,26 +9,6 @@
 
 namespace korvane {
 
-namespace {
-
-LabStatusLineInput status_line_input(const LabController& lab, const DevicesController& devices) {
-    LabStatusLineInput input;
-    if (const std::optional<LabAction> action = lab.current_action()) {
-        input.busy_action = lab_action_label(*action);
-    }
-    const std::optional<LabSettings>& running = lab.state().running_lab;
-    input.lab_running = lab.state().status.lab_running && running.has_value();
-    if (input.lab_running) {
-        input.adapter = running->adapter_alias;
-        input.host = running->form.host_ip;
-        input.prefix = running->form.prefix;
-        input.leases = devices.current_leases_count();
-    }
-    return input;
-}
-
-} // namespace
-
 LabStatusBar::LabStatusBar(LabController& lab_controller, DevicesController& devices_controller,
                            QWidget* parent)
     : QStatusBar(parent)
@@ -50,7 +30,7 @@ void LabStatusBar::show_message(const QString& text) {
 }
 
 void LabStatusBar::redraw() {
-    lbl_status_lab->setText(lab_status_line(status_line_input(lab, devices)));
+    lbl_status_lab->setText(lab_status_line(lab_status_line_input(lab, devices)));
 }
 
 } // namespace korvane

@@ -402,4 +402,21 @@ bool DevicesController::delete_reservation(const QString& mac) {
     return true;
 }
 
+LabStatusLineInput lab_status_line_input(const LabController& lab,
+                                         const DevicesController& devices) {
+    LabStatusLineInput input;
+    if (const std::optional<LabAction> action = lab.current_action()) {
+        input.busy_action = lab_action_label(*action);
+    }
+    const std::optional<LabSettings>& running = lab.state().running_lab;
+    input.lab_running = lab.state().status.lab_running && running.has_value();
+    if (input.lab_running) {
+        input.adapter = running->adapter_alias;
+        input.host = running->form.host_ip;
+        input.prefix = running->form.prefix;
+        input.leases = devices.current_leases_count();
+    }
+    return input;
+}
+
 } // namespace korvane

@@ -4,6 +4,7 @@
 #include "model/device_views.h"
 #include "model/devices.h"
 #include "model/discovery.h"
+#include "model/lab_status_line.h"
 #include "model/newest_lease.h"
 #include "model/reservations.h"
 #include "services/dhcp_backend.h"
@@ -174,5 +175,10 @@ private:
     // Last, so destroyed first: no ping result arrives after the run's state is gone.
     PingSweepRunner sweeps;
 };
+
+// What the lab's state line (status bar, Kiosztások) shows: the action under way, or the running
+// lab's adapter, address and lease count.
+LabStatusLineInput lab_status_line_input(const LabController& lab,
+                                         const DevicesController& devices);
 
 } // namespace korvane

@@ -451,20 +451,8 @@ void LeasesPage::build_actions_panel(QVBoxLayout* layout) {
 // The status bar's line, on the page where the leases arrive.
 void LeasesPage::draw_lab_state() {
     const LabState& state = lab.state();
-    const std::optional<LabAction> action = lab.current_action();
-    LabStatusLineInput line;
-    if (action) {
-        line.busy_action = lab_action_label(*action);
-    }
-    line.lab_running = state.status.lab_running && state.running_lab.has_value();
-    if (line.lab_running) {
-        line.adapter = state.running_lab->adapter_alias;
-        line.host = state.running_lab->form.host_ip;
-        line.prefix = state.running_lab->form.prefix;
-        line.leases = devices.current_leases_count();
-    }
-    lbl_leases_lab_state->setText(lab_status_line(line));
-    const bool idle = !action;
+    lbl_leases_lab_state->setText(lab_status_line(lab_status_line_input(lab, devices)));
+    const bool idle = !lab.current_action();
     show_availability(btn_leases_start, lab_start_availability(idle, state.status.lab_running,
                                                                lab.settings().adapter_alias));
     show_availability(btn_leases_stop, lab_stop_availability(idle, state.status.lab_running));
