@@ -181,6 +181,40 @@ private Q_SLOTS:
         QCOMPARE(lines.at(step4 + 2), u"Tipp"_s);
     }
 
+    // A device's maker suggests the preset that fits it, when another one is on show.
+    void preset_hint_from_the_maker_data() {
+        QTest::addColumn<QString>("vendor");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("hint"); // the suggested preset; empty: none
+        QTest::newRow("Espressif, custom lab")
+            << u"Espressif Inc."_s << u"Egyéni"_s << u"ESP32 (Serial/Net)"_s;
+        QTest::newRow("Espressif, ESP32 lab") << u"Espressif Inc."_s << ESP32 << QString();
+        QTest::newRow("camera maker, any case")
+            << u"HANGZHOU HIKVISION DIGITAL TECHNOLOGY CO.,LTD."_s << u"Egyéni"_s
+            << u"IP kamera / ONVIF / RTSP"_s;
+        QTest::newRow("router maker")
+            << u"Routerboard.com"_s << ESP32 << u"Router menedzsment (SSH/Web)"_s;
+        QTest::newRow("kept table name")
+            << u"Raspberry Pi"_s << u"Egyéni"_s << u"Raspberry (SSH/SFTP)"_s;
+        QTest::newRow("other maker") << u"Intel Corporate"_s << u"Egyéni"_s << QString();
+        QTest::newRow("unknown") << u"Ismeretlen"_s << u"Egyéni"_s << QString();
+    }
+
+    void preset_hint_from_the_maker() {
+        QFETCH(QString, vendor);
+        QFETCH(QString, current);
+        QFETCH(QString, hint);
+        const std::optional<PresetHint> found =
+            preset_hint({{u"10.77.77.5"_s, u"Ismeretlen"_s}, {u" 10.77.77.9"_s, vendor}}, current);
+        QCOMPARE(found ? found->preset : QString(), hint);
+        WorkflowPanelInput input = esp32_input();
+        input.preset = current;
+        input.preset_hint = found;
+        const QString line = u"• Javaslat: a(z) 10.77.77.9 eszköz gyártója "_s + vendor +
+                             u" – ehhez a(z) „"_s + hint + u"” preset illik."_s;
+        QCOMPARE(workflow_panel_text(input).split(u'\n').contains(line), !hint.isEmpty());
+    }
+
     void step5_by_preset_data() {
         QTest::addColumn<QString>("preset");
         QTest::addColumn<QString>("step");

@@ -151,6 +151,11 @@ QString workflow_panel_text(const WorkflowPanelInput& input) {
         u"• Session cél IP: "_s + or_none(input.session_target),
         u"• Preset cél IP/port: "_s + preset_target_text(input.preset_target),
         u"• Effektív cél IP: "_s + or_none(input.effective_target),
+    };
+    if (input.preset_hint) {
+        lines << preset_hint_line(*input.preset_hint);
+    }
+    lines << QStringList{
         QString(),
         u"Preset workflow profil"_s,
         u"• Célzott Nmap portok: "_s + profile.scan_ports,

@@ -2,6 +2,7 @@
 
 #include "base/json.h"
 #include "model/launch_plan.h"
+#include "model/preset_hints.h"
 #include "model/presets.h"
 #include "model/tool_catalog.h"
 #include "model/workflow_profiles.h"
@@ -56,6 +57,8 @@ struct WorkflowPanelInput {
     PresetTarget preset_target;
     QString effective_target;
     WorkflowProfile profile;
+    // A device on the lab that fits another preset (its maker), shown beside the state.
+    std::optional<PresetHint> preset_hint;
 };
 
 // The preset's line 5 of the recommendation, by the first matching part of its name.

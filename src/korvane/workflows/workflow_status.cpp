@@ -7,6 +7,22 @@
 
 namespace korvane {
 
+namespace {
+
+// The devices a lease or the discovery saw (a reservation alone is no device on the wire), with
+// the makers the device table already looked up.
+std::vector<SeenDevice> seen_devices(const DevicesController& devices) {
+    std::vector<SeenDevice> seen;
+    for (const DeviceRow& row : devices.device_rows()) {
+        if (row.source != SOURCE_RESERVATION) {
+            seen.push_back({row.ip, row.vendor});
+        }
+    }
+    return seen;
+}
+
+} // namespace
+
 QString workflow_status_text(const LabController& lab, const DevicesController& devices,
                              const SessionTarget& target) {
     const LabFormValues& form = lab.settings().form;
@@ -24,6 +40,7 @@ QString workflow_status_text(const LabController& lab, const DevicesController& 
     input.preset_target = lab.get_preset_target(input.preset);
     input.effective_target = target.effective_target_ip_for_wizard();
     input.profile = preset_workflow_profile(input.preset);
+    input.preset_hint = preset_hint(seen_devices(devices), input.preset);
     return workflow_panel_text(input);
 }
 
