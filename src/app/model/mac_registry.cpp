@@ -11,6 +11,23 @@ namespace korvane {
 namespace {
 
 constexpr int MAC_BITS = 48;
+
+// What each registry kind is: its section name, its prefix length and the IEEE's file of it.
+struct KindFacts {
+    const char* label;
+    int bits;
+    const char* file_name;
+};
+
+const KindFacts& kind_facts(MacRegistryKind kind) {
+    static constexpr std::array<KindFacts, 4> facts{{
+        {"MA-L", 24, "oui.csv"},
+        {"MA-M", 28, "mam.csv"},
+        {"MA-S", 36, "oui36.csv"},
+        {"IAB", 36, "iab.csv"},
+    }};
+    return facts[size_t(kind)];
+}
 constexpr int BITS_PER_DIGIT = 4;
 
 // The lookup order: the longest prefixes first, and of two kinds of one length the first listed.
@@ -18,14 +35,8 @@ constexpr std::array<MacRegistryKind, 4> LOOKUP_ORDER{MacRegistryKind::MaS, MacR
                                                       MacRegistryKind::MaM, MacRegistryKind::MaL};
 
 std::optional<MacRegistryKind> section_kind(QStringView name) {
-    static constexpr std::array<std::pair<QStringView, MacRegistryKind>, 4> sections{{
-        {u"MA-L", MacRegistryKind::MaL},
-        {u"MA-M", MacRegistryKind::MaM},
-        {u"MA-S", MacRegistryKind::MaS},
-        {u"IAB", MacRegistryKind::Iab},
-    }};
-    for (const auto& [section, kind] : sections) {
-        if (name == section) {
+    for (MacRegistryKind kind : MAC_REGISTRY_KINDS) {
+        if (name == QLatin1String(kind_facts(kind).label)) {
             return kind;
         }
     }
@@ -76,30 +87,15 @@ std::atomic<std::shared_ptr<const MacRegistry>>& chosen_registry() {
 } // namespace
 
 int mac_registry_bits(MacRegistryKind kind) {
-    switch (kind) {
-    case MacRegistryKind::MaL:
-        return 24;
-    case MacRegistryKind::MaM:
-        return 28;
-    case MacRegistryKind::MaS:
-    case MacRegistryKind::Iab:
-        return 36;
-    }
-    return 24;
+    return kind_facts(kind).bits;
 }
 
 QString mac_registry_file_name(MacRegistryKind kind) {
-    switch (kind) {
-    case MacRegistryKind::MaL:
-        return QStringLiteral("oui.csv");
-    case MacRegistryKind::MaM:
-        return QStringLiteral("mam.csv");
-    case MacRegistryKind::MaS:
-        return QStringLiteral("oui36.csv");
-    case MacRegistryKind::Iab:
-        return QStringLiteral("iab.csv");
-    }
-    return {};
+    return QString::fromLatin1(kind_facts(kind).file_name);
+}
+
+QString mac_registry_label(MacRegistryKind kind) {
+    return QString::fromLatin1(kind_facts(kind).label);
 }
 
 MacRegistry MacRegistry::from_text(QStringView text) {

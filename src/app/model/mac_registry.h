@@ -15,10 +15,11 @@ enum class MacRegistryKind { MaL, MaM, MaS, Iab };
 inline constexpr std::array<MacRegistryKind, 4> MAC_REGISTRY_KINDS{
     MacRegistryKind::MaL, MacRegistryKind::MaM, MacRegistryKind::MaS, MacRegistryKind::Iab};
 
-// The prefix length in bits and the IEEE's file name of a kind ("oui.csv", "mam.csv",
-// "oui36.csv", "iab.csv").
+// The prefix length in bits, the IEEE's file name ("oui.csv", "mam.csv", "oui36.csv", "iab.csv")
+// and the registry's name ("MA-L", "MA-M", "MA-S", "IAB") of a kind.
 int mac_registry_bits(MacRegistryKind kind);
 QString mac_registry_file_name(MacRegistryKind kind);
+QString mac_registry_label(MacRegistryKind kind);
 
 // Organisation names by MAC prefix, one map per registry kind, each with the text that says where
 // it came from. The compact text scripts/make-mac-registry writes:

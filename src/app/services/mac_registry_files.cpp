@@ -12,20 +12,6 @@ namespace korvane {
 
 namespace {
 
-QString kind_label(MacRegistryKind kind) {
-    switch (kind) {
-    case MacRegistryKind::MaL:
-        return QStringLiteral("MA-L");
-    case MacRegistryKind::MaM:
-        return QStringLiteral("MA-M");
-    case MacRegistryKind::MaS:
-        return QStringLiteral("MA-S");
-    case MacRegistryKind::Iab:
-        return QStringLiteral("IAB");
-    }
-    return {};
-}
-
 MacRegistry read_csv_file(const QString& path, MacRegistryKind kind) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -61,7 +47,7 @@ MacRegistryUpdate read_user_mac_registry(const QString& folder) {
                                     "MAC gyártó-adatbázis: %1 kihagyva (%2), a beépített "
                                     "%3 adat marad.")
                                     .arg(QDir::toNativeSeparators(file.filePath()),
-                                         error_text(error), kind_label(kind));
+                                         error_text(error), mac_registry_label(kind));
         }
     }
     update.registry = registry;
@@ -78,7 +64,7 @@ QString mac_registry_summary(const MacRegistry& registry) {
     }
     QStringList kinds;
     for (MacRegistryKind kind : MAC_REGISTRY_KINDS) {
-        kinds << kind_label(kind) + QStringLiteral(": ") + registry.source(kind);
+        kinds << mac_registry_label(kind) + QStringLiteral(": ") + registry.source(kind);
     }
     return QStringLiteral("MAC gyártó-adatbázis: IEEE regiszter (%1)").arg(kinds.join(u"; "));
 }
