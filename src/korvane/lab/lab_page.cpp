@@ -411,7 +411,7 @@ void LabPage::show_busy_state() {
     btn_stop->setEnabled(idle && running);
     lbl_lab_busy->setVisible(!idle);
     if (action) {
-        lbl_lab_busy->setText(QStringLiteral("Folyamatban: %1…").arg(lab_action_label(*action)));
+        lbl_lab_busy->setText(QStringLiteral("Folyamatban: %1…").arg(lab.busy_text()));
         setCursor(Qt::WaitCursor);
     } else {
         unsetCursor();
