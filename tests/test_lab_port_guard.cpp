@@ -95,6 +95,19 @@ private Q_SLOTS:
         QVERIFY(rig.port().opened().empty());
     }
 
+    // A port that cannot open the adapter leaves the check out with its error; the start goes on.
+    void a_port_error_skips_the_check_with_its_text() {
+        GuardRig rig(false);
+        QVERIFY(rig.fx.select_adapter(LAB));
+        rig.port().set_unavailable(QString());
+        rig.port().set_open_error(u"Csomagrögzítés: a(z) Ethernet 2 adapter nem található."_s);
+        QVERIFY(rig.start());
+        QVERIFY(rig.fx.log_messages().contains(
+            u"• Port-ellenőrzés: kihagyva – a csomagport hibát jelzett: Csomagrögzítés: a(z) "
+            u"Ethernet 2 adapter nem található."_s));
+        QVERIFY(rig.port().sent().empty());
+    }
+
     // Another server on the lab port is asked about (default No); only Yes starts the lab.
     void another_server_is_asked_about_data() {
         QTest::addColumn<bool>("answer");
