@@ -1,7 +1,7 @@
-// The floor for bench_startup: an empty QMainWindow with the program's style sheet (on the
-// application and on the window, as the main window does), shown the same way.
+// The floor of the start-up comparison: an empty QMainWindow with the program's style sheet (on
+// the application and on the window, as the main window does), shown the same way. The
+// first-paint probe (LD_PRELOAD) measures it.
 #include "kit/style.h"
-#include "startup_probe.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -11,8 +11,6 @@ int main(int argc, char** argv) {
     app.setStyleSheet(korvane::APP_STYLESHEET);
     QMainWindow window;
     window.setStyleSheet(korvane::APP_STYLESHEET);
-    startup_probe::FirstPaint first_paint;
-    window.installEventFilter(&first_paint);
     window.showMaximized();
     return app.exec();
 }

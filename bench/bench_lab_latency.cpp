@@ -5,7 +5,7 @@
 #include "fakes/event_loop_stall_probe.h"
 #include "fakes/fake_windows_host.h"
 #include "fakes/recording_seams.h"
-#include "lab/lab_page.h"
+#include "lab/lab_controller.h"
 #include "main_window.h"
 #include "services/app_paths.h"
 
@@ -122,7 +122,6 @@ int main(int argc, char** argv) {
 
     auto* start = child<QPushButton>(window, "btn_start");
     auto* stop = child<QPushButton>(window, "btn_stop");
-    auto* page = child<LabPage>(window, "tab_lab");
     EventLoopStallProbe probe;
     const auto measure = [&](const std::function<void()>& act, const std::function<bool()>& done) {
         const int runs_before = host->finished;
@@ -141,7 +140,7 @@ int main(int argc, char** argv) {
         [&] {
             for (int tick = 0; tick < 10; ++tick) {
                 const int before = host->finished;
-                page->poll_runtime();
+                window.lab().poll_runtime();
                 wait_until([&] { return host->finished > before; });
             }
         },

@@ -1,15 +1,15 @@
 // Starts the real main window the way the program does (style sheet on the application, the
 // production environment, first-start files) on a fresh application root holding only the tool
-// catalog, and ends after its first paint. Usage: bench_startup <tool_catalog.json>
+// catalog. The first-paint probe (LD_PRELOAD) measures it. Usage: bench_startup <tool_catalog.json>
 #include "kit/style.h"
 #include "main_window.h"
 #include "services/app_paths.h"
-#include "startup_probe.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 
 using namespace korvane;
 
@@ -30,8 +30,6 @@ int main(int argc, char** argv) {
     env.paths = std::make_shared<AppPaths>(AppPaths::from_roots(root.path(), root.path()));
     ensure_first_start_files(*env.paths);
     MainWindow window(std::move(env));
-    startup_probe::FirstPaint first_paint;
-    window.installEventFilter(&first_paint);
     window.showMaximized();
     return app.exec();
 }

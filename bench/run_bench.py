@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Runs every benchmark comparison several times, alternating the two sides, and prints the
-median of each side and their ratio.
-Usage: run_bench.py <bench build folder> [rounds] [bench function names ...]"""
+"""Runs every benchmark comparison several times, alternating the sides, and prints the median
+of each side and their ratio.
+Usage: run_bench.py <bench build folder> [rounds] [bench function names ...]
+Without rounds each comparison runs its own default (BENCH_ROUNDS, else DEFAULT_ROUNDS)."""
 import os
 import re
 import shutil
@@ -116,15 +117,130 @@ def bench_lease_continuations(build, rounds, work):
               f"Korvane x{medians[lines] / medians[first]:.1f}")
 
 
-def startup_figures(command, env):
+# The long-use variant's documents.
+HISTORY_AUDIT_ENTRIES, HISTORY_RESERVATIONS = 5000, 1000
+# A side that never paints fails the comparison instead of hanging it.
+FIRST_PAINT_TIMEOUT_S = 60
+
+
+def first_paint(command, env):
+    """One start of a program under the first-paint probe: its figures and launch to paint."""
     launched = time.time_ns()
-    output = figures(run(command, env))
+    result = subprocess.run(command, capture_output=True, text=True, env=env, check=True,
+                            timeout=FIRST_PAINT_TIMEOUT_S)
+    output = figures(result.stdout)
+    if "paint_realtime_ns" not in output:
+        raise RuntimeError(f"{command[0]} printed no first paint (probe not loaded?): "
+                           f"{result.stdout}{result.stderr}")
     output["launch_to_paint_ms"] = (output["paint_realtime_ns"] - launched) / 1e6
     return output
 
 
-def start_xvfb():
-    """A private X server for the start-up comparison under X; None when Xvfb is missing."""
+def installed_app_folder(build, folder):
+    """The program as installed: the executable, the change log and the tool catalog."""
+    os.makedirs(os.path.join(folder, "app"))
+    shutil.copy2(os.path.join(build, "korvane"), folder)
+    shutil.copy2(os.path.join(HERE, "..", "CHANGELOG.md"), folder)
+    shutil.copy2(os.path.join(HERE, "..", "data", "app", "tool_catalog.json"),
+                 os.path.join(folder, "app"))
+    return [os.path.join(folder, "korvane")]
+
+
+def first_started_app_folder(build, folder, env):
+    """A fresh folder after the first start: the start wrote the first-start files, the user
+    answered the first-run dialog with "Később". Returns the command and the window's widgets."""
+    command = installed_app_folder(build, folder)
+    widgets = first_paint(command, env)["widgets"]
+    run([os.path.join(build, "bench", "bench_app_folder"), "answer-first-run", folder])
+    return command, int(widgets)
+
+
+def first_paint_sides(build, work, env):
+    """Every program of the comparison by name, the real program's two folders first."""
+    app_folder = os.path.join(build, "bench", "bench_app_folder")
+    fresh, widgets = first_started_app_folder(build, os.path.join(work, "korvane-fresh"), env)
+    history_folder = os.path.join(work, "korvane-history")
+    history, _ = first_started_app_folder(build, history_folder, env)
+    run([app_folder, "history", history_folder, str(HISTORY_AUDIT_ENTRIES),
+         str(HISTORY_RESERVATIONS)])
+    sides = {
+        "korvane": fresh,
+        "korvane, long history": history,
+        "MainWindow alone (bench_startup)": [
+            os.path.join(build, "bench", "bench_startup"),
+            os.path.join(HERE, "..", "data", "app", "tool_catalog.json")],
+        "empty C++ window": [os.path.join(build, "bench", "bench_empty_window")],
+    }
+    try:
+        import PyQt6  # noqa: F401
+    except ImportError:
+        print("  (PyQt6 missing: the PyQt6 windows are not measured)")
+        return sides
+    sides["empty PyQt6 window"] = [sys.executable, os.path.join(HERE, "empty_pyqt6_window.py")]
+    many = os.path.join(HERE, "many_widgets_pyqt6_window.py")
+    if os.path.exists(many):
+        sides[f"PyQt6 window of {widgets} widgets"] = [
+            sys.executable, many, os.path.join(HERE, "..", "src", "korvane", "korvane.qss"),
+            str(widgets)]
+    return sides
+
+
+def rotated(names, round_number):
+    """Each round starts with the next program, so no side always runs first or last."""
+    shift = round_number % len(names)
+    return names[shift:] + names[:shift]
+
+
+def verdict(met):
+    return "met" if met else "MISSED"
+
+
+def print_first_paint(platform_name, runs):
+    """One row per program: medians of its figures and of its per-round ratios to the two empty
+    windows; the goals beside the real program's rows."""
+    names = list(runs)
+    floors = [name for name in ("empty C++ window", "empty PyQt6 window") if name in runs]
+    print(f"First paint ({platform_name}), {len(runs[names[0]])} rotated rounds; medians, ratios "
+          f"as medians of per-round ratios")
+    print(f"  {'program':<34} {'launch to paint':>15} {'process age':>11} {'peak memory':>11} "
+          f"{'widgets':>7} {'window':>9}" + "".join(f" {'/ ' + floor:>20}" for floor in floors))
+    for name, values in runs.items():
+        median = {key: statistics.median(r[key] for r in values)
+                  for key in ("launch_to_paint_ms", "since_start_ms", "peak_rss_mib")}
+        ratios = {floor: statistics.median(a["launch_to_paint_ms"] / b["launch_to_paint_ms"]
+                                           for a, b in zip(values, runs[floor]))
+                  for floor in floors}
+        window = f"{values[-1]['width']:.0f}x{values[-1]['height']:.0f}"
+        print(f"  {name:<34} {median['launch_to_paint_ms']:>12.1f} ms "
+              f"{median['since_start_ms']:>8.1f} ms {median['peak_rss_mib']:>7.1f} MiB "
+              f"{values[-1]['widgets']:>7.0f} {window:>9}" +
+              "".join(f" {ratios[floor]:>19.2f}x" for floor in floors))
+        if name.startswith("korvane"):
+            goals = [f"first paint <= 1.5x the empty C++ window {verdict(ratios[floors[0]] <= 1.5)}",
+                     f"peak memory <= 40 MiB {verdict(median['peak_rss_mib'] <= 40)}"]
+            if len(floors) > 1:
+                goals.insert(1, f"below the empty PyQt6 window {verdict(ratios[floors[1]] < 1)}")
+            print(f"    goals: {'; '.join(goals)}")
+
+
+def bench_first_paint_on(platform_name, build, rounds, work, env):
+    folder = os.path.join(work, platform_name)
+    os.makedirs(folder)
+    # bench_startup's temporary folder outlives a process the probe ends: keep it in ours.
+    env = dict(env, TMPDIR=folder, LD_PRELOAD=os.path.join(build, "bench",
+                                                            "libfirst_paint_probe.so"))
+    sides = first_paint_sides(build, folder, env)
+    runs = {name: [] for name in sides}
+    for round_number in range(rounds):
+        for name in rotated(list(sides), round_number):
+            runs[name].append(first_paint(sides[name], env))
+    print_first_paint(platform_name, runs)
+    print(f"  (long history: {HISTORY_AUDIT_ENTRIES} audit entries and {HISTORY_RESERVATIONS} "
+          f"reservations in the folder)")
+
+
+def xvfb_display():
+    """A private X server, "-nolisten tcp"; None when Xvfb is missing."""
     if not shutil.which("Xvfb"):
         return None, None
     read_end, write_end = os.pipe()
@@ -137,51 +253,47 @@ def start_xvfb():
     return server, f":{number}"
 
 
-def startup_round(sides, env):
-    return {name: startup_figures(command, env) for name, command in sides.items()}
+def window_manager(display):
+    """Openbox on the display, once it has announced itself on the root window (a maximised
+    window needs a window manager to be maximised); None when openbox is missing."""
+    if not shutil.which("openbox") or not shutil.which("xprop"):
+        return None
+    env = dict(os.environ, DISPLAY=display)
+    manager = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        announced = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                                   capture_output=True, text=True).stdout
+        if "window id" in announced:
+            return manager
+        time.sleep(0.05)
+    manager.terminate()
+    raise RuntimeError("openbox did not start on the private X server")
 
 
-def bench_startup_on(platform_name, sides, env, rounds):
-    runs = {name: [] for name in sides}
-    for _ in range(max(rounds, 3) * 2):
-        for name, figures_of_side in startup_round(sides, env).items():
-            runs[name].append(figures_of_side)
-    print(f"Start-up to first paint ({platform_name}): MainWindow against an empty C++ QMainWindow "
-          f"and an empty PyQt6 QMainWindow")
-    for key, title in (("launch_to_paint_ms", "launch to paint"),
-                       ("since_start_ms", "process age at paint")):
-        full = [r[key] for r in runs["full"]]
-        report(f"  {title}", [r[key] for r in runs["empty"]], full, "ms",
-               our_name="empty C++ window", their_name="MainWindow")
-        if "pyqt" in runs:
-            report(f"  {title}", [r[key] for r in runs["pyqt"]], full, "ms",
-                   our_name="empty PyQt6 window", their_name="MainWindow")
-    peaks = {name: statistics.median(r["peak_rss_mib"] for r in values)
-             for name, values in runs.items()}
-    print("  peak resident memory (VmHWM): " +
-          ", ".join(f"{name} {value:.1f} MiB" for name, value in peaks.items()))
-
-
-def bench_startup(build, rounds, work):
-    catalog = os.path.join(HERE, "..", "data", "app", "tool_catalog.json")
-    sides = {"full": [os.path.join(build, "bench", "bench_startup"), catalog],
-             "empty": [os.path.join(build, "bench", "bench_empty_window")]}
-    try:
-        import PyQt6  # noqa: F401
-        sides["pyqt"] = [sys.executable, os.path.join(HERE, "empty_pyqt6_window.py")]
-    except ImportError:
-        print("  (PyQt6 missing: the empty PyQt6 window is not measured)")
-    bench_startup_on("offscreen", sides, dict(os.environ, QT_QPA_PLATFORM="offscreen"), rounds)
-    server, display = start_xvfb()
-    if not server:
-        print("Start-up under Xvfb: not measured (Xvfb missing)")
+def bench_first_paint(build, rounds, work):
+    bench_first_paint_on("offscreen", build, rounds, work,
+                         dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+    if os.environ.get("DISPLAY"):
+        bench_first_paint_on(f"X display {os.environ['DISPLAY']}", build, rounds, work,
+                             dict(os.environ, QT_QPA_PLATFORM="xcb"))
         return
+    server, display = xvfb_display()
+    if not server:
+        print("First paint under Xvfb: not measured (Xvfb missing)")
+        return
+    manager = None
     try:
-        bench_startup_on("Xvfb", sides, dict(os.environ, QT_QPA_PLATFORM="xcb", DISPLAY=display),
-                         rounds)
+        manager = window_manager(display)
+        name = "Xvfb, openbox" if manager else "Xvfb without a window manager (openbox missing)"
+        bench_first_paint_on(name, build, rounds, work,
+                             dict(os.environ, QT_QPA_PLATFORM="xcb", DISPLAY=display))
     finally:
-        server.terminate()
-        server.wait()
+        for process in (manager, server):
+            if process:
+                process.terminate()
+                process.wait()
 
 
 # The simulated latency of one PowerShell run, as real Windows needs 0.3-1.5 s.
@@ -264,18 +376,149 @@ def bench_port_scan(build, rounds, work):
             subprocess.run(command, capture_output=True)
 
 
-BENCHES = [bench_json, bench_leases, bench_lease_continuations, bench_startup, bench_port_scan,
-           bench_lab_latency, bench_tool_matrix]
+# The swept pool and the live devices in it: every fifth address, the first five spread out.
+SWEEP_HOST, SWEEP_PREFIX, SWEEP_POOL = "10.66.66.1", 24, ("10.66.66.2", "10.66.66.254")
+SWEEP_LIVE = {5: (10, 60, 110, 160, 210), 50: tuple(range(5, 255, 5))}
+
+
+class SweepLab:
+    """A lab network of namespaces only: the notebook's namespace with a bridge holding the host
+    address, and one namespace per live device behind its own veth on that bridge, so that every
+    device answers ARP and ping with a MAC of its own. Nothing changes outside the namespaces."""
+
+    def __init__(self, tag):
+        self.tag = tag
+        self.host = f"korvane-sweep-{tag}"
+        self.bridge = f"kvs{tag}br"
+        self.devices = []
+
+    def create(self):
+        run(["ip", "netns", "add", self.host])
+        for command in (["link", "set", "lo", "up"],
+                        ["link", "add", self.bridge, "type", "bridge"],
+                        ["address", "add", f"{SWEEP_HOST}/{SWEEP_PREFIX}", "dev", self.bridge],
+                        ["link", "set", self.bridge, "up"]):
+            run(["ip", "-n", self.host] + command)
+
+    def add_device(self, last_octet):
+        device, near, far = f"{self.host}-d{last_octet}", f"kvs{self.tag}h{last_octet}", "eth0"
+        run(["ip", "netns", "add", device])
+        self.devices.append(device)
+        run(["ip", "-n", self.host, "link", "add", near, "type", "veth", "peer", "name", far,
+             "netns", device])
+        run(["ip", "-n", self.host, "link", "set", near, "master", self.bridge, "up"])
+        address = SWEEP_HOST.rsplit(".", 1)[0] + f".{last_octet}/{SWEEP_PREFIX}"
+        run(["ip", "-n", device, "address", "add", address, "dev", far])
+        run(["ip", "-n", device, "link", "set", far, "up"])
+
+    def live(self):
+        return sorted(int(device.rsplit("-d", 1)[1]) for device in self.devices)
+
+    def timed(self, command):
+        """Wall seconds of one command in the notebook's namespace, started with a cold
+        neighbour table, and its standard output."""
+        run(["ip", "-n", self.host, "neigh", "flush", "dev", self.bridge])
+        started = time.perf_counter()
+        result = subprocess.run(["ip", "netns", "exec", self.host] + command, capture_output=True,
+                                text=True)
+        return time.perf_counter() - started, result.stdout
+
+    def remove(self):
+        for name in self.devices + [self.host]:
+            subprocess.run(["ip", "netns", "del", name], capture_output=True)
+
+
+def sweep_sides(build):
+    """Each side's command over the same pool and what it found alive (last octets)."""
+    program = os.path.join(build, "bench", "bench_ping_sweep")
+    first, last = SWEEP_POOL
+    prefix = first.rsplit(".", 1)[0]
+
+    def octets(addresses):
+        return sorted(int(address.rsplit(".", 1)[1]) for address in addresses)
+
+    def ours_found(output):
+        listed = re.search(r"found_ips=(\S*)", output).group(1)
+        return octets(listed.split(",") if listed else [])
+
+    def nmap_found(output):
+        return octets(re.findall(r"^Host: (\S+) .*Status: Up", output, re.M))
+
+    def fping_found(output):
+        return octets(output.split())
+
+    return {
+        "Korvane": ([program, SWEEP_HOST, str(SWEEP_PREFIX), first, last, "{bridge}"], ours_found),
+        "nmap -sn": (["nmap", "-sn", "-n", "-oG", "-", f"{first}-{last.rsplit('.', 1)[1]}"],
+                     nmap_found),
+        "fping -a -g": (["fping", "-a", "-g", first, last], fping_found),
+    }
+
+
+def bench_ping_sweep(build, rounds, work):
+    print(f"Ping sweep of a /{SWEEP_PREFIX} lab pool ({SWEEP_POOL[0]}-{SWEEP_POOL[1]}): wall time "
+          f"of each program in a namespace lab, Korvane's including its neighbour table read")
+    missing = [tool for tool in ("ip", "nmap", "fping") if not shutil.which(tool)]
+    if os.geteuid() != 0 or missing:
+        print("  not measured (needs root for network namespaces" +
+              (f"; missing: {', '.join(missing)}" if missing else "") + ")")
+        return
+    lab = SweepLab(str(os.getpid() % 100000))
+    try:
+        lab.create()
+        for live_count, live in SWEEP_LIVE.items():
+            for octet in live:
+                if octet not in lab.live():
+                    lab.add_device(octet)
+            sweep_round_report(lab, sweep_sides(build), max(rounds, 3), live_count)
+    finally:
+        lab.remove()
+
+
+def sweep_round_report(lab, sides, rounds, live_count):
+    names = list(sides)
+    ours = names[0]
+    seconds = {name: [] for name in names}
+    found_all = {name: True for name in names}
+    inside = {"sweep_ms": [], "shared_run_ms": []}
+    for turn in range(rounds):
+        # Rotated, so that no side always runs first on a cold machine.
+        for name in names[turn % len(names):] + names[:turn % len(names)]:
+            command, found = sides[name]
+            took, output = lab.timed([part.replace("{bridge}", lab.bridge) for part in command])
+            seconds[name].append(took)
+            found_all[name] = found_all[name] and found(output) == lab.live()
+            if name == ours:
+                for key, values in inside.items():
+                    values.append(float(re.search(key + r"=([0-9.]+)", output).group(1)))
+    figures_text = ", ".join(f"{name} {statistics.median(seconds[name]):.2f} s" for name in names)
+    print(f"  {live_count} live hosts, medians of {rounds} rounds: {figures_text}")
+    for name in names[1:]:
+        ratios = [theirs / mine for mine, theirs in zip(seconds[ours], seconds[name])]
+        print(f"    {name}/{ours} = {statistics.median(ratios):.2f} (median of per-round ratios)")
+    print(f"    inside {ours}: sweep {statistics.median(inside['sweep_ms']):.0f} ms; a command on "
+          f"the shared runner issued as it starts answered after "
+          f"{statistics.median(inside['shared_run_ms']):.1f} ms")
+    print("    found every live host: " +
+          ", ".join(f"{name} {'yes' if found_all[name] else 'NO'}" for name in names))
+
+
+# Rounds when the command line names none; the first-paint sides differ by a few milliseconds on
+# a loaded machine.
+DEFAULT_ROUNDS = 5
+BENCH_ROUNDS = {bench_first_paint: 20}
+BENCHES = [bench_json, bench_leases, bench_lease_continuations, bench_first_paint, bench_port_scan,
+           bench_lab_latency, bench_tool_matrix, bench_ping_sweep]
 
 
 def main():
     build = sys.argv[1]
-    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 5
-    only = sys.argv[3:]  # optional bench names, e.g. bench_startup
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else None
+    only = sys.argv[3:]  # optional bench names, e.g. bench_first_paint
     with tempfile.TemporaryDirectory() as work:
         for bench in BENCHES:
             if not only or bench.__name__ in only:
-                bench(build, rounds, work)
+                bench(build, rounds or BENCH_ROUNDS.get(bench, DEFAULT_ROUNDS), work)
 
 
 if __name__ == "__main__":

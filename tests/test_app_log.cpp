@@ -48,12 +48,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("windows");
         QTest::addColumn<QStringList>("lines");
         // The adapter list is read as soon as the event loop runs, before the start line.
-        QTest::newRow("linux") << false
-                               << QStringList{
-                                      STAMP + QStringLiteral("Adapterlista frissítve"),
-                                      STAMP + QStringLiteral("Indulás: Korvane v4.3.5 (Linux)"),
-                                      STAMP + QStringLiteral("Figyelem: a teljes funkcionalitás "
-                                                             "Windows alatt működik.")};
+        QTest::newRow("linux")
+            << false
+            << QStringList{STAMP + QStringLiteral("Adapterlista frissítve"),
+                           STAMP + QStringLiteral("Indulás: Korvane v4.3.5 (Linux)"),
+                           STAMP + QStringLiteral("Figyelem: Linuxon a lab (ip, dnsmasq), a "
+                                                  "kiosztások és a felderítés működik; csak "
+                                                  "Windows alatt: RDP, Open DHCP Server "
+                                                  "(dhcpsrv.exe), OpenVPN GUI és folyamatkezelés "
+                                                  "(tasklist, taskkill), diagnosztikai parancsok "
+                                                  "(ipconfig, route print) és a .exe eszközök.")};
         QTest::newRow("windows") << true
                                  << QStringList{STAMP + QStringLiteral("Adapter hiba: Nem sikerült "
                                                                        "lekérni az adaptereket"),

@@ -88,12 +88,19 @@ const std::vector<ButtonRow>& button_table() {
          {},
          {.lab = ran(LabAction::ApplyHostIp),
           .log = {u"Host IP beállítva: Ethernet 2 -> 10.66.66.1/24"_s}}},
+        // The rig's notebook is the simulated Windows host with the lab port chosen, so the
+        // buttons that are disabled without an adapter or off Windows (btn_start,
+        // btn_leases_start, btn_setup_start, btn_quick_rdp, btn_ovpn_client_gui, and
+        // btn_launch_tool and btn_wiz_launch for the Open DHCP Server) are enabled here; a row
+        // whose button is disabled fails ("… is disabled"), it is never passed over.
         {"btn_start",
          Nothing,
          {},
          {.lab = ran(LabAction::StartLab),
           .log = {u"Lab adapter előkészítve: Ethernet 2 (10.66.66.1/24)"_s}}},
         {"btn_stop", LabRunning, {}, {.lab = ran(LabAction::StopLab)}},
+        // The newest lease opens the Kiosztások page.
+        {"btn_lab_newest_lease", LeaseListed, {}, {.page = u"leases"_s}},
         {"btn_restore",
          Nothing,
          {},
@@ -469,7 +476,13 @@ const std::vector<ButtonRow>& button_table() {
         {"btn_tool_pack_save", PackManager, {}, {.log = {u"Tool Pack mentés kész."_s}}},
         {"btn_tool_pack_close", PackManager, {}, {.closes = "dlg_tool_packs"}},
 
-        // ---- Kiosztások: discovery, reservations, lease actions ----
+        // ---- Kiosztások: the lab's start and stop, discovery, reservations, lease actions ----
+        {"btn_leases_start",
+         Nothing,
+         {},
+         {.lab = ran(LabAction::StartLab),
+          .log = {u"Lab adapter előkészítve: Ethernet 2 (10.66.66.1/24)"_s}}},
+        {"btn_leases_stop", LabRunning, {}, {.lab = ran(LabAction::StopLab)}},
         {"btn_disc_arp",
          Nothing,
          {},
@@ -586,6 +599,16 @@ const std::vector<ButtonRow>& button_table() {
          {.dialog = Shown{u"info"_s, AUDIT_COPIED_MESSAGE},
           .clipboard = u"# Korvane – Műveleti napló"_s}},
         {"btn_audit_clear", Nothing, {}, asks(u"question"_s, AUDIT_CLEAR_QUESTION)},
+        // ---- Napló ----
+        {"btn_log_copy",
+         Nothing,
+         {{"ed_log_filter", u"Indulás: Korvane"_s}},
+         {.field = FieldText{"lbl_log_status", u"Vágólapra másolva: 1 sor."_s},
+          .clipboard = u"["_s}},
+        {"btn_log_clear",
+         Nothing,
+         {},
+         {.field = FieldText{"lbl_log_status", u"Nézet törölve; a naplófájl megmarad."_s}}},
         // ---- First-run dialog ----
         {"btn_first_run_setup", FirstRun, {}, {.page = u"setup"_s}},
         {"btn_first_run_later",

@@ -1,3 +1,4 @@
+#include "fakes/lab_view_navigation.h"
 #include "fakes/lab_window_fixture.h"
 #include "lab/lab_controller.h"
 #include "model/audit.h"
@@ -699,6 +700,7 @@ private Q_SLOTS:
         write_bytes(rig.te().paths->preset_targets_path,
                     R"j({"ESP32 (Serial/Net)": {"ip": "10.77.77.50", "port": 80}})j");
         rig.build();
+        korvane::testing::build_lab_views(*rig.fx.window, {LAB_VIEW_WORKFLOW});
         auto* target = find_widget<QLineEdit>(*rig.fx.window, u"ed_mini_target_esp32"_s);
         auto* port = find_widget<QSpinBox>(*rig.fx.window, u"spin_mini_port_esp32"_s);
         QCOMPARE(target->text(), u"10.77.77.50"_s);

@@ -1,11 +1,16 @@
+#include "base/error.h"
 #include "model/device_views.h"
 #include "model/devices.h"
 #include "model/mac_address.h"
+#include "model/mac_registry.h"
 #include "model/mini_portscan.h"
 #include "services/device_sources.h"
+#include "services/file_write.h"
+#include "services/mac_registry_files.h"
 
 #include <QDateTime>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace korvane;
@@ -139,11 +144,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mac");
         QTest::addColumn<QString>("vendor");
         QTest::newRow("locally administered") << u"02-11-22-33-44-55"_s << VENDOR_LOCAL;
-        QTest::newRow("example OUI") << u"00-11-22-33-44-55"_s << u"Ismeretlen/OUI példa"_s;
+        QTest::newRow("registry, 24 bits") << u"00-d0-ef-00-00-01"_s << u"IGT"_s;
         QTest::newRow("colons, lower case") << u"b8:27:eb:12:34:56"_s << u"Raspberry Pi"_s;
         QTest::newRow("bare digits") << u"dca632000001"_s << u"Raspberry Pi"_s;
         QTest::newRow("unknown, global") << u"0c-00-00-00-00-01"_s << VENDOR_UNKNOWN;
-        QTest::newRow("listed as written") << u"00-15-5D-00-00-01"_s << u"Ubiquiti"_s;
+        QTest::newRow("kept table text") << u"08-00-27-00-00-01"_s << u"VirtualBox"_s;
+        QTest::newRow("kept, absent from the registry") << u"3C-52-A1-00-00-01"_s << u"TP-Link"_s;
+        QTest::newRow("registry, 28 bits") << u"98-06-37-0A-BC-DE"_s << u"Zoleo Inc."_s;
+        QTest::newRow("28 bits beside another block")
+            << u"98-06-37-A0-00-01"_s << u"Angora Networks"_s;
+        QTest::newRow("registry, 36 bits (MA-S)") << u"70-B3-D5-F2-F1-23"_s << u"TELEPLATFORMS"_s;
+        QTest::newRow("Private block is no owner") << u"74-1A-E0-90-00-01"_s << VENDOR_UNKNOWN;
+        QTest::newRow("Registration Authority block is no owner")
+            << u"C8-2C-2B-F0-00-01"_s << VENDOR_UNKNOWN;
         QTest::newRow("malformed, looked up raw") << u"b8:27:eb"_s << u"Raspberry Pi"_s;
         QTest::newRow("malformed, local bit") << u"0e:zz"_s << VENDOR_LOCAL;
         QTest::newRow("malformed, no hex") << u"zz"_s << VENDOR_UNKNOWN;
@@ -156,7 +169,133 @@ private Q_SLOTS:
         QCOMPARE(mac_vendor_name(mac), vendor);
     }
 
-    void vendor_table_has_thirty_distinct_prefixes() {
+    // The fixed table named other owners than the registry for these ten prefixes.
+    void registry_owner_mends_the_wrong_table_entries_data() {
+        QTest::addColumn<QString>("mac");
+        QTest::addColumn<QString>("vendor");
+        const std::pair<const char*, const char*> mended[] = {
+            {"00-15-5D", "Microsoft Corporation"},
+            {"00-16-3E", "Xensource, Inc."},
+            {"F4-F5-D8", "Google, Inc."},
+            {"B8-AC-6F", "Dell Inc."},
+            {"E4-B9-7A", "Dell Inc."},
+            {"B4-B5-2F", "Hewlett Packard"},
+            {"BC-5F-F4", "ASRock Incorporation"},
+            {"2C-F0-5D", "Micro-Star INTL CO., LTD."},
+            {"3C-97-0E", "Wistron InfoComm(Kunshan)Co.,Ltd."},
+            {"00-11-22", "CIMSYS Inc"},
+        };
+        for (const auto& [prefix, vendor] : mended) {
+            QTest::newRow(prefix) << QString::fromLatin1(prefix) + u"-00-00-01"_s
+                                  << QString::fromUtf8(vendor);
+        }
+    }
+
+    void registry_owner_mends_the_wrong_table_entries() {
+        QFETCH(QString, mac);
+        QFETCH(QString, vendor);
+        QCOMPARE(mac_vendor_name(mac), vendor);
+    }
+
+    void built_in_registry_is_the_dated_ieee_data() {
+        const MacRegistry& registry = builtin_mac_registry();
+        QCOMPARE(registry.date(), u"2022-08-27"_s);
+        QVERIFY2(registry.size() > 46000, qPrintable(QString::number(registry.size())));
+    }
+
+    // The compact form: the first of two lines for a prefix wins, a broken line costs only itself.
+    void registry_text_data() {
+        QTest::addColumn<QString>("mac");
+        QTest::addColumn<QString>("owner"); // empty: none
+        QTest::newRow("24 bits") << u"AA-BB-CC-00-00-01"_s << u"Első"_s;
+        QTest::newRow("28 bits first") << u"AA-BB-CC-D0-00-01"_s << u"Kisebb"_s;
+        QTest::newRow("36 bits first") << u"AA-BB-CC-D1-20-01"_s << u"Legkisebb"_s;
+        QTest::newRow("IAB after MA-S") << u"AA-BB-CC-D1-30-01"_s << u"IAB blokk"_s;
+        QTest::newRow("wrong length for its section") << u"11-22-33-40-00-00"_s << QString();
+        QTest::newRow("no name skipped") << u"11-22-33-00-00-00"_s << QString();
+        QTest::newRow("not hex skipped") << u"12-34-56-00-00-00"_s << QString();
+        QTest::newRow("before any section") << u"99-88-77-00-00-00"_s << QString();
+    }
+
+    void registry_text() {
+        QFETCH(QString, mac);
+        QFETCH(QString, owner);
+        const MacRegistry registry = MacRegistry::from_text(
+            u"# mac-registry 2030-01-02\n998877\tSehol\n## MA-L\nAABBCC\tElső\nAABBCC\tMásodik\n"
+            u"11223340\tHibás\n112233\t\n12345G\tNem hex\n## MA-M\nAABBCCD\tKisebb\n"
+            u"## MA-S\nAABBCCD12\tLegkisebb\n## IAB\nAABBCCD12\tMásik\nAABBCCD13\tIAB blokk\n"_s);
+        QCOMPARE(registry.date(), u"2030-01-02"_s);
+        QCOMPARE(registry.source(MacRegistryKind::MaM), u"beépített, 2030-01-02"_s);
+        QCOMPARE(registry.organisation(*mac_value(mac)).value_or(QString()), owner);
+    }
+
+    // The IEEE's own CSV replaces one kind: quoted names, no-owner rows, a broken file refused.
+    void ieee_csv_replaces_its_kind() {
+        const QString csv = u"Registry,Assignment,Organization Name,Organization Address\r\n"
+                            u"MA-M,AABBCCE,\"Uj \"\"Gyarto\"\", Kft.\",\"Fo utca 1, Budapest\"\r\n"
+                            u"MA-M,AABBCCF,Private,\r\n"
+                            u"MA-M,AABBCC0,IEEE Registration Authority,\r\n"_s;
+        const MacRegistry update = MacRegistry::from_ieee_csv(csv, MacRegistryKind::MaM);
+        QCOMPARE(update.size(MacRegistryKind::MaM), 1);
+        MacRegistry registry =
+            MacRegistry::from_text(u"## MA-L\nAABBCC\tRegi\n## MA-M\nAABBCCD\tKisebb\n"_s);
+        registry.replace_kind(MacRegistryKind::MaM, update, u"mam.csv, 2030-01-02 10:00"_s);
+        QCOMPARE(registry.organisation(*mac_value(u"AA-BB-CC-E0-00-01"_s)),
+                 std::optional(u"Uj \"Gyarto\", Kft."_s));
+        // The replaced kind's old rows are gone, the other kinds stay.
+        QCOMPARE(registry.organisation(*mac_value(u"AA-BB-CC-D0-00-01"_s)),
+                 std::optional(u"Regi"_s));
+        QCOMPARE(registry.organisation(*mac_value(u"AA-BB-CC-F0-00-01"_s)),
+                 std::optional(u"Regi"_s));
+        QCOMPARE(registry.source(MacRegistryKind::MaM), u"mam.csv, 2030-01-02 10:00"_s);
+        QCOMPARE(registry.source(MacRegistryKind::MaL), u"beépített, "_s);
+
+        for (const QString& broken :
+             {u"Registry,Assignment\nMA-M,AABBCC,Rövid\n"_s, u"MA-M,AABBCCE,\"nyitva\n"_s,
+              u"Registry,Assignment,Organization Name,Organization Address\n"_s, QString()}) {
+            QVERIFY_THROWS_EXCEPTION(Error,
+                                     MacRegistry::from_ieee_csv(broken, MacRegistryKind::MaM));
+        }
+    }
+
+    // Files in app/config/ieee/ replace their own kind; a malformed one is named and ignored.
+    void user_registry_files_replace_their_kind() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QVERIFY(read_user_mac_registry(folder.path()).registry == nullptr);
+        write_file_atomically(folder.filePath(u"oui.csv"_s),
+                              "Registry,Assignment,Organization Name,Organization Address\n"
+                              "MA-L,0CAABB,Uj Gyarto Kft.,Budapest\n");
+        write_file_atomically(folder.filePath(u"mam.csv"_s), "MA-M,123,Rossz\n");
+        const MacRegistryUpdate update = read_user_mac_registry(folder.path());
+        QVERIFY(update.registry);
+        QCOMPARE(update.log_lines.size(), 2);
+        QVERIFY2(update.log_lines[0].contains(u"oui.csv betöltve (1 kiosztás)"_s),
+                 qPrintable(update.log_lines[0]));
+        QVERIFY2(update.log_lines[1].contains(u"mam.csv kihagyva (hibás sor: 1), a beépített "
+                                              u"MA-M adat marad"_s),
+                 qPrintable(update.log_lines[1]));
+        const MacRegistry& registry = *update.registry;
+        QCOMPARE(registry.organisation(*mac_value(u"0C-AA-BB-00-00-01"_s)),
+                 std::optional(u"Uj Gyarto Kft."_s));
+        // The built-in MA-L is replaced whole; the built-in MA-M stays.
+        QVERIFY(!registry.organisation(*mac_value(u"00-D0-EF-00-00-01"_s)));
+        QCOMPARE(registry.organisation(*mac_value(u"98-06-37-0A-BC-DE"_s)),
+                 std::optional(u"Zoleo Inc."_s));
+        QVERIFY(mac_registry_summary(registry).startsWith(
+            u"MAC gyártó-adatbázis: IEEE regiszter (MA-L: oui.csv, "_s));
+        QVERIFY(mac_registry_summary(registry).endsWith(u"; IAB: beépített, 2022-08-27)"_s));
+        QCOMPARE(mac_registry_summary(builtin_mac_registry()),
+                 u"MAC gyártó-adatbázis: IEEE regiszter (beépített, 2022-08-27)"_s);
+
+        // The lookups follow the registry handed to them.
+        use_mac_registry(update.registry);
+        QCOMPARE(mac_vendor_name(u"0C-AA-BB-00-00-01"_s), u"Uj Gyarto Kft."_s);
+        use_mac_registry(nullptr);
+        QCOMPARE(mac_vendor_name(u"00-D0-EF-00-00-01"_s), u"IGT"_s);
+    }
+
+    void vendor_table_keeps_twenty_distinct_prefixes() {
         QSet<QString> prefixes;
         for (const MacVendor& entry : mac_vendor_table()) {
             const QString oui = QString::fromLatin1(entry.oui);
@@ -166,7 +305,7 @@ private Q_SLOTS:
             QCOMPARE(mac_vendor_name(mac), entry.vendor);
             prefixes.insert(oui);
         }
-        QCOMPARE(prefixes.size(), 30);
+        QCOMPARE(prefixes.size(), 20);
     }
 
     void reselects_the_same_address_and_mac_data() {

@@ -2,6 +2,7 @@
 #include "devices/leases_page.h"
 #include "devices/session_target.h"
 #include "fakes/event_loop_stall_probe.h"
+#include "fakes/held_pings.h"
 #include "fakes/lab_window_fixture.h"
 #include "fakes/test_programs.h"
 
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
@@ -24,6 +26,7 @@ using namespace Qt::StringLiterals;
 using korvane::testing::EventLoopStallProbe;
 using korvane::testing::fake_server_path;
 using korvane::testing::find_widget;
+using korvane::testing::HeldPings;
 using korvane::testing::LabWindowFixture;
 using korvane::testing::read_bytes;
 
@@ -301,6 +304,32 @@ private Q_SLOTS:
                  qPrintable(QString::number(probe.longest_gap().count())));
     }
 
+    // The sweep pings on slots of its own: with every one of them waiting on a ping, the sweep
+    // cannot end, and an adapter refresh clicked meanwhile is answered all the same.
+    void an_adapter_refresh_during_a_sweep_answers_before_the_sweep_ends() {
+        DevicesRig rig;
+        const auto held = std::make_shared<HeldPings>(rig.fx.test_env.platform, rig.fx.host);
+        rig.fx.test_env.use_runner(held);
+        rig.build();
+        // Before the window waits for its workers, should the test end early.
+        const auto release = qScopeGuard([&held] { held->release(); });
+        rig.click("btn_disc_sweep");
+        QTRY_COMPARE(held->held(), PING_SWEEP_PARALLEL);
+
+        QSignalSpy listed(&rig.fx.controller(), &LabController::adapters_changed);
+        rig.click("btn_adapters");
+        QTRY_COMPARE(listed.size(), 1);
+        QCOMPARE(held->held(), PING_SWEEP_PARALLEL);
+        QCOMPARE(rig.controller().activity(), DevicesActivity::PingSweep);
+        QVERIFY(rig.fx.ui().cmb_adapter->findText(LAB, Qt::MatchContains) >= 0);
+
+        held->release();
+        QTRY_COMPARE(rig.controller().activity(), DevicesActivity::None);
+        QVERIFY(rig.log().contains(u"Ping sweep lefutott: 51 cím (DHCP pool tartomány)"_s));
+        QVERIFY(rig.log().contains(u"Felderítés frissítve: 2 db"_s));
+        QCOMPARE(held->most_held(), PING_SWEEP_PARALLEL);
+    }
+
     void discovery_fills_the_reservation_form_and_the_session_target() {
         DevicesRig rig;
         rig.build();
@@ -403,7 +432,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(pings.size(), 51); // the pool 10.66.66.100–150
-        QVERIFY(pings.contains(u"ping -n -c 1 -W 1 10.66.66.130"_s));
+        QVERIFY(pings.contains(u"ping -n -c 1 -W 0.08 10.66.66.130"_s));
         QCOMPARE(neighbour_queries, QStringList{u"ip -j -4 neigh show"_s});
         QCOMPARE(rig.runs_of(u"arp.exe"_s) + rig.runs_of(u"ping.exe"_s), 0);
         QCOMPARE(rig.discovery()->rowCount(), 2);

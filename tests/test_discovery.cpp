@@ -1,12 +1,19 @@
 #include "base/error.h"
+#include "fakes/fake_runner.h"
+#include "fakes/held_pings.h"
 #include "fakes/test_environment.h"
 #include "model/discovery.h"
 #include "services/discovery_commands.h"
 
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
+using korvane::testing::FakeRunner;
+using korvane::testing::HeldPings;
 
 namespace {
 
@@ -30,6 +37,38 @@ LabFormValues lab_form(const QString& host, int prefix, const QString& start, co
     form.pool_start = start;
     form.pool_end = end;
     return form;
+}
+
+// What a sweep reported: every progress count, and the finished count once it was done.
+struct SweepReport {
+    QList<int> progress;
+    std::optional<int> finished;
+};
+
+bool start_sweep(PingSweepRunner& sweeps, const QStringList& addresses, SweepReport& report) {
+    return sweeps.start(
+        addresses, [&report](int ended) { report.progress << ended; },
+        [&report](int finished) { report.finished = finished; });
+}
+
+// The addresses every ping of `runner` went to, sorted.
+QStringList pinged_addresses(const FakeRunner& runner) {
+    QStringList addresses;
+    for (const RunRequest& request : runner.requests) {
+        if (request.args.value(0) == u"ping"_s) {
+            addresses << request.args.constLast();
+        }
+    }
+    std::sort(addresses.begin(), addresses.end());
+    return addresses;
+}
+
+QList<int> one_to(int count) {
+    QList<int> numbers;
+    for (int number = 1; number <= count; ++number) {
+        numbers << number;
+    }
+    return numbers;
 }
 
 } // namespace
@@ -164,14 +203,52 @@ private Q_SLOTS:
         QVERIFY(invalid.sweep.isEmpty());
     }
 
+    // Both systems wait 80 ms for each echo: a silent address holds its slot no longer.
+    void ping_commands_data() {
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("windows") << true << u"10.66.66.100"_s
+                                 << u"C:\\Windows\\System32\\ping.exe -n 1 -w 80 10.66.66.100"_s;
+        QTest::newRow("windows, last pool address")
+            << true << u"192.168.50.254"_s
+            << u"C:\\Windows\\System32\\ping.exe -n 1 -w 80 192.168.50.254"_s;
+        QTest::newRow("linux") << false << u"10.66.66.100"_s
+                               << u"ping -n -c 1 -W 0.08 10.66.66.100"_s;
+        QTest::newRow("linux, last pool address")
+            << false << u"192.168.50.254"_s << u"ping -n -c 1 -W 0.08 192.168.50.254"_s;
+    }
+
     void ping_commands() {
+        QFETCH(bool, windows);
+        QFETCH(QString, address);
+        QFETCH(QString, command);
+        Platform platform;
+        platform.windows = windows;
+        platform.system_dir = u"C:\\Windows\\System32"_s;
+        const RunRequest ping = ping_request(platform, address);
+        QCOMPARE(ping.args, command.split(u' '));
+        QCOMPARE(ping.timeout_s, 2);
+    }
+
+    // The ping installed here takes the fractional wait (an iputils that reads whole seconds
+    // refuses it with exit code 2); loopback answers, so the run ends at once.
+    void the_installed_ping_takes_the_linux_arguments() {
+        if (Platform::build_is_windows() || QStandardPaths::findExecutable(u"ping"_s).isEmpty()) {
+            QSKIP("needs the system's ping off Windows");
+        }
+        const auto linux_platform = std::make_shared<Platform>();
+        ProcessRunner runner(linux_platform);
+        const RunOutcome ping = runner.attempt(ping_request(*linux_platform, u"127.0.0.1"_s));
+        QVERIFY2(ping.finished(), qPrintable(ping.error));
+        QVERIFY2(ping.result.exit_code == 0, qPrintable(ping.result.err));
+        QVERIFY(ping.result.out.contains(u"1 received"_s));
+    }
+
+    void arp_command() {
         Platform windows;
         windows.windows = true;
         windows.system_dir = u"C:\\Windows\\System32"_s;
-        const RunRequest ping = ping_request(windows, u"10.66.66.100"_s);
-        QCOMPARE(ping.args, (QStringList{u"C:\\Windows\\System32\\ping.exe"_s, u"-n"_s, u"1"_s,
-                                         u"-w"_s, u"80"_s, u"10.66.66.100"_s}));
-        QCOMPARE(ping.timeout_s, 2);
         const RunRequest arp = arp_request(windows);
         QCOMPARE(arp.args, (QStringList{u"C:\\Windows\\System32\\arp.exe"_s, u"-a"_s}));
         QCOMPARE(arp.timeout_s, 10);
@@ -208,10 +285,6 @@ private Q_SLOTS:
 
     void linux_discovery_commands() {
         const Platform linux_platform{.windows = false};
-        const RunRequest ping = ping_request(linux_platform, u"10.66.66.100"_s);
-        QCOMPARE(ping.args, (QStringList{u"ping"_s, u"-n"_s, u"-c"_s, u"1"_s, u"-W"_s, u"1"_s,
-                                         u"10.66.66.100"_s}));
-        QCOMPARE(ping.timeout_s, 2);
         const RunRequest neigh = neighbour_request(linux_platform, u"kvh0"_s);
         QCOMPARE(neigh.args, (QStringList{u"ip"_s, u"-j"_s, u"-4"_s, u"neigh"_s, u"show"_s,
                                           u"dev"_s, u"kvh0"_s}));
@@ -286,6 +359,110 @@ private Q_SLOTS:
         QCOMPARE(started, range);
         QCOMPARE(ended, 51);
         QCOMPARE(sweep.finished_count(), 51 - 10);
+    }
+
+    void sweep_runner_fills_its_own_slots_data() {
+        QTest::addColumn<int>("parallel");
+        QTest::addColumn<QString>("pool_end");
+        QTest::addColumn<int>("slots_used");
+        // More pings asked for than the shared runner has workers on any machine here.
+        QTest::newRow("32 slots, 51 addresses") << 32 << u"10.66.66.150"_s << 32;
+        QTest::newRow("64 slots, 155 addresses") << 64 << u"10.66.66.254"_s << 64;
+        QTest::newRow("4 slots, 51 addresses") << 4 << u"10.66.66.150"_s << 4;
+        QTest::newRow("more slots than addresses") << 32 << u"10.66.66.104"_s << 5;
+    }
+
+    // Every slot of the sweep waits on a ping at once, and the shared runner, over the same
+    // command runner, still answers: the sweep takes none of its workers.
+    void sweep_runner_fills_its_own_slots() {
+        QFETCH(int, parallel);
+        QFETCH(QString, pool_end);
+        QFETCH(int, slots_used);
+        const auto linux_platform = std::make_shared<Platform>(Platform{.windows = false});
+        const auto answers = std::make_shared<FakeRunner>(linux_platform);
+        const auto held = std::make_shared<HeldPings>(linux_platform, answers);
+        const QStringList range = discovery_sweep_range(parse_ipv4_network(u"10.66.66.0/24"_s),
+                                                        u"10.66.66.100"_s, pool_end);
+        AsyncRunner shared(held);
+        PingSweepRunner sweeps(held, linux_platform, parallel);
+        // Before the runners wait for their workers, should the test end early.
+        const auto release = qScopeGuard([&held] { held->release(); });
+        SweepReport report;
+        QVERIFY(start_sweep(sweeps, range, report));
+        QTRY_COMPARE(held->held(), slots_used);
+
+        QObject receiver;
+        bool answered = false;
+        shared.run(RunRequest({u"ip"_s, u"-j"_s, u"link"_s}), &receiver,
+                   [&answered](const RunOutcome& outcome) { answered = outcome.finished(); });
+        QTRY_VERIFY(answered);
+        QCOMPARE(held->held(), slots_used);
+        QVERIFY(sweeps.running());
+        QVERIFY(!report.finished);
+        // A second sweep is refused while this one runs.
+        SweepReport second;
+        QVERIFY(!start_sweep(sweeps, range, second));
+
+        held->release();
+        QTRY_VERIFY(report.finished.has_value());
+        QCOMPARE(*report.finished, int(range.size()));
+        QCOMPARE(report.progress, one_to(int(range.size())));
+        QCOMPARE(held->most_held(), slots_used);
+        QCOMPARE(pinged_addresses(*answers), range);
+        QVERIFY(!sweeps.running());
+        QVERIFY(!second.finished && second.progress.isEmpty());
+    }
+
+    void sweep_runner_counts_finished_pings_data() {
+        QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<int>("finished");
+        QTest::newRow("every ping ends") << QStringList() << 51;
+        // A ping that outlives its time-out or cannot start is not counted.
+        QTest::newRow("time-outs and failed starts")
+            << QStringList{u"10.66.66.100"_s, u"10.66.66.133"_s, u"10.66.66.150"_s} << 48;
+    }
+
+    void sweep_runner_counts_finished_pings() {
+        QFETCH(QStringList, failing);
+        QFETCH(int, finished);
+        const auto linux_platform = std::make_shared<Platform>(Platform{.windows = false});
+        const auto answers = std::make_shared<FakeRunner>(linux_platform);
+        answers->handler = [&failing](const RunRequest& request) -> RunResult {
+            const QString address = request.args.constLast();
+            if (address == failing.value(1)) {
+                throw RunNotStarted(u"ping missing"_s);
+            }
+            if (failing.contains(address)) {
+                throw RunTimedOut(timeout_error_text(request));
+            }
+            // A silent address: ping ends with exit code 1, and that counts.
+            return {address.endsWith(u'7') ? 1 : 0, QString(), QString()};
+        };
+        PingSweepRunner sweeps(answers, linux_platform);
+        SweepReport report;
+        QVERIFY(start_sweep(sweeps,
+                            discovery_sweep_range(parse_ipv4_network(u"10.66.66.0/24"_s),
+                                                  u"10.66.66.100"_s, u"10.66.66.150"_s),
+                            report));
+        QTRY_VERIFY(report.finished.has_value());
+        QCOMPARE(*report.finished, finished);
+        QCOMPARE(report.progress, one_to(51));
+        QCOMPARE(pinged_addresses(*answers).size(), 51);
+    }
+
+    void an_empty_sweep_is_done_before_start_returns() {
+        const auto linux_platform = std::make_shared<Platform>(Platform{.windows = false});
+        const auto answers = std::make_shared<FakeRunner>(linux_platform);
+        PingSweepRunner sweeps(answers, linux_platform);
+        SweepReport report;
+        QVERIFY(start_sweep(sweeps, {}, report));
+        QCOMPARE(report.finished, std::optional<int>(0));
+        QVERIFY(report.progress.isEmpty());
+        QVERIFY(answers->requests.empty());
+        QVERIFY(!sweeps.running());
+        // Done, so the next one starts.
+        QVERIFY(start_sweep(sweeps, {u"10.66.66.100"_s}, report));
+        QTRY_COMPARE(report.finished, std::optional<int>(1));
     }
 
     void empty_sweep_is_done_at_once() {

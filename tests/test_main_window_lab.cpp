@@ -1,6 +1,7 @@
 #include "base/error.h"
 #include "fakes/lab_window_fixture.h"
 #include "kit/widgets.h"
+#include "model/action_availability.h"
 #include "model/presets.h"
 
 #include <QCheckBox>
@@ -176,7 +177,9 @@ private Q_SLOTS:
         QCOMPARE(fixture.ui().txt_hint->toPlainText(), preset_note(CUSTOM_PRESET_NAME));
         QCOMPARE(fixture.ui().ed_dhcp_router->placeholderText(), QStringLiteral("alapból Host IP"));
         QVERIFY(!fixture.ui().btn_stop->isEnabled());
-        QVERIFY(fixture.ui().btn_start->isEnabled());
+        // No adapter is chosen on a fresh start, so the lab cannot start yet and says why.
+        QVERIFY(!fixture.ui().btn_start->isEnabled());
+        QCOMPARE(fixture.ui().btn_start->toolTip(), NO_ADAPTER_REASON);
         QCOMPARE(fixture.ui().card_dhcp->value->text(), QStringLiteral("Leállítva"));
         QCOMPARE(fixture.ui().card_backend->value->text(), QStringLiteral("nincs"));
         QCOMPARE(fixture.ui().spin_prefix->minimum(), 8);

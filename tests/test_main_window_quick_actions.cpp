@@ -1,4 +1,5 @@
 #include "fakes/event_loop_stall_probe.h"
+#include "fakes/lab_view_navigation.h"
 #include "fakes/lab_window_fixture.h"
 #include "fakes/nothing_happens.h"
 #include "fakes/test_programs.h"
@@ -6,7 +7,9 @@
 #include "workflows/quick_actions.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 
 using namespace korvane;
@@ -55,6 +58,7 @@ struct QuickRig {
 
     MainWindow& build() {
         fx.build();
+        korvane::testing::build_lab_views(*fx.window, {LAB_VIEW_SESSION});
         const std::pair<QString, QString> installed[] = {
             {u"putty"_s, u"PuTTY/putty.exe"_s},
             {u"winscp"_s, u"WinSCP/WinSCP.exe"_s},
@@ -134,8 +138,6 @@ private Q_SLOTS:
         QTest::newRow("ping windows")
             << true << u"ping"_s << u"\\cmd.exe"_s
             << QStringList{u"/k"_s, u"\\ping.exe"_s, IP, u"-t"_s} << u"Ping: 10.66.66.101"_s;
-        QTest::newRow("ping linux") << false << u"ping"_s << u"ping"_s
-                                    << QStringList{u"-c"_s, u"4"_s, IP} << u"Ping: 10.66.66.101"_s;
         QTest::newRow("rdp") << true << u"rdp"_s << u"\\mstsc.exe"_s
                              << QStringList{u"/v:10.66.66.101"_s} << u"RDP: 10.66.66.101"_s;
         QTest::newRow("nmap ports")
@@ -172,6 +174,103 @@ private Q_SLOTS:
         }
         QVERIFY(request.native_arguments.isEmpty() == (request.args.value(0) != u"/k"));
         QCOMPARE(rig.fx.log_messages().filter(log).size(), 1);
+    }
+
+    // Off Windows the four echoes run on the runner, never blocking the window, instead of a
+    // start whose answers only the terminal would see; their summary follows "Ping: {ip}" in the
+    // log and is reported for the window to show.
+    void linux_ping_reports_its_answers_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("exit_code");
+        QTest::addColumn<bool>("timed_out");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("answered")
+            << u"PING 10.66.66.101 (10.66.66.101) 56(84) bytes of data.\n"
+               u"64 bytes from 10.66.66.101: icmp_seq=1 ttl=64 time=0.398 ms\n\n"
+               u"--- 10.66.66.101 ping statistics ---\n"
+               u"4 packets transmitted, 4 received, 0% packet loss, time 3004ms\n"
+               u"rtt min/avg/max/mdev = 0.398/0.411/0.431/0.012 ms"_s
+            << 0 << false << u"Ping 10.66.66.101: 4/4 válasz, átlag 0.4 ms"_s;
+        QTest::newRow("silent") << u"--- 10.66.66.101 ping statistics ---\n"
+                                   u"4 packets transmitted, 0 received, 100% packet loss, "
+                                   u"time 3079ms"_s
+                                << 1 << false << u"Ping 10.66.66.101: 0/4 válasz"_s;
+        QTest::newRow("translated")
+            << u"4 Pakete übertragen, 4 empfangen, 0% Paketverlust, Zeit 3004ms"_s << 0 << false
+            << u"Ping 10.66.66.101: nincs összesítés (kilépési kód: 0)"_s;
+        QTest::newRow("timed out")
+            << QString() << 0 << true << u"Ping 10.66.66.101: Időtúllépés (20 mp): ping"_s;
+    }
+
+    void linux_ping_reports_its_answers() {
+        QFETCH(QString, output);
+        QFETCH(int, exit_code);
+        QFETCH(bool, timed_out);
+        QFETCH(QString, line);
+        QuickRig rig(false);
+        rig.fx.host->other_runs = [output, exit_code](const RunRequest& request) {
+            return request.args.value(0) == u"ping"_s ? RunResult{exit_code, output, QString()}
+                                                      : RunResult{1, QString(), u"unknown"_s};
+        };
+        rig.build();
+        rig.fx.host->set_latency(std::chrono::milliseconds(300));
+        if (timed_out) {
+            rig.fx.host->time_out_next();
+        }
+        const qsizetype runs_before = qsizetype(rig.fx.host->requests.size());
+        QSignalSpy reported(&rig.quick(), &QuickActions::quick_action_reported);
+        korvane::testing::EventLoopStallProbe probe;
+
+        rig.quick().quick_ping(u" 10.66.66.101 "_s);
+        QCOMPARE(rig.fx.log_messages().filter(u"Ping"_s), QStringList{u"Ping: 10.66.66.101"_s});
+        QVERIFY(reported.isEmpty());
+        QVERIFY(reported.wait(5000));
+        QVERIFY2(probe.longest_gap() < std::chrono::milliseconds(200),
+                 qPrintable(QString::number(probe.longest_gap().count())));
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(reported.front().front().toString(), line);
+        // Every page shows it in the status bar.
+        QCOMPARE(rig.fx.window->statusBar()->currentMessage(), line);
+        QCOMPARE(rig.fx.log_messages().filter(u"Ping"_s),
+                 (QStringList{u"Ping: 10.66.66.101"_s, line}));
+        QCOMPARE(qsizetype(rig.fx.host->requests.size()), runs_before + 1);
+        const RunRequest& run = rig.fx.host->requests.back();
+        QCOMPARE(run.args, (QStringList{u"ping"_s, u"-c"_s, u"4"_s, IP}));
+        QCOMPARE(run.timeout_s, 20);
+        QVERIFY(rig.launches().empty());
+        QVERIFY(rig.prompts().shown.empty());
+    }
+
+    // This machine's own ping on the loopback address, through the real runner: iputils' real
+    // output reads as a summary line.
+    void linux_ping_of_loopback_reads_the_real_summary() {
+#ifdef Q_OS_WIN
+        QSKIP("the echoes run on the runner only off Windows");
+#endif
+        QuickRig rig(false);
+        auto real = std::make_shared<ProcessRunner>(rig.fx.test_env.platform);
+        const RunOutcome probe =
+            real->attempt(RunRequest({u"ping"_s, u"-c"_s, u"1"_s, u"127.0.0.1"_s}, 5));
+        if (!probe.finished() || probe.result.exit_code != 0 ||
+            !probe.result.out.contains(u"packets transmitted"_s)) {
+            QSKIP("no ping here that may send and speaks English");
+        }
+        // Only the loopback address ever reaches the real ping.
+        rig.fx.host->other_runs = [real](const RunRequest& request) {
+            return request.args.value(0) == u"ping"_s && request.args.constLast() == u"127.0.0.1"_s
+                       ? real->run(request)
+                       : RunResult{1, QString(), u"not the loopback ping"_s};
+        };
+        rig.build();
+        QSignalSpy reported(&rig.quick(), &QuickActions::quick_action_reported);
+
+        rig.quick().quick_ping(u"127.0.0.1"_s);
+        QVERIFY(reported.wait(15000));
+        const QString line = reported.front().front().toString();
+        static const QRegularExpression summary(
+            uR"(^Ping 127\.0\.0\.1: 4/4 válasz, átlag [0-9]+\.[0-9]+ ms$)"_s);
+        QVERIFY2(summary.match(line).hasMatch(), qPrintable(line));
+        QVERIFY(rig.fx.log_messages().contains(line));
     }
 
     // A hostile or garbled address starts nothing and logs nothing; no address asks for one.

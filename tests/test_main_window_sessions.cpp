@@ -1,5 +1,6 @@
 #include "devices/devices_controller.h"
 #include "devices/session_target.h"
+#include "fakes/lab_view_navigation.h"
 #include "fakes/lab_window_fixture.h"
 #include "fakes/test_programs.h"
 #include "model/lab_sessions.h"
@@ -55,7 +56,11 @@ struct SessionRig {
         fx.host->add_adapter(korvane::testing::uplink_adapter());
     }
 
-    MainWindow& build() { return fx.build(); }
+    MainWindow& build() {
+        fx.build();
+        korvane::testing::build_lab_views(*fx.window, {LAB_VIEW_SESSION, LAB_VIEW_WIZARD});
+        return *fx.window;
+    }
     DevicesController& devices() const { return fx.window->devices_controller(); }
 
     void write_sessions(const Json& sessions) const {

@@ -3,24 +3,31 @@
 #include "kit/widgets.h"
 #include "lab/lab_page.h"
 #include "main_window.h"
+#include "model/mac_registry.h"
 #include "model/shell_navigation.h"
 #include "model/window_documents.h"
 #include "model/window_geometry.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -29,11 +36,15 @@ Q_DECLARE_METATYPE(korvane::SidebarIcon)
 Q_DECLARE_METATYPE(korvane::CardState)
 
 using namespace korvane;
+using namespace Qt::StringLiterals;
 using korvane::testing::find_widget;
 using korvane::testing::TestEnvironment;
 using korvane::testing::write_bytes;
 
 namespace {
+
+const QString SHIPPED_CATALOG =
+    QDir::cleanPath(QStringLiteral(KORVANE_FIXTURES_DIR "/../../data/app/tool_catalog.json"));
 
 template <class T> T* widget(const MainWindow& window, const char* name) {
     return find_widget<T>(window, QLatin1String(name));
@@ -161,7 +172,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(shown, expected);
-        QCOMPARE(without_icon, QStringList({expected[0], expected[1], expected[12]}));
+        QCOMPARE(without_icon, QStringList({expected[0], expected[1]}));
         QTreeWidgetItem* lab = widget<QTreeWidget>(window, "sidebar")->topLevelItem(0);
         QVERIFY(lab->isExpanded());
         QCOMPARE(lab->childCount(), 7);
@@ -192,7 +203,9 @@ private Q_SLOTS:
             << QStringLiteral("Napló info") << SidebarIcon::FileDialogInfoView;
         QTest::newRow("about") << QStringLiteral("About") << SidebarIcon::MessageBoxInformation;
         QTest::newRow("help") << QStringLiteral("Help") << SidebarIcon::DialogHelpButton;
-        QTest::newRow("no keyword") << QStringLiteral("👥 Lab profilok") << SidebarIcon::None;
+        QTest::newRow("profiles") << QStringLiteral("👥 Lab profilok")
+                                  << SidebarIcon::FileDialogListView;
+        QTest::newRow("no keyword") << QStringLiteral("✅ Lab állapot") << SidebarIcon::None;
     }
 
     void sidebar_icon_follows_the_keyword_order() {
@@ -218,6 +231,7 @@ private Q_SLOTS:
     // form, and "Lab állapot" takes the height the window has.
     void lab_page_fits_the_window_data() {
         QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x700") << QSize(1280, 700);
         QTest::newRow("1280x720") << QSize(1280, 720);
         QTest::newRow("1366x768") << QSize(1366, 768);
         QTest::newRow("1920x1080") << QSize(1920, 1080);
@@ -251,9 +265,11 @@ private Q_SLOTS:
         auto* runtime = widget<QTextEdit>(window, "txt_runtime");
         QTRY_VERIFY(runtime->isVisible());
         QVERIFY(runtime->height() >= 220);
-        // It reaches down to the window's bottom edge, less the page's and panels' margins.
+        // It reaches down to the status bar, less the page's and panels' margins.
         const int bottom = runtime->mapTo(&window, QPoint(0, runtime->height())).y();
-        QVERIFY2(window.height() - bottom < 60, qPrintable(QString::number(bottom)));
+        const int status_bar_top = window.statusBar()->mapTo(&window, QPoint(0, 0)).y();
+        QVERIFY(window.statusBar()->isVisible() && status_bar_top > bottom);
+        QVERIFY2(status_bar_top - bottom < 60, qPrintable(QString::number(bottom)));
         QVERIFY(fully_shown(runtime));
         // The page itself never scrolls: the views that are not shown ask for no room.
         auto* page_scroll = qobject_cast<QScrollArea*>(
@@ -261,6 +277,168 @@ private Q_SLOTS:
         QVERIFY(page_scroll);
         QVERIFY(!page_scroll->verticalScrollBar()->isVisible());
         QVERIFY(!page_scroll->horizontalScrollBar()->isVisible());
+    }
+
+    // A 1280x720 screen leaves the window about 700 pixels under a window manager's title bar.
+    void sidebar_shows_every_entry_without_scrolling_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x700") << QSize(1280, 700);
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1366x768") << QSize(1366, 768);
+    }
+
+    void sidebar_shows_every_entry_without_scrolling() {
+        QFETCH(QSize, size);
+        TestEnvironment test_env;
+        MainWindow window(test_env.env());
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.size(), size);
+        auto* sidebar = widget<QTreeWidget>(window, "sidebar");
+        const QList<QTreeWidgetItem*> items = sidebar_items_in_order(sidebar);
+        QCOMPARE(items.size(), 18);
+        for (QTreeWidgetItem* item : items) {
+            const QRect row = sidebar->visualItemRect(item);
+            QVERIFY2(!row.isEmpty() && sidebar->viewport()->rect().contains(row),
+                     qPrintable(item->text(0)));
+        }
+        QVERIFY(!sidebar->verticalScrollBar()->isVisible());
+    }
+
+    // No page and no Lab view scrolls sideways, and every button is shown whole: at the window
+    // sizes of small notebooks and of a full HD screen.
+    void every_page_and_view_fits_the_width_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+
+    void every_page_and_view_fits_the_width() {
+        QFETCH(QSize, size);
+        TestEnvironment test_env;
+        MainWindow window(test_env.env());
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QWidget* client = window.centralWidget();
+        auto* sidebar = widget<QTreeWidget>(window, "sidebar");
+        const QList<QTreeWidgetItem*> entries = sidebar_items_in_order(sidebar);
+        QCOMPARE(entries.size(), 18);
+        for (QTreeWidgetItem* entry : entries) {
+            Q_EMIT sidebar->itemClicked(entry, 0);
+            QCoreApplication::processEvents();
+            const QString where = entry->text(0);
+            const auto fail = [&where](const QString& what) {
+                return qPrintable(where + QStringLiteral(": ") + what);
+            };
+            auto* stack = widget<QStackedWidget>(window, "pages");
+            auto* page_scroll = qobject_cast<QScrollArea*>(stack->currentWidget());
+            QVERIFY2(page_scroll, fail(QStringLiteral("no page")));
+            QWidget* page = page_scroll->widget();
+            QTRY_VERIFY2(page->width() <= page_scroll->viewport()->width(),
+                         fail(QStringLiteral("page %1 px wide in %2 px")
+                                  .arg(page->width())
+                                  .arg(page_scroll->viewport()->width())));
+            QVERIFY2(client->rect().contains(
+                         QRect(page->mapTo(client, QPoint(0, 0)), QSize(page->width(), 1))),
+                     fail(QStringLiteral("page wider than the window")));
+            for (const QScrollArea* scroll : page_scroll->findChildren<QScrollArea*>()) {
+                QVERIFY2(!scroll->isVisible() || !scroll->horizontalScrollBar()->isVisible(),
+                         fail(QStringLiteral("%1 scrolls sideways").arg(scroll->objectName())));
+            }
+            QVERIFY2(!page_scroll->horizontalScrollBar()->isVisible(),
+                     fail(QStringLiteral("the page scrolls sideways")));
+            for (const QPushButton* button : page->findChildren<QPushButton*>()) {
+                if (!button->isVisible()) {
+                    continue;
+                }
+                const QRect in_client(button->mapTo(client, QPoint(0, 0)), button->size());
+                const QString name = button->objectName() + QLatin1Char(' ') + button->text();
+                QVERIFY2(in_client.left() >= 0 && in_client.right() <= client->rect().right(),
+                         fail(name + QStringLiteral(" outside the window")));
+                QVERIFY2(button->width() >= button->sizeHint().width(),
+                         fail(name + QStringLiteral(" cut to %1 of %2 px")
+                                         .arg(button->width())
+                                         .arg(button->sizeHint().width())));
+            }
+        }
+    }
+
+    // The help, overview and change log keep to readable lines on a wide screen, and still fit a
+    // small one.
+    void static_pages_keep_lines_readable_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QSize>("size");
+        for (const QSize& size : {QSize(1920, 1080), QSize(1280, 720)}) {
+            QTest::addRow("help %d", size.width())
+                << QStringLiteral("help") << QStringLiteral("txt_help") << size;
+            QTest::addRow("about %d", size.width())
+                << QStringLiteral("about") << QStringLiteral("txt_about") << size;
+            QTest::addRow("versions %d", size.width())
+                << QStringLiteral("versions") << QStringLiteral("txt_versions") << size;
+        }
+    }
+
+    void static_pages_keep_lines_readable() {
+        QFETCH(QString, page);
+        QFETCH(QString, view);
+        QFETCH(QSize, size);
+        TestEnvironment test_env;
+        write_bytes(test_env.paths->changelog_path,
+                    QByteArray("# Változások\n\n") +
+                        QByteArray("Egy nagyon hosszú bekezdés a változásokról, ").repeated(20));
+        MainWindow window(test_env.env());
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.goto_page(page);
+        auto* text = find_widget<QTextEdit>(window, view);
+        QTRY_VERIFY(text->isVisible());
+        QTRY_VERIFY(text->document()->documentLayout()->documentSize().height() > 0);
+        int longest = 0;
+        int wrapped = 0;
+        for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+            const QTextLayout* layout = block.layout();
+            for (int index = 0; layout && index < layout->lineCount(); ++index) {
+                longest = std::max(longest, layout->lineAt(index).textLength());
+            }
+            wrapped += layout && layout->lineCount() > 1 ? 1 : 0;
+        }
+        QVERIFY2(longest <= 100, qPrintable(QString::number(longest)));
+        // Long paragraphs wrap, so the bound is the widget's, not the text's.
+        QVERIFY(wrapped > 0);
+        QVERIFY(text->width() <= text->parentWidget()->width());
+    }
+
+    // The tool list shows every tool's whole name beside the details.
+    void tool_names_are_shown_whole_data() { every_page_and_view_fits_the_width_data(); }
+
+    void tool_names_are_shown_whole() {
+        QFETCH(QSize, size);
+        TestEnvironment test_env;
+        QDir().mkpath(QFileInfo(test_env.paths->catalog_path).absolutePath());
+        QVERIFY(QFile::copy(SHIPPED_CATALOG, test_env.paths->catalog_path));
+        MainWindow window(test_env.env());
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.goto_page(QStringLiteral("tools"));
+        auto* list = widget<QListWidget>(window, "lst_tools");
+        QTRY_VERIFY(list->isVisible());
+        QVERIFY(list->count() > 10);
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        for (int row = 0; row < list->count(); ++row) {
+            const QListWidgetItem* item = list->item(row);
+            // The item's padding is 8 px on each side.
+            const int needed = list->fontMetrics().horizontalAdvance(item->text()) + 16;
+            QVERIFY2(list->viewport()->width() >= needed,
+                     qPrintable(item->text() + QStringLiteral(": %1 px for %2 px of text")
+                                                   .arg(list->viewport()->width())
+                                                   .arg(needed)));
+        }
     }
 
     void lab_children_switch_between_form_and_views() {
@@ -340,6 +518,45 @@ private Q_SLOTS:
         QCOMPARE(window.current_view_name(), view_name);
         QVERIFY(widget<QWidget>(window, "lab_cfg_wrap")->isHidden());
         QVERIFY(!widget<QWidget>(window, "lab_views_panel")->isHidden());
+    }
+
+    // The first frame holds none of the Lab page's sub-views; each is built into its tab when the
+    // sidebar first shows it, and kept for the next visit.
+    void lab_sub_view_is_built_when_first_shown_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("tab");
+        QTest::newRow("session") << u"Lab session"_s << u"lab_session_view"_s
+                                 << u"lab_tab_session"_s;
+        QTest::newRow("workflow") << u"Lab workflow"_s << u"workflow_panel"_s
+                                  << u"lab_tab_workflow"_s;
+        QTest::newRow("one-click")
+            << u"One-Click"_s << u"one_click_view"_s << u"lab_tab_one_click"_s;
+        QTest::newRow("openvpn") << u"OpenVPN"_s << u"tab_ovpn"_s << u"lab_tab_openvpn"_s;
+        QTest::newRow("wizard") << u"Lab varázsló"_s << u"lab_wizard_view"_s << u"lab_tab_wizard"_s;
+    }
+
+    void lab_sub_view_is_built_when_first_shown() {
+        QFETCH(QString, entry);
+        QFETCH(QString, view);
+        QFETCH(QString, tab);
+        TestEnvironment test_env;
+        MainWindow window(test_env.env());
+        for (const char* name : {"lab_session_view", "workflow_panel", "one_click_view", "tab_ovpn",
+                                 "lab_wizard_view"}) {
+            QVERIFY2(!window.findChild<QWidget*>(QLatin1String(name)), name);
+        }
+
+        click_sidebar(window, entry);
+        QWidget* built = widget<QWidget>(window, qPrintable(view));
+        QCOMPARE(built->parentWidget(), widget<QWidget>(window, qPrintable(tab)));
+        QVERIFY(!built->isHidden());
+        click_sidebar(window, u"Lab állapot"_s);
+        click_sidebar(window, entry);
+        QCOMPARE(window.findChildren<QWidget*>(view).size(), 1);
+        QCOMPARE(widget<QWidget>(window, qPrintable(view)), built);
+        QCOMPARE(widget<QTabWidget>(window, "lab_state_tabs")->currentWidget(),
+                 widget<QWidget>(window, qPrintable(tab)));
     }
 
     void dark_icons_get_a_light_variant() {
@@ -501,6 +718,28 @@ private Q_SLOTS:
         QVERIFY2(view->toMarkdown().contains(QStringLiteral("**Első**")),
                  qPrintable(view->toMarkdown()));
         QCOMPARE(view->document()->begin().blockFormat().headingLevel(), 1);
+    }
+
+    // A newer vendor list in app/config/ieee/ is read after the start and named on the Info page.
+    void info_page_names_the_vendor_registry_in_use() {
+        TestEnvironment test_env;
+        QVERIFY(QDir().mkpath(test_env.paths->config_dir + QStringLiteral("/ieee")));
+        QFile oui(test_env.paths->config_dir + QStringLiteral("/ieee/oui.csv"));
+        QVERIFY(oui.open(QIODevice::WriteOnly));
+        oui.write("Registry,Assignment,Organization Name,Organization Address\n"
+                  "MA-L,0CAABB,Uj Gyarto Kft.,Budapest\n");
+        oui.close();
+        MainWindow window(test_env.env());
+        window.goto_page(QStringLiteral("log"));
+        QTextEdit* log = widget<QTextEdit>(window, "txt_log");
+        QTRY_VERIFY(log->toPlainText().contains(QStringLiteral("oui.csv betöltve (1 kiosztás)")));
+        window.goto_page(QStringLiteral("about"));
+        const QString line = widget<QLabel>(window, "lbl_mac_registry")->text();
+        QVERIFY2(line.startsWith(
+                     QStringLiteral("MAC gyártó-adatbázis: IEEE regiszter (MA-L: oui.csv, ")),
+                 qPrintable(line));
+        QVERIFY2(line.contains(QStringLiteral("MA-M: beépített, 2022-08-27")), qPrintable(line));
+        use_mac_registry(nullptr);
     }
 
     void table_of_contents_link_scrolls_to_its_section_data() {

@@ -1,3 +1,4 @@
+#include "fakes/lab_view_navigation.h"
 #include "fakes/lab_window_fixture.h"
 #include "fakes/test_programs.h"
 #include "model/presets.h"
@@ -44,6 +45,8 @@ struct WorkflowRig {
 
     MainWindow& build(const QStringList& missing = {}) {
         fx.build();
+        korvane::testing::build_lab_views(
+            *fx.window, {LAB_VIEW_SESSION, LAB_VIEW_WORKFLOW, LAB_VIEW_ONE_CLICK});
         for (const QString& id : {u"putty"_s, u"winscp"_s, u"nmap"_s, u"tftpd64"_s, u"tcpview"_s,
                                   u"wireshark"_s, u"vlc"_s, u"esptool"_s}) {
             if (!missing.contains(id)) {
@@ -137,6 +140,30 @@ private Q_SLOTS:
             ++port;
         }
         QVERIFY(rig.stop_lab());
+    }
+
+    // The panel is built when it is first shown: what changed before is drawn from the owners
+    // then, and later changes reach it as they reach a panel built at start.
+    void panel_built_late_shows_what_changed_before() {
+        WorkflowRig rig;
+        rig.fx.build();
+        QVERIFY(!rig.fx.window->findChild<WorkflowPanel*>());
+        rig.fx.ui().cmb_preset->setCurrentText(ESP32);
+        QVERIFY(rig.fx.select_adapter(LAB));
+        const auto& quick = *rig.fx.widget<QuickActions>("quick_actions");
+
+        korvane::testing::show_lab_view(*rig.fx.window, LAB_VIEW_WORKFLOW);
+        QVERIFY(rig.status_lines().contains(u"• Preset: ESP32 (Serial/Net)"_s));
+        QVERIFY(rig.status_lines().contains(u"• Adapter: Ethernet"_s));
+        auto* main_action = rig.fx.widget<QPushButton>("btn_flow_main_action");
+        QVERIFY(main_action->text() != u"Preset fő művelet"_s);
+        QCOMPARE(main_action->text(), quick.workflow_buttons().main.text);
+
+        const QString esp32_action = main_action->text();
+        rig.fx.ui().cmb_preset->setCurrentText(u"Raspberry (SSH/SFTP)"_s);
+        QVERIFY(rig.status_lines().contains(u"• Preset: Raspberry (SSH/SFTP)"_s));
+        QVERIFY(main_action->text() != esp32_action);
+        QCOMPARE(main_action->text(), quick.workflow_buttons().main.text);
     }
 
     void next_step_data() {

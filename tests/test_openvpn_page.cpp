@@ -1,6 +1,7 @@
 #include "fakes/event_loop_stall_probe.h"
 #include "fakes/find_widget.h"
 #include "fakes/host_tools.h"
+#include "fakes/lab_view_navigation.h"
 #include "fakes/test_environment.h"
 #include "fakes/test_programs.h"
 #include "main_window.h"
@@ -69,7 +70,11 @@ struct OvpnWindow {
     ScopedSearchPath search_path{bin};
     std::unique_ptr<MainWindow> window;
 
-    OvpnWindow() { QDir().mkpath(bin); }
+    // `windows`: the window believes it runs on Windows, where the OpenVPN GUI exists.
+    explicit OvpnWindow(bool windows = false)
+        : te(windows) {
+        QDir().mkpath(bin);
+    }
 
     // A file the search path lookup accepts as `name`; FakeRunner answers its runs.
     QString add_program(const QString& name) {
@@ -79,7 +84,10 @@ struct OvpnWindow {
         return path;
     }
 
-    void build() { window = std::make_unique<MainWindow>(te.env()); }
+    void build() {
+        window = std::make_unique<MainWindow>(te.env());
+        korvane::testing::build_lab_views(*window, {LAB_VIEW_OPENVPN});
+    }
 
     template <class W> W* widget(const char* name) const {
         return find_widget<W>(*window, QLatin1String(name));
@@ -648,7 +656,7 @@ private Q_SLOTS:
     }
 
     void gui_start_needs_the_program() {
-        OvpnWindow f;
+        OvpnWindow f(true);
         f.build();
         f.click("btn_ovpn_client_gui");
         QCOMPARE(f.log_box(),

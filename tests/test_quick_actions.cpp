@@ -1,5 +1,6 @@
 #include "base/error.h"
 #include "fakes/launch_plan_text.h"
+#include "model/quick_action_row.h"
 #include "model/quick_actions.h"
 #include "model/target_ip.h"
 
@@ -26,6 +27,9 @@ LaunchStep lease_action(const QString& action, const QString& ip, bool windows,
     }
     if (action == u"rdp") {
         return quick_rdp_plan(ip, windows);
+    }
+    if (action == u"web") {
+        return quick_web_plan(ip);
     }
     return quick_nmap_ports_plan(ip, nmap, windows);
 }
@@ -122,6 +126,12 @@ private Q_SLOTS:
             << u"program C:\\Nmap\\nmap.exe [-Pn|-T4|-p|1-1000|10.66.66.101] => Nmap portscan: 10.66.66.101"_s;
         QTest::newRow("nmap missing") << u"nmap_ports"_s << ip << true << false
                                       << u"error: Nmap nincs beállítva az Eszközkönyvtárban."_s;
+        QTest::newRow("web") << u"web"_s << u"10.66.66.101 "_s << false << false
+                             << u"url http://10.66.66.101/ => Web: 10.66.66.101"_s;
+        QTest::newRow("web without selection")
+            << u"web"_s << QString() << true << true << u"info: Válassz ki egy lease sort."_s;
+        QTest::newRow("web with a host part") << u"web"_s << u"10.0.0.1/evil"_s << true << true
+                                              << u"error: Érvénytelen cél IP: 10.0.0.1/evil"_s;
         QTest::newRow("address normalised")
             << u"ssh"_s << u" 10.66.66.7"_s << true << true
             << u"tool putty [-ssh|10.66.66.7] => PuTTY SSH: 10.66.66.7"_s;
@@ -144,6 +154,49 @@ private Q_SLOTS:
         QFETCH(QString, outcome);
         const std::optional<QString> nmap = nmap_set ? std::optional(NMAP) : std::nullopt;
         QCOMPARE(outcome_text([&] { return lease_action(action, ip, windows, nmap); }), outcome);
+    }
+
+    // Which entries of a table row's menu can be chosen: only what can act on the row.
+    void row_menu_enabled_entries_data() {
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QString>("mac");
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<QStringList>("enabled");
+        const QStringList targets{u"act_row_ping"_s,       u"act_row_ssh"_s,
+                                  u"act_row_sftp"_s,       u"act_row_web"_s,
+                                  u"act_row_nmap_ports"_s, u"act_row_wireshark_filter"_s};
+        const QString mac = u"02-4B-56-00-00-01"_s;
+        QTest::newRow("lease on windows")
+            << u"10.66.66.101"_s << mac << true
+            << targets + QStringList{u"act_row_rdp"_s, u"act_row_reservation"_s};
+        QTest::newRow("lease elsewhere: no rdp")
+            << u"10.66.66.101"_s << mac << false << targets + QStringList{u"act_row_reservation"_s};
+        QTest::newRow("blanks around the address")
+            << u" 10.66.66.101 "_s << mac << false
+            << targets + QStringList{u"act_row_reservation"_s};
+        QTest::newRow("no mac: no reservation")
+            << u"10.66.66.101"_s << QString() << false << targets;
+        QTest::newRow("no address") << QString() << mac << true << QStringList();
+        QTest::newRow("a name, not an address") << u"raspberrypi"_s << mac << true << QStringList();
+        QTest::newRow("console operators") << u"10.66.66.1&calc"_s << mac << true << QStringList();
+    }
+
+    void row_menu_enabled_entries() {
+        QFETCH(QString, ip);
+        QFETCH(QString, mac);
+        QFETCH(bool, windows);
+        QFETCH(QStringList, enabled);
+        const std::vector<RowMenuEntry> entries = row_menu_entries(ip, mac, windows);
+        QStringList got;
+        for (const RowMenuEntry& entry : entries) {
+            if (entry.enabled) {
+                got << entry.object_name;
+            }
+        }
+        got.sort();
+        enabled.sort();
+        QCOMPARE(got, enabled);
+        QCOMPARE(entries.size(), std::size_t(8));
     }
 
     void targetless_tools() {

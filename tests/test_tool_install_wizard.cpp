@@ -43,6 +43,7 @@ struct WizardRig {
         write_bytes(putty_path, "MZ");
         ctx->tools.set(u"putty"_s, putty_path);
         wizard = std::make_unique<ToolInstallWizard>(*ctx);
+        wizard->ensure_built();
     }
 
     void set_time(const QString& stamp) {
@@ -258,6 +259,7 @@ private Q_SLOTS:
     void overview_widget_reads_the_catalog() {
         WizardRig rig;
         ToolInstallOverview overview(*rig.ctx);
+        overview.ensure_built();
         const QString text =
             find_widget<QTextEdit>(overview, u"txt_tool_install_overview"_s)->toPlainText();
         QVERIFY(text.contains(u"✓ PuTTY: "_s + rig.putty_path));

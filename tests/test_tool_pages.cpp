@@ -252,6 +252,8 @@ private Q_SLOTS:
         const QString summary =
             u"Státusz összesítés: Összes 4db - Elérhető 1db - Hiányzik 3db - Készültség 25%"_s;
         QCOMPARE(f.widget<QLabel>(u"headerToolSummary"_s)->text(), summary);
+        // The table and its rows are made only once the Status matrix page shows them.
+        QVERIFY(!f.window->findChild<QTableWidget*>(u"tbl_tools_batch"_s));
         f.window->goto_page(u"matrix"_s);
         QCOMPARE(f.widget<QLabel>(u"lbl_tool_matrix_summary"_s)->text(), summary);
         QCOMPARE(f.table()->rowCount(), 4);
@@ -276,6 +278,29 @@ private Q_SLOTS:
         QCOMPARE(record.value("launch_tested", false), true);
         QCOMPARE(record.value("opened_folder", false), false);
         QCOMPARE(wizard->current_tool_id(), u"putty"_s);
+    }
+
+    // The start-up check marks the install steps of every tool it finds before the library page
+    // and its wizard are built; the wizard, built with the page, shows them.
+    void steps_reached_before_the_library_is_built_show_in_its_wizard() {
+        ToolPages f;
+        f.install_library_files();
+        write_bytes(f.te.paths->tool_packs_path, R"({"version":"4.2.9","packs":[]})");
+        write_bytes(f.te.paths->catalog_path,
+                    QByteArray::fromStdString(dump_document({{"tools", library_catalog()}})));
+        f.window = std::make_unique<MainWindow>(f.te.env());
+        QTRY_VERIFY_WITH_TIMEOUT(f.window->start_up_finished(), 20000);
+        f.settle();
+        QVERIFY(!f.window->findChild<QCheckBox*>(u"chk_wiz_checked"_s));
+        auto* wizard = find_widget<ToolInstallWizard>(*f.window, u"tool_install_wizard"_s);
+        QCOMPARE(wizard->wizard_state_for(u"putty"_s).value("checked_tool", false), true);
+
+        f.window->goto_page(u"tools"_s);
+        f.settle();
+        QCOMPARE(wizard->current_tool_id(), u"putty"_s);
+        QVERIFY(f.widget<QCheckBox>(u"chk_wiz_copied"_s)->isChecked());
+        QVERIFY(f.widget<QCheckBox>(u"chk_wiz_checked"_s)->isChecked());
+        QVERIFY(!f.widget<QCheckBox>(u"chk_wiz_launch"_s)->isChecked());
     }
 
     void actions_on_a_found_tool() {
@@ -554,6 +579,8 @@ private Q_SLOTS:
         install_smoke_files(f);
         f.te.runner->handler = smoke_answer;
         f.start(smoke_catalog());
+        // The button and the table it reads are on the Status matrix page.
+        f.window->goto_page(u"matrix"_s);
         f.select(2);
         f.te.prompts->answers = {answer};
         f.click(u"btn_tool_smoke_selected"_s);
@@ -569,7 +596,8 @@ private Q_SLOTS:
     }
 
     // The library's "Indítás" and the wizard's "5. Indítás teszt" start a DHCP or TFTP server
-    // only after a Yes; a No starts nothing and leaves step 5 unticked.
+    // only after a Yes; a No starts nothing and leaves step 5 unticked. On Windows, where the
+    // Open DHCP Server starts at all.
     void starting_a_network_server_asks_first_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("row");
@@ -596,7 +624,7 @@ private Q_SLOTS:
         QFETCH(QList<bool>, answers);
         QFETCH(bool, asked);
         QFETCH(bool, started);
-        ToolPages f;
+        ToolPages f(true);
         install_smoke_files(f);
         f.start(smoke_catalog());
         f.select(row);
@@ -617,6 +645,43 @@ private Q_SLOTS:
         QCOMPARE(wizard->wizard_state_for(id).value("launch_tested", false), started);
         QCOMPARE(f.widget<QCheckBox>(u"chk_wiz_launch"_s)->isChecked(), started);
         QCOMPARE(f.log().contains(u"Eszköz indítva: "_s + name), started);
+    }
+
+    // Off Windows the Open DHCP Server cannot start (the lab serves with dnsmasq there): both
+    // start buttons are disabled for it and say why; a tool of any system stays startable.
+    void windows_only_tool_starts_only_on_windows_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("reason"); // empty: enabled
+        const QString dhcp = u"A(z) Open DHCP Server csak Windows alatt érhető el."_s;
+        for (const QString& button : {u"btn_launch_tool"_s, u"btn_wiz_launch"_s}) {
+            const auto add = [&button](const char* name, bool windows, int row,
+                                       const QString& reason) {
+                QTest::addRow("%s %s", qPrintable(button), name)
+                    << button << windows << row << reason;
+            };
+            add("dhcp, Linux", false, 1, dhcp);
+            add("dhcp, Windows", true, 1, QString());
+            add("putty, Linux", false, 0, QString());
+        }
+    }
+
+    void windows_only_tool_starts_only_on_windows() {
+        QFETCH(QString, button);
+        QFETCH(bool, windows);
+        QFETCH(int, row);
+        QFETCH(QString, reason);
+        ToolPages f(windows);
+        install_smoke_files(f);
+        f.start(smoke_catalog());
+        f.select(row);
+        auto* start = f.widget<QPushButton>(button);
+        QCOMPARE(start->isEnabled(), reason.isEmpty());
+        QCOMPARE(start->toolTip(), reason);
+        // The selection moves on: the button follows it.
+        f.select(row == 0 ? 1 : 0);
+        QCOMPARE(start->isEnabled(), row == 0 ? windows : true);
     }
 
     void smoke_batch_cancel_stops_before_the_next_tool() {

@@ -3,11 +3,14 @@
 #include "base/error.h"
 #include "devices/leases_page.h"
 #include "devices/session_target.h"
+#include "kit/lab_keys.h"
 #include "kit/style.h"
 #include "kit/widgets.h"
 #include "lab/lab_controller.h"
 #include "lab/lab_page.h"
+#include "lab_status_bar.h"
 #include "log_page.h"
+#include "model/platform_notes.h"
 #include "model/presets.h"
 #include "model/shell_navigation.h"
 #include "model/tool_wizard.h"
@@ -17,6 +20,7 @@
 #include "records/config_archive.h"
 #include "records/diagnostic_export_actions.h"
 #include "services/file_write.h"
+#include "services/mac_registry_files.h"
 #include "sessions/lab_session_view.h"
 #include "sessions/lab_wizard_view.h"
 #include "sessions/profiles_page.h"
@@ -27,11 +31,13 @@
 #include "tools/tool_matrix_page.h"
 #include "tools/tool_matrix_panel.h"
 #include "tools/tool_pack_choice.h"
+#include "ui_state_keeper.h"
 #include "version.h"
 #include "workflows/one_click_view.h"
 #include "workflows/quick_actions.h"
 #include "workflows/workflow_panel.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -86,6 +92,8 @@ std::optional<QStyle::StandardPixmap> standard_pixmap(SidebarIcon icon) {
         return QStyle::SP_DesktopIcon;
     case SidebarIcon::DriveHD:
         return QStyle::SP_DriveHDIcon;
+    case SidebarIcon::FileDialogListView:
+        return QStyle::SP_FileDialogListView;
     case SidebarIcon::FileDialogInfoView:
         return QStyle::SP_FileDialogInfoView;
     case SidebarIcon::BrowserReload:
@@ -113,9 +121,12 @@ MainWindow::MainWindow(Environment environment, QWidget* parent)
     create_timers();
     wire_pages();
     lab_controller->load_default_profile();
+    ui_state = new UiStateKeeper(ctx, *lab_controller, this);
+    ui_state->restore();
     tab_tools->refresh_tools();
     tab_setup->refresh_setup_wizard();
     tab_setup->maybe_show_first_run_dialog();
+    read_user_mac_registry_files();
     // Queries wait until the event loop runs, so the window is shown before any of them starts.
     QTimer::singleShot(0, this, &MainWindow::run_start_up_queries);
     // The silent tool check, after the first paint: it auto-detects and saves missing tools.
@@ -127,7 +138,7 @@ void MainWindow::run_start_up_queries() {
         log(QStringLiteral("Indulás: %1 %2 (%3)")
                 .arg(APP_NAME, APP_VERSION, ctx.env.platform->os_name()));
         if (!ctx.env.platform->is_windows()) {
-            log(QStringLiteral("Figyelem: a teljes funkcionalitás Windows alatt működik."));
+            log(OFF_WINDOWS_START_UP_NOTE);
         }
         const auto finished = [this](bool) {
             start_up_done = true;
@@ -139,10 +150,35 @@ void MainWindow::run_start_up_queries() {
     });
 }
 
+// Newer IEEE vendor lists the user placed in app/config/ieee/, read on a worker.
+void MainWindow::read_user_mac_registry_files() {
+    ctx.async.call(
+        this,
+        [folder = QDir(ctx.env.paths->config_dir).filePath(QStringLiteral("ieee"))] {
+            return read_user_mac_registry(folder);
+        },
+        [this](const TaskResult<MacRegistryUpdate>& update) {
+            if (!update.ok()) {
+                log(QStringLiteral("MAC gyártó-adatbázis hiba: ") + update.error);
+                return;
+            }
+            if (update.value->registry) {
+                use_mac_registry(update.value->registry);
+            }
+            for (const QString& line : update.value->log_lines) {
+                log(line);
+            }
+        });
+}
+
 MainWindow::~MainWindow() = default;
 
+// The theme is the application's one style sheet. A second copy on the window would make every
+// widget of it match both and polish each widget with a style of its own.
 void MainWindow::apply_theme() {
-    setStyleSheet(APP_STYLESHEET);
+    if (qApp->styleSheet() != APP_STYLESHEET) {
+        qApp->setStyleSheet(APP_STYLESHEET);
+    }
 }
 
 void MainWindow::build_ui() {
@@ -154,6 +190,8 @@ void MainWindow::build_ui() {
     layout->setSpacing(10);
     layout->addWidget(build_header());
     layout->addWidget(build_body(), 1);
+    status_bar = new LabStatusBar(*lab_controller, *devices, this);
+    setStatusBar(status_bar);
     create_pages();
     fill_sidebar();
     create_shortcuts();
@@ -226,6 +264,8 @@ QWidget* MainWindow::build_body() {
 template <class P> P* MainWindow::add_page(const QString& key, P* page) {
     page->setObjectName(QStringLiteral("tab_") + key);
     auto* scroll = new QScrollArea(pages);
+    // Not a Tab stop: it would take the focus without showing it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -254,14 +294,12 @@ void MainWindow::create_owners() {
 }
 
 // The page stack, in the sidebar's page order. A new page is one line here and its connections
-// in wire_pages.
+// in wire_pages. Every page builds its widgets when show_page first shows it; the Lab page's
+// sub-views are built when it first shows them (build_lab_view).
 void MainWindow::create_pages() {
     LabController& lab = *lab_controller;
     tab_lab = add_page(QStringLiteral("lab"), new LabPage(ctx, lab));
-    // The OpenVPN kit is a sub-view of the Lab page, not a page of the stack.
-    tab_ovpn = new OpenVpnPage(ctx);
-    tab_lab->set_view_content(LAB_VIEW_OPENVPN, tab_ovpn);
-    tab_ovpn->ensure_built();
+    connect(tab_lab, &LabPage::view_needed, this, &MainWindow::build_lab_view);
     tab_setup = add_page(QStringLiteral("setup"), new SetupPage(ctx, lab, *session_target));
     tab_tools = add_page(QStringLiteral("tools"), new ToolLibraryPage(ctx, lab, *tool_pack));
     tab_matrix = add_page(QStringLiteral("matrix"), new ToolMatrixPage(ctx, *tab_tools));
@@ -271,7 +309,7 @@ void MainWindow::create_pages() {
     tab_tools->set_install_wizard_widget(install_wizard);
     install_overview = new ToolInstallOverview(ctx, tab_tools);
     tab_tools->set_install_overview_widget(install_overview);
-    tab_leases = add_page(QStringLiteral("leases"), new LeasesPage(ctx, *devices));
+    tab_leases = add_page(QStringLiteral("leases"), new LeasesPage(ctx, *devices, lab));
     tab_profiles = add_page(QStringLiteral("profiles"),
                             new ProfilesPage(ctx, lab, *session_target, *tool_pack));
     tab_audit = add_page(QStringLiteral("audit"), new AuditPage(ctx));
@@ -282,17 +320,6 @@ void MainWindow::create_pages() {
     tab_about = add_page(QStringLiteral("about"), new AboutPage(ctx));
     tab_versions = add_page(QStringLiteral("versions"), new VersionsPage(ctx));
     tab_help = add_page(QStringLiteral("help"), new HelpPage(ctx));
-    // The session, wizard, workflow and one-click views live in the Lab page's sub-view tabs.
-    lab_session_view = new LabSessionView(ctx, lab, *devices, *session_target, session_choice);
-    tab_lab->set_view_content(LAB_VIEW_SESSION, lab_session_view);
-    lab_wizard_view = new LabWizardView(ctx, lab, *devices, *session_target);
-    tab_lab->set_view_content(LAB_VIEW_WIZARD, lab_wizard_view);
-    lab_session_view->refresh_lab_sessions_ui();
-    workflow_panel = new WorkflowPanel(ctx, lab, *devices, *session_target, *quick_actions);
-    tab_lab->set_view_content(LAB_VIEW_WORKFLOW, workflow_panel);
-    one_click_view = new OneClickView(ctx, lab, *quick_actions, *workflow_panel);
-    tab_lab->set_view_content(LAB_VIEW_ONE_CLICK, one_click_view);
-    // Every other page builds its widgets when show_page first shows it.
 }
 
 void MainWindow::create_timers() {
@@ -320,6 +347,11 @@ void MainWindow::wire_pages() {
                 [this] { lab_controller->set_device_counts(devices->counts()); });
     }
     connect(tab_tools, &ToolLibraryPage::tool_paths_changed, tab_lab, &LabPage::refresh);
+    connect(devices, &DevicesController::leases_changed, tab_lab, [this] {
+        tab_lab->show_leases(devices->current_leases_count(), devices->newest_lease());
+    });
+    connect(tab_lab, &LabPage::leases_page_requested, this,
+            [this] { goto_page(QStringLiteral("leases")); });
 
     // Devices: the leases and the device table follow the lab (start, stop, adapter change,
     // every poll tick) and the lease timer.
@@ -331,38 +363,12 @@ void MainWindow::wire_pages() {
     connect(tab_leases, &LeasesPage::session_target_from_discovery_requested, session_target,
             &SessionTarget::session_target_from_selected_discovery);
     connect(tab_leases, &LeasesPage::quick_action_requested, quick_actions,
-            [this](QuickAction action) { run_quick_action(action); });
+            &QuickActions::run_quick_action);
+    // What a quick action found out (the ping's answers) shows on every page.
+    connect(quick_actions, &QuickActions::quick_action_reported, this,
+            &MainWindow::show_status_message);
     devices->refresh_reservations_ui();
     devices->refresh_leases(true);
-
-    // Sessions and the lab wizard: the wizard text follows everything it shows; its jump and
-    // the session view's quick starts go to the leases page and the quick actions.
-    connect(&lab, &LabController::lab_changed, lab_wizard_view,
-            &LabWizardView::update_lab_wizard_help);
-    connect(&lab, &LabController::settings_changed, lab_wizard_view,
-            &LabWizardView::update_lab_wizard_help);
-    connect(devices, &DevicesController::leases_changed, lab_wizard_view,
-            &LabWizardView::update_lab_wizard_help);
-    connect(devices, &DevicesController::selection_changed, lab_wizard_view,
-            &LabWizardView::update_lab_wizard_help);
-    connect(session_target, &SessionTarget::changed, lab_wizard_view,
-            &LabWizardView::update_lab_wizard_help);
-    connect(tab_tools, &ToolLibraryPage::tool_paths_changed, lab_wizard_view,
-            &LabWizardView::update_lab_wizard_help);
-    connect(lab_wizard_view, &LabWizardView::leases_page_requested, this,
-            [this] { goto_page(QStringLiteral("leases")); });
-    connect(lab_wizard_view, &LabWizardView::ssh_requested, quick_actions,
-            &QuickActions::wizard_quick_ssh);
-    connect(lab_wizard_view, &LabWizardView::wireshark_requested, quick_actions,
-            &QuickActions::quick_wireshark);
-    connect(lab_session_view, &LabSessionView::wireshark_requested, quick_actions,
-            &QuickActions::quick_wireshark);
-    connect(lab_session_view, &LabSessionView::tftpd64_requested, quick_actions,
-            &QuickActions::quick_tftpd64);
-    connect(lab_session_view, &LabSessionView::tcpview_requested, quick_actions,
-            &QuickActions::quick_tcpview);
-    connect(lab_session_view, &LabSessionView::session_loaded, devices,
-            &DevicesController::refresh_devices);
 
     // Lab profiles: an activation sets the lab, the preset targets, the session target and the
     // tool pack.
@@ -381,45 +387,19 @@ void MainWindow::wire_pages() {
             &SessionTarget::set_field_text);
     connect(tab_profiles, &ProfilesPage::tool_pack_requested, tool_pack, &ToolPackChoice::select);
 
-    // Workflows: the workflow actions' labels follow the preset; the panel's status text follows
-    // the wizard help (which follows the lab, the leases, the preset and the target), the
-    // discovery, the profile start, a profile's activation and the Safe Lab switch.
+    // Workflows: the workflow actions' labels follow the preset.
     connect(&lab, &LabController::preset_changed, quick_actions,
             &QuickActions::update_workflow_action_buttons);
-    connect(quick_actions, &QuickActions::workflow_buttons_changed, workflow_panel,
-            &WorkflowPanel::show_workflow_action_buttons);
     quick_actions->update_workflow_action_buttons();
-    connect(lab_wizard_view, &LabWizardView::help_updated, workflow_panel,
-            &WorkflowPanel::update_workflow_panel);
-    connect(devices, &DevicesController::discovery_changed, workflow_panel,
-            &WorkflowPanel::update_workflow_panel);
-    connect(quick_actions, &QuickActions::profile_start_finished, workflow_panel,
-            &WorkflowPanel::update_workflow_panel);
-    connect(tab_profiles, &ProfilesPage::profile_applied, workflow_panel,
-            &WorkflowPanel::update_workflow_panel);
-    connect(tab_profiles, &ProfilesPage::safe_lab_mode_changed, workflow_panel,
-            &WorkflowPanel::update_workflow_panel);
-    workflow_panel->update_workflow_panel();
 
-    // Records: the exports' buttons on the profiles page, the workflow panel and the one-click
-    // view; the exports and the status matrix name the view on screen.
+    // Records: the profiles page's export button; the exports and the status matrix name the
+    // view on screen.
     connect(tab_profiles, &ProfilesPage::diagnostic_zip_requested, diagnostics,
             &DiagnosticExportActions::export_diagnostic_zip);
-    connect(workflow_panel, &WorkflowPanel::report_export_requested, diagnostics,
-            &DiagnosticExportActions::export_lab_diagnostic_report_with_template);
-    connect(workflow_panel, &WorkflowPanel::snapshot_export_requested, diagnostics,
-            &DiagnosticExportActions::export_lab_snapshot_json);
-    connect(one_click_view, &OneClickView::quick_diagnostic_export_requested, diagnostics,
-            &DiagnosticExportActions::export_diagnostic_zip_quick);
     connect(this, &MainWindow::view_changed, diagnostics,
             &DiagnosticExportActions::set_active_view_name);
     connect(this, &MainWindow::view_changed, tab_tools->matrix_panel(),
             &ToolMatrixPanel::set_active_view_name);
-
-    // OpenVPN: its path buttons use the tool library's picker; new paths redraw its file list.
-    connect(tab_ovpn, &OpenVpnPage::tool_path_requested, tab_tools,
-            &ToolLibraryPage::pick_tool_path_for_id);
-    connect(tab_tools, &ToolLibraryPage::tool_paths_changed, tab_ovpn, &OpenVpnPage::refresh);
 
     wire_setup_page();
     wire_tool_pages();
@@ -438,7 +418,6 @@ void MainWindow::wire_setup_page() {
     connect(config_archive, &ConfigArchive::configuration_replaced, this, [this](bool after_reset) {
         tab_tools->refresh_tools();
         tab_tools->matrix_panel()->refresh_tool_pack_combo();
-        lab_session_view->refresh_lab_sessions_ui();
         tab_profiles->refresh();
         devices->refresh_reservations_ui();
         if (!after_reset) {
@@ -446,8 +425,6 @@ void MainWindow::wire_setup_page() {
             lab_controller->load_default_profile();
         }
         tab_setup->refresh();
-        workflow_panel->show_saved_targets();
-        workflow_panel->update_workflow_panel();
         install_wizard->refresh_tool_wizard_ui();
         install_overview->refresh_tool_install_overview();
         tab_tools->tool_check_all(true);
@@ -494,29 +471,116 @@ void MainWindow::wire_tool_pages() {
             &ToolLibraryPage::tool_launch);
 }
 
-// One button of the Leases page's quick-action row; the target ones take the chosen lease.
-void MainWindow::run_quick_action(QuickAction action) {
-    const QString selected = devices->selected_lease().ip;
-    switch (action) {
-    case QuickAction::Ssh:
-        return quick_actions->quick_ssh(selected);
-    case QuickAction::Sftp:
-        return quick_actions->quick_sftp(selected);
-    case QuickAction::Ping:
-        return quick_actions->quick_ping(selected);
-    case QuickAction::Rdp:
-        return quick_actions->quick_rdp(selected);
-    case QuickAction::NmapPorts:
-        return quick_actions->quick_nmap_ports(selected);
-    case QuickAction::Wireshark:
-        return quick_actions->quick_wireshark();
-    case QuickAction::NmapSweep:
-        return quick_actions->quick_nmap_sweep();
-    case QuickAction::Tftpd64:
-        return quick_actions->quick_tftpd64();
-    case QuickAction::TcpView:
-        return quick_actions->quick_tcpview();
+// The Lab page's sub-views are built when the Lab page first shows them. Each is wired as it is
+// built and draws itself from the owners, which hold every state it shows.
+void MainWindow::build_lab_view(int view) {
+    switch (view) {
+    case LAB_VIEW_SESSION:
+        return lab_session_view ? void() : build_session_view();
+    case LAB_VIEW_WIZARD:
+        return lab_wizard_view ? void() : build_wizard_view();
+    case LAB_VIEW_WORKFLOW:
+        return workflow_panel ? void() : build_workflow_panel();
+    case LAB_VIEW_ONE_CLICK:
+        return one_click_view ? void() : build_one_click_view();
+    case LAB_VIEW_OPENVPN:
+        return tab_ovpn ? void() : build_openvpn_view();
+    default:
+        // The note and the state view are the Lab page's own.
+        return;
     }
+}
+
+// The lab wizard's help and the workflow status say what to do next from the lab, the leases,
+// the chosen device, the session target and the tool paths; both follow each of them.
+template <class V> void MainWindow::follow_lab_progress(V* view, void (V::*redraw)()) {
+    connect(lab_controller.get(), &LabController::lab_changed, view, redraw);
+    connect(lab_controller.get(), &LabController::settings_changed, view, redraw);
+    connect(devices, &DevicesController::leases_changed, view, redraw);
+    connect(devices, &DevicesController::selection_changed, view, redraw);
+    connect(session_target, &SessionTarget::changed, view, redraw);
+    connect(tab_tools, &ToolLibraryPage::tool_paths_changed, view, redraw);
+}
+
+// Sessions: the quick starts go to the quick actions; an import or a reset redraws the list.
+void MainWindow::build_session_view() {
+    lab_session_view =
+        new LabSessionView(ctx, *lab_controller, *devices, *session_target, session_choice);
+    tab_lab->set_view_content(LAB_VIEW_SESSION, lab_session_view);
+    lab_session_view->refresh_lab_sessions_ui();
+    connect(lab_session_view, &LabSessionView::wireshark_requested, quick_actions,
+            &QuickActions::quick_wireshark);
+    connect(lab_session_view, &LabSessionView::tftpd64_requested, quick_actions,
+            &QuickActions::quick_tftpd64);
+    connect(lab_session_view, &LabSessionView::tcpview_requested, quick_actions,
+            &QuickActions::quick_tcpview);
+    connect(lab_session_view, &LabSessionView::session_loaded, devices,
+            &DevicesController::refresh_devices);
+    connect(config_archive, &ConfigArchive::configuration_replaced, lab_session_view,
+            &LabSessionView::refresh_lab_sessions_ui);
+}
+
+// The lab wizard: its text follows everything it shows; its jump and quick starts go to the
+// leases page and the quick actions.
+void MainWindow::build_wizard_view() {
+    lab_wizard_view = new LabWizardView(ctx, *lab_controller, *devices, *session_target);
+    tab_lab->set_view_content(LAB_VIEW_WIZARD, lab_wizard_view);
+    lab_wizard_view->update_lab_wizard_help();
+    follow_lab_progress(lab_wizard_view, &LabWizardView::update_lab_wizard_help);
+    connect(lab_wizard_view, &LabWizardView::leases_page_requested, this,
+            [this] { goto_page(QStringLiteral("leases")); });
+    connect(lab_wizard_view, &LabWizardView::ssh_requested, quick_actions,
+            &QuickActions::wizard_quick_ssh);
+    connect(lab_wizard_view, &LabWizardView::wireshark_requested, quick_actions,
+            &QuickActions::quick_wireshark);
+}
+
+// The workflow panel: the action buttons follow the preset; the status text follows the lab's
+// progress, the discovery, the profile start, a profile's activation and the Safe Lab switch;
+// its exports go to the diagnostics. An import or a reset shows the saved targets again.
+void MainWindow::build_workflow_panel() {
+    workflow_panel =
+        new WorkflowPanel(ctx, *lab_controller, *devices, *session_target, *quick_actions);
+    tab_lab->set_view_content(LAB_VIEW_WORKFLOW, workflow_panel);
+    workflow_panel->show_workflow_action_buttons(quick_actions->workflow_buttons());
+    connect(quick_actions, &QuickActions::workflow_buttons_changed, workflow_panel,
+            &WorkflowPanel::show_workflow_action_buttons);
+    follow_lab_progress(workflow_panel, &WorkflowPanel::update_workflow_panel);
+    connect(tab_profiles, &ProfilesPage::profile_applied, workflow_panel,
+            &WorkflowPanel::update_workflow_panel);
+    connect(tab_profiles, &ProfilesPage::safe_lab_mode_changed, workflow_panel,
+            &WorkflowPanel::update_workflow_panel);
+    connect(devices, &DevicesController::discovery_changed, workflow_panel,
+            &WorkflowPanel::update_workflow_panel);
+    connect(quick_actions, &QuickActions::profile_start_finished, workflow_panel,
+            &WorkflowPanel::update_workflow_panel);
+    connect(workflow_panel, &WorkflowPanel::report_export_requested, diagnostics,
+            &DiagnosticExportActions::export_lab_diagnostic_report_with_template);
+    connect(workflow_panel, &WorkflowPanel::snapshot_export_requested, diagnostics,
+            &DiagnosticExportActions::export_lab_snapshot_json);
+    connect(config_archive, &ConfigArchive::configuration_replaced, workflow_panel, [this] {
+        workflow_panel->show_saved_targets();
+        workflow_panel->update_workflow_panel();
+    });
+}
+
+// One-Click tells the workflow panel's next step, so that panel is built first.
+void MainWindow::build_one_click_view() {
+    build_lab_view(LAB_VIEW_WORKFLOW);
+    one_click_view = new OneClickView(ctx, *lab_controller, *quick_actions, *workflow_panel);
+    tab_lab->set_view_content(LAB_VIEW_ONE_CLICK, one_click_view);
+    connect(one_click_view, &OneClickView::quick_diagnostic_export_requested, diagnostics,
+            &DiagnosticExportActions::export_diagnostic_zip_quick);
+}
+
+// OpenVPN: its path buttons use the tool library's picker; new paths redraw its file list.
+void MainWindow::build_openvpn_view() {
+    tab_ovpn = new OpenVpnPage(ctx);
+    tab_lab->set_view_content(LAB_VIEW_OPENVPN, tab_ovpn);
+    tab_ovpn->ensure_built();
+    connect(tab_ovpn, &OpenVpnPage::tool_path_requested, tab_tools,
+            &ToolLibraryPage::pick_tool_path_for_id);
+    connect(tab_tools, &ToolLibraryPage::tool_paths_changed, tab_ovpn, &OpenVpnPage::refresh);
 }
 
 void MainWindow::fill_sidebar() {
@@ -530,7 +594,8 @@ void MainWindow::fill_sidebar() {
                       QVariantMap{{QStringLiteral("page"), entry.page},
                                   {QStringLiteral("lab_view"), entry.lab_view}});
         if (const auto pixmap = standard_pixmap(sidebar_icon(label))) {
-            item->setIcon(0, readable_on_dark(style()->standardIcon(*pixmap)));
+            // One 16 px image each: the standard icons would decode every size they ship.
+            item->setIcon(0, readable_on_dark(QIcon(style()->standardPixmap(*pixmap))));
         }
         if (!entry.lab_child && entry.page == QLatin1String("lab")) {
             lab_item = item;
@@ -563,7 +628,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-// F5 reads the current page's data again; Ctrl+F focuses its search field.
+// F5 reads the current page's data again; Ctrl+F focuses its search field. F9 and Shift+F9 start
+// and stop the lab from every page, as the Lab page's buttons would while they are enabled.
 void MainWindow::create_shortcuts() {
     auto* reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(reload, &QShortcut::activated, this, [this] {
@@ -578,6 +644,22 @@ void MainWindow::create_shortcuts() {
             field->setFocus(Qt::ShortcutFocusReason);
         }
     });
+    auto* start = new QShortcut(start_lab_keys(), this);
+    connect(start, &QShortcut::activated, lab_controller.get(), [this] {
+        if (!lab_controller->state().status.lab_running) {
+            lab_controller->start_lab();
+        }
+    });
+    auto* stop = new QShortcut(stop_lab_keys(), this);
+    connect(stop, &QShortcut::activated, lab_controller.get(), [this] {
+        if (lab_controller->state().status.lab_running) {
+            lab_controller->stop_lab();
+        }
+    });
+}
+
+void MainWindow::show_status_message(const QString& text) {
+    status_bar->show_message(text);
 }
 
 Page* MainWindow::current_page() const {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "kit/app_context.h"
-#include "model/quick_action_row.h"
 #include "sessions/lab_session_choice.h"
 
 #include <QMainWindow>
@@ -28,6 +27,7 @@ class AuditPage;
 class HelpPage;
 class LabController;
 class LabPage;
+class LabStatusBar;
 class LeasesPage;
 class LabSessionView;
 class LabWizardView;
@@ -44,6 +44,7 @@ class ToolInstallOverview;
 class ToolInstallWizard;
 class ToolMatrixPage;
 class ToolPackChoice;
+class UiStateKeeper;
 class VersionsPage;
 class WorkflowPanel;
 
@@ -73,6 +74,10 @@ public:
     LabController& lab() { return *lab_controller; }
     DevicesController& devices_controller() { return *devices; }
 
+public Q_SLOTS:
+    // A quick action's outcome in the status bar, for a few seconds beside the lab's state.
+    void show_status_message(const QString& text);
+
 Q_SIGNALS:
     void start_up_completed();
     // Another page or Lab view is on screen, named as current_view_name() names it.
@@ -100,7 +105,13 @@ private:
     void wire_pages();
     void wire_setup_page();
     void wire_tool_pages();
-    void run_quick_action(QuickAction action);
+    void build_lab_view(int view);
+    template <class V> void follow_lab_progress(V* view, void (V::*redraw)());
+    void build_session_view();
+    void build_wizard_view();
+    void build_workflow_panel();
+    void build_one_click_view();
+    void build_openvpn_view();
     void fill_sidebar();
     void on_sidebar_item_clicked(QTreeWidgetItem* item);
     void highlight_sidebar_page(const QString& key);
@@ -108,6 +119,7 @@ private:
     Page* current_page() const;
     void show_page(const PageEntry& entry);
     void run_start_up_queries();
+    void read_user_mac_registry_files();
     void write_log_file_line(const QString& line);
     void show_log_line(const QString& line);
 
@@ -132,6 +144,9 @@ private:
     QStackedWidget* pages = nullptr;
     QTimer* timer = nullptr;
     QTimer* leases_timer = nullptr;
+    LabStatusBar* status_bar = nullptr;
+    // Brings the last adapter and preset back and remembers their changes.
+    UiStateKeeper* ui_state = nullptr;
 
     LabPage* tab_lab = nullptr;
     OpenVpnPage* tab_ovpn = nullptr;

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -653,6 +654,9 @@ QString ButtonTableRig::read(const char* name) const {
     }
     if (const auto* spin = qobject_cast<const QSpinBox*>(target)) {
         return QString::number(spin->value());
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(target)) {
+        return label->text();
     }
     if (const auto* box = qobject_cast<const QTextEdit*>(target)) {
         return box->toPlainText();

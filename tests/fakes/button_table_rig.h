@@ -67,8 +67,8 @@ struct Shown {
                   // and "folder"
     QString text; // the start of the text, or the caption of a file dialog
 };
-// A widget's value: a line edit, combo or spin box equal to `text`; a list, table or text box
-// containing it. Before the press it must not be so already.
+// A widget's value: a line edit, combo, spin box or label equal to `text`; a list, table or text
+// box containing it. Before the press it must not be so already.
 struct FieldText {
     const char* widget;
     QString text;
@@ -152,7 +152,8 @@ public:
 
     // Builds the window and what the row is given, shows the button's page, sets the row's fields
     // and presses the button (the first-run dialog's inside the dialog, once it comes up). The
-    // text of what failed, empty when pressed.
+    // text of what failed, empty when pressed; a button that is disabled then is not pressed and
+    // fails the row, as a click would do nothing.
     QString press(const ButtonRow& row);
     // What of the effect has not happened since the press.
     QStringList unmet(const Effect& effect) const;

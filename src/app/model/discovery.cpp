@@ -172,8 +172,8 @@ QStringList ping_sweep_arguments(const QString& address) {
 }
 
 QStringList linux_ping_sweep_arguments(const QString& address) {
-    return {QStringLiteral("-n"), QStringLiteral("-c"), QStringLiteral("1"),
-            QStringLiteral("-W"), QStringLiteral("1"),  address};
+    return {QStringLiteral("-n"), QStringLiteral("-c"),   QStringLiteral("1"),
+            QStringLiteral("-W"), QStringLiteral("0.08"), address};
 }
 
 PingSweep::PingSweep(QStringList addresses, int parallel)

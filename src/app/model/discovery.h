@@ -62,7 +62,8 @@ std::vector<DiscoveryRow> stamp_discovery_rows(std::vector<DiscoveryRow> rows, c
 
 // Arguments after the program for one ping of the sweep (program: ping.exe of the system folder).
 QStringList ping_sweep_arguments(const QString& address);
-// The same off Windows (program: ping): one echo, numeric, one second for the answer.
+// The same off Windows (program: ping): one echo, numeric, 80 ms for the answer as on Windows
+// (iputils takes fractions of a second; a silent address would otherwise hold its slot 1 s).
 QStringList linux_ping_sweep_arguments(const QString& address);
 inline constexpr int PING_TIMEOUT_S = 2;
 inline constexpr int ARP_TIMEOUT_S = 10;

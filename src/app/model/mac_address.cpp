@@ -1,5 +1,7 @@
 #include "model/mac_address.h"
 
+#include "model/mac_registry.h"
+
 #include "base/error.h"
 
 #include <QStringList>
@@ -64,36 +66,16 @@ QString tidy_mac(const QString& text) {
 
 const std::vector<MacVendor>& mac_vendor_table() {
     static const std::vector<MacVendor> table{
-        {"B827EB", QStringLiteral("Raspberry Pi")},
-        {"DCA632", QStringLiteral("Raspberry Pi")},
-        {"E45F01", QStringLiteral("Raspberry Pi")},
-        {"2CCF67", QStringLiteral("Raspberry Pi")},
-        {"24A160", QStringLiteral("Espressif")},
-        {"7CDFA1", QStringLiteral("Espressif")},
-        {"30AEA4", QStringLiteral("Espressif")},
-        {"A0A3B3", QStringLiteral("Espressif")},
-        {"BC5FF4", QStringLiteral("ASUSTek")},
-        {"D850E6", QStringLiteral("ASUSTek")},
-        {"00155D", QStringLiteral("Ubiquiti")},
-        {"7483C2", QStringLiteral("Ubiquiti")},
-        {"4C5E0C", QStringLiteral("MikroTik")},
-        {"D4CA6D", QStringLiteral("MikroTik")},
-        {"50C7BF", QStringLiteral("TP-Link")},
-        {"000C29", QStringLiteral("VMware")},
-        {"005056", QStringLiteral("VMware")},
-        {"080027", QStringLiteral("VirtualBox")},
-        {"00163E", QStringLiteral("Cisco")},
-        {"A44C11", QStringLiteral("Cisco")},
-        {"001B21", QStringLiteral("Intel")},
-        {"3C970E", QStringLiteral("Intel")},
-        {"B4B52F", QStringLiteral("Intel")},
-        {"001018", QStringLiteral("Broadcom")},
-        {"B8AC6F", QStringLiteral("Broadcom")},
-        {"001122", QStringLiteral("Ismeretlen/OUI példa")},
-        {"E4B97A", QStringLiteral("Realtek")},
-        {"2CF05D", QStringLiteral("Realtek")},
-        {"F4F5D8", QStringLiteral("TP-Link")},
-        {"3C52A1", QStringLiteral("TP-Link")},
+        {"B827EB", QStringLiteral("Raspberry Pi")}, {"DCA632", QStringLiteral("Raspberry Pi")},
+        {"E45F01", QStringLiteral("Raspberry Pi")}, {"2CCF67", QStringLiteral("Raspberry Pi")},
+        {"24A160", QStringLiteral("Espressif")},    {"7CDFA1", QStringLiteral("Espressif")},
+        {"30AEA4", QStringLiteral("Espressif")},    {"A0A3B3", QStringLiteral("Espressif")},
+        {"D850E6", QStringLiteral("ASUSTek")},      {"7483C2", QStringLiteral("Ubiquiti")},
+        {"4C5E0C", QStringLiteral("MikroTik")},     {"D4CA6D", QStringLiteral("MikroTik")},
+        {"50C7BF", QStringLiteral("TP-Link")},      {"000C29", QStringLiteral("VMware")},
+        {"005056", QStringLiteral("VMware")},       {"080027", QStringLiteral("VirtualBox")},
+        {"A44C11", QStringLiteral("Cisco")},        {"001B21", QStringLiteral("Intel")},
+        {"001018", QStringLiteral("Broadcom")},     {"3C52A1", QStringLiteral("TP-Link")},
     };
     return table;
 }
@@ -112,6 +94,11 @@ QString mac_vendor_name(const QString& mac) {
     for (const MacVendor& entry : mac_vendor_table()) {
         if (oui == QLatin1String(entry.oui)) {
             return entry.vendor;
+        }
+    }
+    if (const std::optional<quint64> value = mac_value(text)) {
+        if (std::optional<QString> owner = active_mac_registry()->organisation(*value)) {
+            return *owner;
         }
     }
     // The text is upper case here, so the strict pair check fits.

@@ -21,7 +21,8 @@ bool is_dashed_mac(const QString& text);
 // never fails and does not check the shape.
 QString tidy_mac(const QString& text);
 
-// One entry of the fixed vendor table: the first six hex digits of a MAC, upper case.
+// One entry of the fixed vendor table, which comes before the IEEE registry: the first six hex
+// digits of a MAC, upper case.
 struct MacVendor {
     const char* oui;
     QString vendor;
@@ -31,9 +32,10 @@ const std::vector<MacVendor>& mac_vendor_table();
 inline const QString VENDOR_LOCAL = QStringLiteral("Lokális (random/virtual)");
 inline const QString VENDOR_UNKNOWN = QStringLiteral("Ismeretlen");
 
-// The vendor of the table entry for the MAC's first three bytes; otherwise VENDOR_LOCAL when the
+// The vendor of the table entry for the MAC's first three bytes; otherwise the IEEE registry's
+// owner of its longest listed prefix (36, 28, then 24 bits); otherwise VENDOR_LOCAL when the
 // locally administered bit of the first byte is set, else VENDOR_UNKNOWN. A MAC that does not
-// normalise is looked up in its tidy form. Empty for an empty MAC; never fails.
+// normalise is looked up in the table in its tidy form. Empty for an empty MAC; never fails.
 QString mac_vendor_name(const QString& mac);
 
 } // namespace korvane

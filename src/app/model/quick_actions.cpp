@@ -112,6 +112,14 @@ LaunchStep quick_rdp_plan(const QString& selected_ip, bool windows) {
     });
 }
 
+LaunchStep quick_web_plan(const QString& selected_ip) {
+    return on_selected_lease(selected_ip, [](const QString& ip) {
+        return LaunchPlan{.route = LaunchRoute::Url,
+                          .url = target_url(u"http"_s, ip),
+                          .log_line = u"Web: "_s + ip};
+    });
+}
+
 QString lab_subnet(quint32 host, int prefix) {
     const int lab_prefix = clamp_lab_prefix(prefix);
     return network_text(Ipv4Network{network_address(host, lab_prefix), lab_prefix});

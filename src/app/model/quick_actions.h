@@ -20,6 +20,8 @@ LaunchStep quick_sftp_plan(const QString& selected_ip);
 // detached ping without a console would run unseen for ever.
 LaunchStep quick_ping_plan(const QString& selected_ip, bool windows);
 LaunchStep quick_rdp_plan(const QString& selected_ip, bool windows);
+// The device's web page (plain HTTP) in the desktop's browser.
+LaunchStep quick_web_plan(const QString& selected_ip);
 LaunchStep quick_nmap_ports_plan(const QString& selected_ip,
                                  const std::optional<QString>& nmap_path, bool windows);
 // Ping sweep of the lab subnet computed from the host IP field and the prefix.

@@ -93,6 +93,7 @@ SidebarIcon sidebar_icon(const QString& label) {
         {{QStringLiteral("eszköz")}, SidebarIcon::File},
         {{QStringLiteral("státusz"), QStringLiteral("mátrix")}, SidebarIcon::Desktop},
         {{QStringLiteral("kioszt"), QStringLiteral("lease")}, SidebarIcon::DriveHD},
+        {{QStringLiteral("profil")}, SidebarIcon::FileDialogListView},
         {{QStringLiteral("napló")}, SidebarIcon::FileDialogInfoView},
         {{QStringLiteral("verzió")}, SidebarIcon::BrowserReload},
         {{QStringLiteral("súgó"), QStringLiteral("help")}, SidebarIcon::DialogHelpButton},

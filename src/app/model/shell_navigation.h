@@ -42,6 +42,7 @@ enum class SidebarIcon {
     File,
     Desktop,
     DriveHD,
+    FileDialogListView,
     FileDialogInfoView,
     BrowserReload,
     DialogHelpButton,

@@ -69,6 +69,7 @@ AppPaths AppPaths::from_roots(const QString& app_root, const QString& resource_r
     p.setup_wizard_path = join(p.config_dir, QStringLiteral("setup_wizard_state.json"));
     p.tool_install_wizard_path =
         join(p.config_dir, QStringLiteral("tool_install_wizard_state.json"));
+    p.ui_state_path = join(p.config_dir, QStringLiteral("ui_state.json"));
     p.adapter_backup_path = join(p.state_dir, QStringLiteral("adapter_backup.json"));
     p.audit_log_path = join(p.state_dir, QStringLiteral("audit_log.json"));
     p.log_path = join(p.log_dir, QStringLiteral("korvane.log"));
@@ -81,8 +82,8 @@ AppPaths AppPaths::from_roots(const QString& app_root, const QString& resource_r
 QStringList AppPaths::saved_documents() const {
     return {profile_path, tool_paths_path, tool_meta_path, tool_packs_path, preset_targets_path,
             lab_sessions_path, dhcp_reservations_path, lab_profiles_path, setup_wizard_path,
-            tool_install_wizard_path, adapter_backup_path, lab_marker_path, audit_log_path,
-            dhcp_ini_path,
+            tool_install_wizard_path, ui_state_path, adapter_backup_path, lab_marker_path,
+            audit_log_path, dhcp_ini_path,
             // dnsmasq's configuration, which the Linux lab writes beside the Windows server's.
             join(runtime_dir, QStringLiteral("dnsmasq.conf"))};
 }

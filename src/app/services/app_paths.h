@@ -31,6 +31,7 @@ struct AppPaths {
     QString lab_profiles_path;
     QString setup_wizard_path;
     QString tool_install_wizard_path;
+    QString ui_state_path; // the window's remembered adapter and preset
     QString adapter_backup_path;
     QString lab_marker_path; // present while a lab's changes to an adapter are not undone
     QString audit_log_path;

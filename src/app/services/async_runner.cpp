@@ -12,9 +12,13 @@ constexpr int MIN_WORKERS = 8;
 
 } // namespace
 
-AsyncRunner::AsyncRunner(std::shared_ptr<CommandRunner> sync)
+AsyncRunner::AsyncRunner(std::shared_ptr<CommandRunner> sync, int workers)
     : runner(std::move(sync)) {
-    pool.setMaxThreadCount(std::max(MIN_WORKERS, QThread::idealThreadCount()));
+    pool.setMaxThreadCount(std::max(workers, 1));
+}
+
+int AsyncRunner::default_workers() {
+    return std::max(MIN_WORKERS, QThread::idealThreadCount());
 }
 
 AsyncRunner::~AsyncRunner() {

@@ -59,7 +59,8 @@ class AsyncRunner {
 public:
     using Done = std::function<void(const RunOutcome&)>;
 
-    explicit AsyncRunner(std::shared_ptr<CommandRunner> runner);
+    // `workers` bounds how many runs and calls go on at once; the rest wait for a free worker.
+    explicit AsyncRunner(std::shared_ptr<CommandRunner> runner, int workers = default_workers());
     // Waits for the runs in flight; results not yet delivered are dropped.
     ~AsyncRunner();
     AsyncRunner(const AsyncRunner&) = delete;
@@ -87,6 +88,9 @@ public:
 
     // The synchronous runner underneath.
     CommandRunner& sync_runner() const { return *runner; }
+
+    // The shared runner's workers: at least 8, one per processor thread beyond that.
+    static int default_workers();
 
 private:
     template <typename T>

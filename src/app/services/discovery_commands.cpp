@@ -2,6 +2,8 @@
 
 #include "base/error.h"
 
+#include <algorithm>
+
 namespace korvane {
 
 RunRequest arp_request(const Platform& platform) {
@@ -53,6 +55,50 @@ std::vector<DiscoveryRow> neighbour_rows(const Platform& platform, const RunResu
                         : message);
     }
     return parse_ip_neigh(run.out, network);
+}
+
+struct PingSweepRunner::Sweep {
+    PingSweep pings;
+    int ended = 0;
+    Progress progress;
+    Done done;
+};
+
+PingSweepRunner::PingSweepRunner(std::shared_ptr<CommandRunner> runner,
+                                 std::shared_ptr<const Platform> sweep_platform, int parallel_pings)
+    : platform(std::move(sweep_platform))
+    , parallel(std::max(parallel_pings, 1))
+    , workers(std::move(runner), parallel) {}
+
+PingSweepRunner::~PingSweepRunner() = default;
+
+bool PingSweepRunner::start(QStringList addresses, Progress progress, Done done) {
+    if (running()) {
+        return false;
+    }
+    sweep = std::make_unique<Sweep>(
+        Sweep{PingSweep(std::move(addresses), parallel), 0, std::move(progress), std::move(done)});
+    start_pings();
+    return true;
+}
+
+void PingSweepRunner::start_pings() {
+    if (sweep->pings.done()) {
+        // Taken out first: `done` may start the next sweep.
+        const std::unique_ptr<Sweep> ended = std::move(sweep);
+        ended->done(ended->pings.finished_count());
+        return;
+    }
+    while (const std::optional<QString> address = sweep->pings.next_address()) {
+        workers.run(ping_request(*platform, *address), &receiver,
+                    [this](const RunOutcome& ping) { ping_ended(ping.finished()); });
+    }
+}
+
+void PingSweepRunner::ping_ended(bool finished) {
+    sweep->pings.ping_ended(finished ? PingSweep::Outcome::Finished : PingSweep::Outcome::Failed);
+    sweep->progress(++sweep->ended);
+    start_pings();
 }
 
 } // namespace korvane

@@ -24,16 +24,15 @@ int held_to_auto_refresh_range(int seconds) {
 
 } // namespace
 
-// One discovery from its start to the shown rows: the plan fixed at the start and the sweep.
+// One discovery from its start to the shown rows: the plan fixed at the start and the pings of
+// the sweep that have ended.
 struct DevicesController::DiscoveryRun {
     DiscoveryRun(DiscoveryPlan run_plan, QString lab_adapter)
         : plan(std::move(run_plan))
-        , adapter(std::move(lab_adapter))
-        , sweep(plan.sweep) {}
+        , adapter(std::move(lab_adapter)) {}
 
     DiscoveryPlan plan;
     QString adapter;
-    PingSweep sweep;
     int ended = 0;
 };
 
@@ -43,7 +42,8 @@ DevicesController::DevicesController(AppContext& app_context, const LabControlle
     , context(app_context)
     , lab(lab_controller)
     , lease_hint_text(lease_hint_at_build())
-    , discovery_hint_text(discovery_hint_at_build()) {
+    , discovery_hint_text(discovery_hint_at_build())
+    , sweeps(app_context.env.runner, app_context.env.platform) {
     // Connected first, so that every view drawing on these signals finds the rows rebuilt.
     for (auto changed :
          {&DevicesController::discovery_changed, &DevicesController::reservations_changed}) {
@@ -179,6 +179,7 @@ void DevicesController::show_leases(QList<LeaseRow> rows,
     const DhcpBackend* backend = dhcp_backend();
     lease_hint_text = korvane::lease_hint(current_leases_count(), backend && backend->is_running());
     keep_valid_selection();
+    newest = follow_newest_lease(newest, lab.state().status.lab_running, lease_sightings(leases));
     Q_EMIT leases_changed();
     if (!silent) {
         context.log(QStringLiteral("Kiosztások frissítve: %1 db").arg(current_leases_count()));
@@ -245,32 +246,24 @@ void DevicesController::refresh_discovery_arp(bool ping_sweep) {
                                                    lab.selected_adapter_alias());
     if (ping_sweep) {
         set_activity(DevicesActivity::PingSweep);
-        start_pings();
+        sweep_pool();
     } else {
         read_neighbours();
     }
 }
 
-void DevicesController::start_pings() {
-    PingSweep& sweep = discovery_run->sweep;
-    if (sweep.done()) {
-        context.log(QStringLiteral("Ping sweep lefutott: %1 cím (DHCP pool tartomány)")
-                        .arg(sweep.finished_count()));
-        read_neighbours();
-        return;
-    }
-    while (const std::optional<QString> address = sweep.next_address()) {
-        context.async.run(ping_request(*context.env.platform, *address), this,
-                          [this](const RunOutcome& ping) { ping_ended(ping.finished()); });
-    }
-}
-
-void DevicesController::ping_ended(bool finished) {
-    discovery_run->sweep.ping_ended(finished ? PingSweep::Outcome::Finished
-                                             : PingSweep::Outcome::Failed);
-    ++discovery_run->ended;
-    Q_EMIT activity_changed();
-    start_pings();
+void DevicesController::sweep_pool() {
+    sweeps.start(
+        discovery_run->plan.sweep,
+        [this](int ended) {
+            discovery_run->ended = ended;
+            Q_EMIT activity_changed();
+        },
+        [this](int finished) {
+            context.log(
+                QStringLiteral("Ping sweep lefutott: %1 cím (DHCP pool tartomány)").arg(finished));
+            read_neighbours();
+        });
 }
 
 void DevicesController::read_neighbours() {
@@ -407,6 +400,23 @@ bool DevicesController::delete_reservation(const QString& mac) {
         context.log(QStringLiteral("DHCP foglalás törölve: %1").arg(mac.trimmed()));
     }
     return true;
+}
+
+LabStatusLineInput lab_status_line_input(const LabController& lab,
+                                         const DevicesController& devices) {
+    LabStatusLineInput input;
+    if (const std::optional<LabAction> action = lab.current_action()) {
+        input.busy_action = lab_action_label(*action);
+    }
+    const std::optional<LabSettings>& running = lab.state().running_lab;
+    input.lab_running = lab.state().status.lab_running && running.has_value();
+    if (input.lab_running) {
+        input.adapter = running->adapter_alias;
+        input.host = running->form.host_ip;
+        input.prefix = running->form.prefix;
+        input.leases = devices.current_leases_count();
+    }
+    return input;
 }
 
 } // namespace korvane

@@ -4,8 +4,11 @@
 #include "model/device_views.h"
 #include "model/devices.h"
 #include "model/discovery.h"
+#include "model/lab_status_line.h"
+#include "model/newest_lease.h"
 #include "model/reservations.h"
 #include "services/dhcp_backend.h"
+#include "services/discovery_commands.h"
 
 #include <QList>
 #include <QObject>
@@ -47,6 +50,8 @@ class DevicesController : public QObject {
 public:
     DevicesController(AppContext& context, const LabController& lab, QObject* parent = nullptr);
     ~DevicesController() override;
+    // The lab it reads, for the views that follow the lab's settings too.
+    const LabController& lab_controller() const { return lab; }
 
     // ---- Leases ----
     // Reads the running server's leases on a worker and announces them when read (at once when
@@ -57,6 +62,8 @@ public:
     const QList<LeaseRow>& lease_rows() const { return leases; }
     int current_leases_count() const { return int(leases.size()); }
     const HintText& lease_hint() const { return lease_hint_text; }
+    // The lease that appeared last since the lab started; absent before the first.
+    const std::optional<LeaseSighting>& newest_lease() const { return newest.lease; }
 
     // ---- Lease auto-refresh on the window's leases_timer ----
     void use_leases_timer(QTimer* timer);
@@ -127,8 +134,7 @@ private:
                      bool silent);
 
     void set_activity(DevicesActivity activity);
-    void start_pings();
-    void ping_ended(bool finished);
+    void sweep_pool();
     void read_neighbours();
     void discovery_failed(const QString& error);
     void port_scan_done(const PortScanResult& result);
@@ -155,6 +161,7 @@ private:
     SelectedDevice chosen_discovery;
     HintText lease_hint_text;
     LeaseFaultMemory lease_faults;
+    NewestLease newest;
 
     QPointer<QTimer> leases_timer;
     bool auto_refresh_on = false;
@@ -165,6 +172,13 @@ private:
     std::unique_ptr<DiscoveryRun> discovery_run;
     QString port_scan_target;
     DevicesActivity current_activity = DevicesActivity::None;
+    // Last, so destroyed first: no ping result arrives after the run's state is gone.
+    PingSweepRunner sweeps;
 };
+
+// What the lab's state line (status bar, Kiosztások) shows: the action under way, or the running
+// lab's adapter, address and lease count.
+LabStatusLineInput lab_status_line_input(const LabController& lab,
+                                         const DevicesController& devices);
 
 } // namespace korvane

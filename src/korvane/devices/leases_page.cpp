@@ -3,16 +3,23 @@
 #include "devices/device_table_model.h"
 #include "devices/lease_table_model.h"
 #include "kit/app_context.h"
+#include "kit/flow_row.h"
 #include "kit/widgets.h"
+#include "model/action_availability.h"
+#include "model/example_address.h"
+#include "model/lab_status_line.h"
 #include "model/mac_address.h"
 #include "model/mini_portscan.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -32,6 +39,8 @@ const QString HINT_FOUND_STYLE =
     QStringLiteral("color: rgba(220,252,231,0.92); padding: 2px 2px 6px 2px;");
 const QString HINT_EMPTY_STYLE =
     QStringLiteral("color: rgba(226,232,240,0.82); padding: 2px 2px 6px 2px;");
+
+const QString RDP_PROGRAM = QStringLiteral("RDP (mstsc)");
 
 constexpr int LEASE_ROW_HEIGHT = 28;
 constexpr int DEVICE_ROW_HEIGHT = 26;
@@ -142,13 +151,40 @@ void reselect(Table* table, const std::vector<RowIdentity>& rows, const RowIdent
                                                         QItemSelectionModel::Rows);
 }
 
+bool opens_row_menu(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Menu ||
+           (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
+}
+
+bool runs_default_action(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
+// Where a menu opened from the keyboard appears: under the current row's first cell.
+QPoint below_current_row(const QAbstractItemView* table) {
+    const QModelIndex current = table->currentIndex();
+    return table->viewport()->mapToGlobal(
+        table->visualRect(current.sibling(current.row(), 0)).bottomLeft());
+}
+
 } // namespace
 
-LeasesPage::LeasesPage(AppContext& app_context, DevicesController& controller, QWidget* parent)
+LeasesPage::LeasesPage(AppContext& app_context, DevicesController& controller,
+                       LabController& lab_controller, QWidget* parent)
     : Page(app_context, parent)
-    , devices(controller) {
+    , devices(controller)
+    , lab(lab_controller) {
+    const auto lab_state_changed = [this] {
+        if (is_built()) {
+            draw_lab_state();
+        }
+    };
+    connect(&lab, &LabController::lab_changed, this, lab_state_changed);
+    connect(&lab, &LabController::settings_changed, this, lab_state_changed);
+    connect(&lab, &LabController::busy_changed, this, lab_state_changed);
     connect(&devices, &DevicesController::leases_changed, this, [this] {
         if (is_built()) {
+            draw_lab_state();
             draw_leases();
             draw_devices();
         }
@@ -180,6 +216,11 @@ LeasesPage::LeasesPage(AppContext& app_context, DevicesController& controller, Q
             draw_auto_refresh();
         }
     });
+    connect(&devices.lab_controller(), &LabController::settings_changed, this, [this] {
+        if (is_built()) {
+            draw_reservation_example();
+        }
+    });
 }
 
 // ---- Page ----
@@ -188,20 +229,46 @@ void LeasesPage::build_ui() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(10);
+    build_lab_row(layout);
     build_leases_panel(layout);
     build_devices_panel(layout);
     build_discovery_panel(layout);
     build_reservations_panel(layout);
     build_actions_panel(layout);
+    for (QAbstractItemView* table :
+         std::initializer_list<QAbstractItemView*>{tbl, tbl_devices, tbl_disc}) {
+        watch_row_table(table);
+    }
 }
 
 void LeasesPage::redraw() {
+    draw_lab_state();
+    draw_reservation_example();
     draw_leases();
     draw_discovery();
     draw_reservations();
     draw_devices();
     draw_auto_refresh();
     draw_activity();
+}
+
+// The example address is one of the lab's pool, so it follows the preset.
+void LeasesPage::draw_reservation_example() {
+    ed_res_ip->setPlaceholderText(
+        QStringLiteral("pl. ") +
+        pool_example_address(devices.lab_controller().settings().form, 10));
+}
+
+// The lab's state with its start and stop, so a lease can be waited for without leaving the page.
+void LeasesPage::build_lab_row(QVBoxLayout* layout) {
+    lbl_leases_lab_state = named(new QLabel(), "lbl_leases_lab_state");
+    btn_leases_start =
+        role_button(QStringLiteral("Lab indítása"), ButtonRole::Success, "btn_leases_start");
+    btn_leases_stop =
+        role_button(QStringLiteral("Lab leállítása"), ButtonRole::Danger, "btn_leases_stop");
+    layout->addLayout(widget_row({lbl_leases_lab_state, btn_leases_start, btn_leases_stop}, 0));
+    connect(btn_leases_start, &QPushButton::clicked, this, [this] { lab.start_lab(); });
+    connect(btn_leases_stop, &QPushButton::clicked, this, [this] { lab.stop_lab(); });
 }
 
 void LeasesPage::build_leases_panel(QVBoxLayout* layout) {
@@ -252,13 +319,12 @@ void LeasesPage::build_discovery_panel(QVBoxLayout* layout) {
                                    "btn_disc_session_target");
     auto* btn_to_form =
         role_button(QStringLiteral("MAC/IP -> foglalás űrlap"), muted, "btn_disc_to_reservation");
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
+    // The button rows continue on a further line when the page is narrower than they are.
+    auto* buttons = new FlowRow(nullptr, 8);
     for (QPushButton* button :
          {btn_disc_arp, btn_disc_sweep, btn_disc_portscan, btn_target, btn_to_form}) {
         buttons->addWidget(button);
     }
-    buttons->addStretch(1);
     panel->body->addLayout(buttons);
 
     lbl_disc_busy = named(wrapped_label(QString()), "lbl_disc_busy");
@@ -303,7 +369,6 @@ void LeasesPage::build_reservations_panel(QVBoxLayout* layout) {
     ed_res_mac = named(new QLineEdit(), "ed_res_mac");
     ed_res_mac->setPlaceholderText(QStringLiteral("AA-BB-CC-DD-EE-FF"));
     ed_res_ip = named(new QLineEdit(), "ed_res_ip");
-    ed_res_ip->setPlaceholderText(QStringLiteral("pl. 10.66.66.110"));
     auto* form = new QHBoxLayout();
     form->setSpacing(8);
     form->addWidget(new QLabel(QStringLiteral("Hostnév")));
@@ -322,12 +387,10 @@ void LeasesPage::build_reservations_panel(QVBoxLayout* layout) {
         role_button(QStringLiteral("Kijelölt törlése"), ButtonRole::Danger, "btn_res_delete");
     auto* btn_clear =
         role_button(QStringLiteral("Űrlap törlése"), ButtonRole::Muted, "btn_res_clear");
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
+    auto* buttons = new FlowRow(nullptr, 8);
     for (QPushButton* button : {btn_from_lease, btn_save, btn_delete, btn_clear}) {
         buttons->addWidget(button);
     }
-    buttons->addStretch(1);
     panel->body->addLayout(buttons);
     layout->addWidget(panel);
 
@@ -355,8 +418,7 @@ void LeasesPage::build_actions_panel(QVBoxLayout* layout) {
     auto_row->addStretch(1);
     panel->body->addLayout(auto_row);
 
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
+    auto* buttons = new FlowRow(nullptr, 8);
     auto* btn_refresh =
         role_button(QStringLiteral("Frissítés"), ButtonRole::Primary, "btn_refresh_leases");
     buttons->addWidget(btn_refresh);
@@ -367,10 +429,14 @@ void LeasesPage::build_actions_panel(QVBoxLayout* layout) {
         tag_button(button, quick.role);
         buttons->addWidget(button);
         const QuickAction action = quick.action;
-        connect(button, &QPushButton::clicked, this,
-                [this, action] { Q_EMIT quick_action_requested(action); });
+        if (action == QuickAction::Rdp) {
+            show_availability(button, windows_program_availability(
+                                          context.env.platform->is_windows(), RDP_PROGRAM));
+        }
+        connect(button, &QPushButton::clicked, this, [this, action] {
+            Q_EMIT quick_action_requested(action, devices.selected_lease().ip);
+        });
     }
-    buttons->addStretch(1);
     panel->body->addLayout(buttons);
     layout->addWidget(panel);
 
@@ -381,6 +447,16 @@ void LeasesPage::build_actions_panel(QVBoxLayout* layout) {
 }
 
 // ---- Drawing ----
+
+// The status bar's line, on the page where the leases arrive.
+void LeasesPage::draw_lab_state() {
+    const LabState& state = lab.state();
+    lbl_leases_lab_state->setText(lab_status_line(lab_status_line_input(lab, devices)));
+    const bool idle = !lab.current_action();
+    show_availability(btn_leases_start, lab_start_availability(idle, state.status.lab_running,
+                                                               lab.settings().adapter_alias));
+    show_availability(btn_leases_stop, lab_stop_availability(idle, state.status.lab_running));
+}
 
 void LeasesPage::draw_leases() {
     const SelectedDevice previous = devices.selected_lease();
@@ -471,6 +547,141 @@ void LeasesPage::discovery_mini_portscan() {
         return;
     }
     devices.mini_portscan(target);
+}
+
+// ---- Row actions ----
+
+void LeasesPage::watch_row_table(QAbstractItemView* table) {
+    table->installEventFilter(this);
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table, &QWidget::customContextMenuRequested, this, [this, table](const QPoint& pos) {
+        const QModelIndex index = table->indexAt(pos);
+        if (index.isValid()) {
+            open_row_menu(table, index.row(), table->viewport()->mapToGlobal(pos));
+        }
+    });
+    connect(table, &QAbstractItemView::doubleClicked, this,
+            [this, table](const QModelIndex& index) { run_default_action(table, index.row()); });
+}
+
+bool LeasesPage::eventFilter(QObject* watched, QEvent* event) {
+    auto* table = qobject_cast<QAbstractItemView*>(watched);
+    if (!table) {
+        return Page::eventFilter(watched, event);
+    }
+    // The menu key as the platform reports it (Windows, X11): the current row's menu, wherever
+    // the event's position points.
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<const QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        open_row_menu(table, table->currentIndex().row(), below_current_row(table));
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress) {
+        return Page::eventFilter(watched, event);
+    }
+    const auto& key = *static_cast<const QKeyEvent*>(event);
+    if (opens_row_menu(key)) {
+        open_row_menu(table, table->currentIndex().row(), below_current_row(table));
+        return true;
+    }
+    if (runs_default_action(key)) {
+        run_default_action(table, table->currentIndex().row());
+        return true;
+    }
+    return Page::eventFilter(watched, event);
+}
+
+std::optional<LeasesPage::ActionRow> LeasesPage::action_row(const QAbstractItemView* table,
+                                                            int row) const {
+    if (row < 0) {
+        return std::nullopt;
+    }
+    if (table == tbl) {
+        if (lease_model->shows_placeholder()) {
+            return std::nullopt;
+        }
+        const LeaseRow& lease = lease_model->rows().at(row);
+        return ActionRow{RowList::Leases, {lease.ip, lease.mac, lease.hostname}};
+    }
+    if (table == tbl_disc) {
+        if (devices.discovery_rows().empty()) {
+            return std::nullopt;
+        }
+        return ActionRow{RowList::Discovery, device_of_row<discovery_column>(tbl_disc, row)};
+    }
+    if (device_model->shows_placeholder()) {
+        return std::nullopt;
+    }
+    const DeviceRow& device = device_model->rows().at(size_t(row));
+    const RowIdentity identity{device.ip, device.mac};
+    if (const auto lease = row_to_reselect(row_identities(lease_model->rows()), identity)) {
+        const LeaseRow& listed = lease_model->rows().at(*lease);
+        return ActionRow{RowList::Leases, {listed.ip, listed.mac, listed.hostname}};
+    }
+    const std::vector<DiscoveryRow>& discovered = devices.discovery_rows();
+    if (const auto found = row_to_reselect(row_identities(discovered), identity)) {
+        const DiscoveryRow& listed = discovered.at(size_t(*found));
+        return ActionRow{RowList::Discovery, {listed.ip, listed.mac, listed.hostname}};
+    }
+    return ActionRow{};
+}
+
+void LeasesPage::open_row_menu(QAbstractItemView* table, int row, const QPoint& global_pos) {
+    // The platform may send its own context-menu event after the key that opened this one.
+    if (row_menu && row_menu->isVisible()) {
+        return;
+    }
+    const std::optional<ActionRow> target = action_row(table, row);
+    if (!target) {
+        return;
+    }
+    row_menu = named(new QMenu(this), "menu_row_actions");
+    row_menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool windows = context.env.platform->is_windows();
+    for (const RowMenuEntry& entry :
+         row_menu_entries(target->device.ip, target->device.mac, windows)) {
+        QAction* action = row_menu->addAction(entry.text);
+        action->setObjectName(entry.object_name);
+        action->setEnabled(entry.enabled);
+        connect(action, &QAction::triggered, this,
+                [this, row = *target, entry] { act_on_row(row, entry); });
+    }
+    row_menu->popup(global_pos);
+}
+
+void LeasesPage::run_default_action(const QAbstractItemView* table, int row) {
+    const std::optional<ActionRow> target = action_row(table, row);
+    if (!target) {
+        return;
+    }
+    const bool windows = context.env.platform->is_windows();
+    for (const RowMenuEntry& entry :
+         row_menu_entries(target->device.ip, target->device.mac, windows)) {
+        if (entry.action == default_row_action() && entry.enabled) {
+            act_on_row(*target, entry);
+        }
+    }
+}
+
+void LeasesPage::act_on_row(const ActionRow& row, const RowMenuEntry& entry) {
+    const auto& [ip, mac, hostname] = row.device;
+    const RowIdentity identity{ip, mac};
+    if (row.list == RowList::Leases) {
+        devices.select_lease(row.device);
+        reselect(tbl, row_identities(lease_model->rows()), identity);
+    } else if (row.list == RowList::Discovery) {
+        devices.select_discovery(row.device);
+        reselect(tbl_disc, row_identities(devices.discovery_rows()), identity);
+    } else {
+        return;
+    }
+    const bool lease = row.list == RowList::Leases;
+    if (!entry.action) {
+        lease ? reservation_from_selected_lease() : reservation_from_selected_discovery();
+        return;
+    }
+    Q_EMIT quick_action_requested(
+        *entry.action, (lease ? devices.selected_lease() : devices.selected_discovery()).ip);
 }
 
 // ---- Reservation panel ----

@@ -9,18 +9,18 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace korvane {
 
 namespace {
 
-QSize first_run_dialog_size() {
-    QSize size(560, 320);
+int first_run_dialog_width() {
+    int width = 560;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QSize available = screen->availableGeometry().size();
-        size = size.boundedTo(QSize(available.width() - 60, available.height() - 80));
+        width = std::min(width, screen->availableGeometry().width() - 60);
     }
-    return size;
+    return width;
 }
 
 QLabel* wrapped_label(const QString& text, const QString& style) {
@@ -35,12 +35,11 @@ QLabel* wrapped_label(const QString& text, const QString& style) {
 FirstRunAnswer run_first_run_dialog(QWidget* parent) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("modalDialog"));
-    dialog.setStyleSheet((parent ? parent->window()->styleSheet() : QString()) +
-                         QStringLiteral("\nQDialog#modalDialog { background-color: #0b1730; }"
+    // Beside the application's style sheet, which styles the dialog's widgets as well.
+    dialog.setStyleSheet(QStringLiteral("QDialog#modalDialog { background-color: #0b1730; }"
                                         "\nQDialog#modalDialog QLabel { color: #e5e7eb; }"));
     dialog.setWindowTitle(QStringLiteral("Első indítás – gyors üzembe helyezés"));
     dialog.setModal(true);
-    dialog.resize(first_run_dialog_size());
 
     auto* layout = new QVBoxLayout(&dialog);
     layout->setContentsMargins(14, 14, 14, 14);
@@ -55,7 +54,6 @@ FirstRunAnswer run_first_run_dialog(QWidget* parent) {
     layout->addWidget(wrapped_label(
         QStringLiteral("Tipp: ha publikus IP-t adsz meg célként, Safe Lab mód figyelmeztetni fog."),
         QStringLiteral("color: #94a3b8;")));
-    layout->addStretch(1);
 
     FirstRunAnswer answer = FirstRunAnswer::Closed;
     auto* row = new QHBoxLayout();
@@ -75,6 +73,10 @@ FirstRunAnswer run_first_run_dialog(QWidget* parent) {
     add_button(QStringLiteral("Ne mutasd többet"), ButtonRole::Muted, "btn_first_run_never",
                FirstRunAnswer::NeverAgain);
     layout->addLayout(row);
+    // As high as the wrapped texts and the buttons need at that width, without an empty band.
+    const int width = first_run_dialog_width();
+    dialog.ensurePolished();
+    dialog.resize(width, layout->totalHeightForWidth(width));
     dialog.exec();
     return answer;
 }

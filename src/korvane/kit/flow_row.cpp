@@ -17,6 +17,14 @@ FlowRow::~FlowRow() {
     }
 }
 
+FlowRow* flow_row(std::initializer_list<QWidget*> widgets) {
+    auto* row = new FlowRow();
+    for (QWidget* widget : widgets) {
+        row->addWidget(widget);
+    }
+    return row;
+}
+
 void FlowRow::addItem(QLayoutItem* item) {
     items.append(item);
 }

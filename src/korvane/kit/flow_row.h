@@ -2,6 +2,7 @@
 
 #include <QLayout>
 #include <QList>
+#include <initializer_list>
 
 namespace korvane {
 
@@ -30,5 +31,8 @@ private:
 
     QList<QLayoutItem*> items;
 };
+
+// A flow row of these widgets, in order.
+FlowRow* flow_row(std::initializer_list<QWidget*> widgets);
 
 } // namespace korvane

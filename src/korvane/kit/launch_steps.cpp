@@ -12,14 +12,28 @@ void start_and_log(AppContext& context, const LaunchPlan& plan) {
     context.log(plan.log_line);
 }
 
-void run_launch_step(AppContext& context, const std::function<LaunchStep()>& build) {
+std::optional<LaunchPlan> checked_launch_plan(AppContext& context,
+                                              const std::function<LaunchStep()>& build) {
     try {
         const LaunchStep step = build();
         if (const auto* information = std::get_if<Information>(&step)) {
             context.env.prompts->info(information->text);
-            return;
+            return std::nullopt;
         }
-        start_and_log(context, std::get<LaunchPlan>(step));
+        return std::get<LaunchPlan>(step);
+    } catch (const std::exception& error) {
+        context.env.prompts->warning(error_text(error));
+        return std::nullopt;
+    }
+}
+
+void run_launch_step(AppContext& context, const std::function<LaunchStep()>& build) {
+    const std::optional<LaunchPlan> plan = checked_launch_plan(context, build);
+    if (!plan) {
+        return;
+    }
+    try {
+        start_and_log(context, *plan);
     } catch (const std::exception& error) {
         context.env.prompts->warning(error_text(error));
     }

@@ -4,8 +4,7 @@
 
 namespace korvane {
 
-// The dark theme (korvane.qss, compiled into the program), set on the application and again on
-// the main window.
+// The dark theme (korvane.qss, compiled into the program), the application's style sheet.
 extern const QString APP_STYLESHEET;
 
 } // namespace korvane

@@ -63,6 +63,10 @@ StatusCard::StatusCard(const QString& title, QWidget* parent)
 }
 
 void StatusCard::set_state(CardState state) {
+    // Each style sheet set is parsed and polished again: the strip changes only with its colour.
+    if (state == state_ && !accent->styleSheet().isEmpty()) {
+        return;
+    }
     state_ = state;
     accent->setStyleSheet(QStringLiteral("background: %1; border: none; "
                                          "border-top-left-radius: 14px; "
@@ -162,6 +166,12 @@ QPushButton* role_button(const QString& text, ButtonRole role, const char* name)
     auto* button = named(new QPushButton(text), name);
     tag_button(button, role);
     return button;
+}
+
+void show_availability(QWidget* widget, const Availability& availability,
+                       const QString& usual_tooltip) {
+    widget->setEnabled(availability.enabled);
+    widget->setToolTip(availability.reason.isEmpty() ? usual_tooltip : availability.reason);
 }
 
 QHBoxLayout* widget_row(std::initializer_list<QWidget*> widgets, int stretch_at) {

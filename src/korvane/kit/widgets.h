@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/action_availability.h"
 #include "model/button_role.h"
 #include "model/card_state.h"
 
@@ -76,6 +77,10 @@ template <class W> W* named(W* widget, const char* name) {
 void tag_button(QAbstractButton* button, ButtonRole role);
 // A button with its style role and object name.
 QPushButton* role_button(const QString& text, ButtonRole role, const char* name);
+// Enables the widget as `availability` says; the tooltip is the reason when there is one, else
+// `usual_tooltip`.
+void show_availability(QWidget* widget, const Availability& availability,
+                       const QString& usual_tooltip = {});
 // One row of widgets; the one at `stretch_at` takes the spare width, else a stretch ends it.
 QHBoxLayout* widget_row(std::initializer_list<QWidget*> widgets, int stretch_at = -1);
 

@@ -2,9 +2,12 @@
 
 #include "kit/app_context.h"
 #include "kit/combo_select.h"
+#include "kit/lab_keys.h"
 #include "kit/widgets.h"
 #include "lab/lab_views.h"
+#include "model/action_availability.h"
 #include "model/adapter_view.h"
+#include "model/lab_status_line.h"
 #include "model/presets.h"
 
 #include <QCheckBox>
@@ -20,6 +23,8 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <utility>
+#include <vector>
 
 namespace korvane {
 
@@ -116,11 +121,28 @@ void LabPage::build_ui() {
     row->addWidget(lab_views_panel, 2);
     // The row takes the page's height: the form scrolls in it and "Lab állapot" grows with it.
     layout->addLayout(row, 1);
+    set_tab_order();
+}
+
+// Adapter, preset, addresses, options, actions: the order the form is filled in; the note last.
+void LabPage::set_tab_order() {
+    std::vector<QWidget*> order{cmb_adapter, btn_adapters, cmb_preset};
+    for (const auto& entry : quick_preset_buttons) {
+        order.push_back(entry.first);
+    }
+    order.insert(order.end(), {ed_host_ip, spin_prefix, ed_pool_start, ed_pool_end,
+                               chk_dhcp_offer_router, ed_dhcp_router, chk_dhcp_offer_dns,
+                               ed_dhcp_dns, chk_dhcp, chk_restore, chk_safety_guard, btn_preflight,
+                               btn_apply, btn_start, btn_stop, btn_restore, txt_hint});
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
 }
 
 void LabPage::redraw() {
     draw_settings();
     show_status(lab.state().status);
+    draw_leases();
 }
 
 QGridLayout* LabPage::build_status_cards() {
@@ -162,9 +184,15 @@ QScrollArea* LabPage::build_config_scroll() {
     columns->addWidget(note, 2);
 
     auto* scroll = named(new QScrollArea(), "lab_cfg_scroll");
+    // Not a Tab stop of its own: it would take the focus without showing it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // It takes the height that is left: were its content's height its wish, the page would grow
+    // past a 720-pixel window (and scroll "Műveletek" away) instead of this scrolling the form.
+    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    scroll->setMinimumHeight(120);
     scroll->setWidget(content);
     return scroll;
 }
@@ -174,52 +202,50 @@ void LabPage::build_config(QVBoxLayout* column) {
     config->setMaximumWidth(1350);
     auto* grid = new QGridLayout();
     grid->setSpacing(8);
-    // Column 1 holds the option rows' address labels, so both address fields line up.
-    grid->setColumnStretch(2, 1);
+    // Labels in column 0, every field in column 1: the option fields line up with the others,
+    // their check boxes after them.
+    grid->setColumnStretch(1, 1);
 
     cmb_adapter = named(new QComboBox(), "cmb_adapter");
     cmb_adapter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmb_adapter->setMinimumContentsLength(30);
     btn_adapters = named(new QPushButton(QStringLiteral("Frissítés")), "btn_adapters");
     grid->addWidget(form_label(QStringLiteral("Lab adapter:")), 0, 0);
-    grid->addLayout(row_of({cmb_adapter, btn_adapters}, 8, 0), 0, 1, 1, 2);
+    grid->addLayout(row_of({cmb_adapter, btn_adapters}, 8, 0), 0, 1);
 
     cmb_preset = named(new QComboBox(), "cmb_preset");
     cmb_preset->addItems(PRESET_ORDER);
     cmb_preset->setCurrentText(CUSTOM_PRESET_NAME);
     grid->addWidget(form_label(QStringLiteral("Preset:")), 1, 0);
-    grid->addWidget(cmb_preset, 1, 1, 1, 2);
+    grid->addWidget(cmb_preset, 1, 1);
 
     ed_host_ip = named(new QLineEdit(), "ed_host_ip");
     spin_prefix = named(new QSpinBox(), "spin_prefix");
     spin_prefix->setRange(LAB_PREFIX_MIN, LAB_PREFIX_MAX);
     spin_prefix->setValue(24);
     grid->addWidget(form_label(QStringLiteral("Host IP:")), 2, 0);
-    grid->addLayout(row_of({ed_host_ip, new QLabel(QStringLiteral("/")), spin_prefix}, 8, 0), 2, 1,
-                    1, 2);
+    grid->addLayout(row_of({ed_host_ip, new QLabel(QStringLiteral("/")), spin_prefix}, 8, 0), 2, 1);
 
     ed_pool_start = named(new QLineEdit(), "ed_pool_start");
     ed_pool_end = named(new QLineEdit(), "ed_pool_end");
     grid->addWidget(form_label(QStringLiteral("DHCP pool start:")), 3, 0);
-    grid->addWidget(ed_pool_start, 3, 1, 1, 2);
+    grid->addWidget(ed_pool_start, 3, 1);
     grid->addWidget(form_label(QStringLiteral("DHCP pool end:")), 4, 0);
-    grid->addWidget(ed_pool_end, 4, 1, 1, 2);
+    grid->addWidget(ed_pool_end, 4, 1);
 
     chk_dhcp_offer_router = check_box(
         "chk_dhcp_offer_router", QStringLiteral("Gateway opció küldése (Router)"), false,
         QStringLiteral("Bekapcsolva a DHCP kliens átjáróként ezt az IP-t kapja (Router opció)."));
     ed_dhcp_router = option_field("ed_dhcp_router");
-    grid->addWidget(chk_dhcp_offer_router, 5, 0);
-    grid->addWidget(form_label(QStringLiteral("Gateway IP:")), 5, 1);
-    grid->addWidget(ed_dhcp_router, 5, 2);
+    grid->addWidget(form_label(QStringLiteral("Gateway IP:")), 5, 0);
+    grid->addLayout(row_of({ed_dhcp_router, chk_dhcp_offer_router}, 8, 0), 5, 1);
 
     chk_dhcp_offer_dns =
         check_box("chk_dhcp_offer_dns", QStringLiteral("DNS opció küldése"), false,
                   QStringLiteral("Bekapcsolva a DHCP kliens DNS szerverként ezt az IP-t kapja."));
     ed_dhcp_dns = option_field("ed_dhcp_dns");
-    grid->addWidget(chk_dhcp_offer_dns, 6, 0);
-    grid->addWidget(form_label(QStringLiteral("DNS IP:")), 6, 1);
-    grid->addWidget(ed_dhcp_dns, 6, 2);
+    grid->addWidget(form_label(QStringLiteral("DNS IP:")), 6, 0);
+    grid->addLayout(row_of({ed_dhcp_dns, chk_dhcp_offer_dns}, 8, 0), 6, 1);
 
     const QString server = lab.dhcp_server_name();
     chk_dhcp = check_box("chk_dhcp", dhcp_checkbox_text(server), true,
@@ -232,9 +258,9 @@ void LabPage::build_config(QVBoxLayout* column) {
         QStringLiteral("Biztonsági ellenőrzés (privát tartomány + ütközés figyelés)"), true,
         QStringLiteral("Indítás előtt ellenőrzi a tartományt, ütközéseket és tipikus hibákat. "
                        "Laikus használathoz ajánlott bekapcsolva hagyni."));
-    grid->addWidget(chk_dhcp, 7, 0, 1, 3);
-    grid->addWidget(chk_restore, 8, 0, 1, 3);
-    grid->addWidget(chk_safety_guard, 9, 0, 1, 3);
+    grid->addWidget(chk_dhcp, 7, 0, 1, 2);
+    grid->addWidget(chk_restore, 8, 0, 1, 2);
+    grid->addWidget(chk_safety_guard, 9, 0, 1, 2);
     config->body->addLayout(grid);
 
     auto* quick = new QHBoxLayout();
@@ -255,8 +281,11 @@ void LabPage::build_config(QVBoxLayout* column) {
     };
     for (const auto& [name, label, preset] : quick_presets) {
         QPushButton* button = role_button(label, ButtonRole::Muted, name);
+        // Checked while its preset is on show (draw_settings).
+        button->setCheckable(true);
         connect(button, &QPushButton::clicked, this, [this, preset] { lab.select_preset(preset); });
         quick->addWidget(button);
+        quick_preset_buttons.push_back({button, preset});
     }
     quick->addStretch(1);
     config->body->addLayout(quick);
@@ -295,6 +324,17 @@ void LabPage::build_actions(QVBoxLayout* column) {
     buttons->addStretch(1);
     actions->body->addLayout(buttons);
     column->addWidget(actions);
+
+    // The running lab's leases; the newest one opens the Kiosztások page.
+    auto* leases = new Panel(QStringLiteral("Kiosztások"));
+    lbl_lab_lease_count = named(new QLabel(), "lbl_lab_lease_count");
+    btn_lab_newest_lease = role_button(NO_LEASE_YET, ButtonRole::Muted, "btn_lab_newest_lease");
+    btn_lab_newest_lease->setToolTip(QStringLiteral("A Kiosztások oldal megnyitása"));
+    auto* lease_row = row_of({lbl_lab_lease_count, btn_lab_newest_lease}, 8);
+    lease_row->addStretch(1);
+    leases->body->addLayout(lease_row);
+    column->addWidget(leases);
+    connect(btn_lab_newest_lease, &QPushButton::clicked, this, &LabPage::leases_page_requested);
 
     connect(btn_preflight, &QPushButton::clicked, this,
             [this] { lab.run_lab_preflight(true, false, QStringLiteral("Előellenőrzés")); });
@@ -372,6 +412,9 @@ void LabPage::draw_settings() {
     if (cmb_preset->currentText().trimmed() != settings.preset) {
         combo_set_by_text(cmb_preset, settings.preset);
     }
+    for (const auto& [button, preset] : quick_preset_buttons) {
+        button->setChecked(preset == settings.preset);
+    }
     if (const QString note = preset_note(settings.preset); txt_hint->toPlainText() != note) {
         txt_hint->setPlainText(note);
     }
@@ -401,21 +444,71 @@ void LabPage::show_busy_state() {
     const std::optional<LabAction> action = lab.current_action();
     const bool idle = !action;
     const bool running = lab.state().status.lab_running;
-    for (QWidget* control :
-         {static_cast<QWidget*>(cmb_adapter), static_cast<QWidget*>(btn_adapters),
-          static_cast<QWidget*>(btn_preflight), static_cast<QWidget*>(btn_apply),
-          static_cast<QWidget*>(btn_restore)}) {
+    if (action) {
+        park_focus();
+    }
+    for (QWidget* control : idle_only_controls()) {
         control->setEnabled(idle);
     }
-    btn_start->setEnabled(idle && !running);
-    btn_stop->setEnabled(idle && running);
+    // The tooltips name the keys that start and stop the lab from every page.
+    show_availability(btn_start,
+                      lab_start_availability(idle, running, lab.settings().adapter_alias),
+                      lab_keys_tooltip(start_lab_keys()));
+    show_availability(btn_stop, lab_stop_availability(idle, running),
+                      lab_keys_tooltip(stop_lab_keys()));
     lbl_lab_busy->setVisible(!idle);
     if (action) {
-        lbl_lab_busy->setText(QStringLiteral("Folyamatban: %1…").arg(lab.busy_text()));
+        lbl_lab_busy->setText(lab_busy_text(lab.busy_text()));
         setCursor(Qt::WaitCursor);
     } else {
         unsetCursor();
+        return_focus();
     }
+}
+
+QList<QWidget*> LabPage::idle_only_controls() const {
+    return {cmb_adapter, btn_adapters, btn_preflight, btn_apply, btn_restore};
+}
+
+// A control about to be disabled for an action keeps the focus on the page, so that neither the
+// next control (Qt's choice) nor the sidebar takes the keys meant for it.
+void LabPage::park_focus() {
+    QWidget* focused = focusWidget();
+    const bool disabled_now =
+        focused == btn_start || focused == btn_stop || idle_only_controls().contains(focused);
+    if (!focused || !focused->hasFocus() || !disabled_now) {
+        return;
+    }
+    focus_before_busy = focused;
+    setFocus(Qt::OtherFocusReason);
+}
+
+// The parked focus goes back when the action ends, unless the user moved it meanwhile; the start
+// button that stays disabled under a running lab hands it to the stop button, and back.
+void LabPage::return_focus() {
+    QWidget* target = std::exchange(focus_before_busy, nullptr);
+    if (!target || !hasFocus()) {
+        return;
+    }
+    if (!target->isEnabled() && (target == btn_start || target == btn_stop)) {
+        target = target == btn_start ? btn_stop : btn_start;
+    }
+    if (target->isEnabled() && target->isVisible()) {
+        target->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void LabPage::show_leases(int count, const std::optional<LeaseSighting>& newest) {
+    leases_listed = count;
+    newest_lease = newest;
+    if (is_built()) {
+        draw_leases();
+    }
+}
+
+void LabPage::draw_leases() {
+    lbl_lab_lease_count->setText(lease_count_text(leases_listed));
+    btn_lab_newest_lease->setText(newest_lease_text(newest_lease));
 }
 
 void LabPage::refresh_runtime_panel() {
@@ -425,6 +518,9 @@ void LabPage::refresh_runtime_panel() {
 }
 
 void LabPage::show_view(const LabViewSelection& selection) {
+    if (!lab_views_panel->has_view_content(selection.tab)) {
+        Q_EMIT view_needed(selection.tab);
+    }
     lab_views_panel->select_view(selection.tab);
     lab_cfg_wrap->setVisible(selection.config_visible);
     lab_views_panel->setVisible(selection.views_visible);

@@ -2,7 +2,13 @@
 
 #include "kit/page.h"
 #include "lab/lab_controller.h"
+#include "model/newest_lease.h"
 #include "model/shell_navigation.h"
+
+#include <QPointer>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -43,6 +49,17 @@ public:
     void set_view_content(int view, QWidget* content);
     QString current_view_title() const;
 
+    // The leases the lab's server lists and the newest since the lab started, beside
+    // "Műveletek".
+    void show_leases(int count, const std::optional<LeaseSighting>& newest);
+
+Q_SIGNALS:
+    // A sub-view whose tab is still empty is about to be shown: the window builds it then, so
+    // that only the views the user opens are ever built.
+    void view_needed(int view);
+    // The newest-lease line was clicked: the Kiosztások page should be shown.
+    void leases_page_requested();
+
 protected:
     void build_ui() override;
     void redraw() override;
@@ -63,6 +80,12 @@ private:
     // The action buttons and the adapter selector for the controller's status and busy state,
     // the busy line and the page's cursor.
     void show_busy_state();
+    // Enabled only while no action runs.
+    QList<QWidget*> idle_only_controls() const;
+    void park_focus();
+    void return_focus();
+    void set_tab_order();
+    void draw_leases();
 
     LabController& lab;
 
@@ -96,6 +119,14 @@ private:
     QPushButton* btn_stop = nullptr;
     QPushButton* btn_restore = nullptr;
     QLabel* lbl_lab_busy = nullptr;
+    // The focused control an action disabled; it gets the focus back when the action ends.
+    QPointer<QWidget> focus_before_busy;
+    // The quick profile buttons, each with its preset.
+    std::vector<std::pair<QPushButton*, QString>> quick_preset_buttons;
+    QLabel* lbl_lab_lease_count = nullptr;
+    QPushButton* btn_lab_newest_lease = nullptr;
+    int leases_listed = 0;
+    std::optional<LeaseSighting> newest_lease;
     // "Működési jegyzet": the preset's guidance beside the form.
     QTextEdit* txt_hint = nullptr;
     // Set while draw_settings writes the widgets, whose change signals then edit nothing.

@@ -55,16 +55,27 @@ LabViews::LabViews(QWidget* parent)
     view_panel(tabs.at(LAB_VIEW_STATE), QStringLiteral("Lab állapot"))
         ->body->addWidget(txt_runtime);
     lab_state_tabs->tabBar()->hide();
+    // Its focus goes to the hidden tab bar: a Tab stop that would show nothing.
+    lab_state_tabs->setFocusPolicy(Qt::NoFocus);
 }
 
+// Drawn again on every change of the lab or its devices: an unchanged text is not laid out
+// again and keeps its scroll position.
 void LabViews::show_runtime_text(const QString& text) {
-    txt_runtime->setPlainText(text);
+    if (txt_runtime->toPlainText() != text) {
+        txt_runtime->setPlainText(text);
+    }
 }
 
 void LabViews::set_view_content(int view, QWidget* content) {
     auto* layout = new QVBoxLayout(lab_state_tabs->widget(view));
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
+}
+
+bool LabViews::has_view_content(int view) const {
+    const QWidget* tab = lab_state_tabs->widget(view);
+    return tab && tab->layout();
 }
 
 // Only the shown sub-view asks for room: a tab widget is otherwise as large as its largest page,

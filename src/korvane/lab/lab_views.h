@@ -20,6 +20,7 @@ public:
     void select_view(int view);
     // Puts a sub-view's own page into its tab, which holds nothing else.
     void set_view_content(int view, QWidget* content);
+    bool has_view_content(int view) const;
     QString current_view_title() const;
 
 private:

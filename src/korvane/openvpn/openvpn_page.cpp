@@ -2,8 +2,10 @@
 
 #include "base/error.h"
 #include "kit/app_context.h"
+#include "kit/flow_row.h"
 #include "kit/widgets.h"
 #include "model/openvpn_client.h"
+#include "model/platform_notes.h"
 #include "services/openvpn_processes.h"
 #include "services/openvpn_profile.h"
 
@@ -121,10 +123,7 @@ void OpenVpnPage::redraw() {
 
 QWidget* OpenVpnPage::build_client_panel() {
     auto* panel = new Panel(QStringLiteral("OpenVPN kliens (lista / státusz / visszavonás)"));
-    panel->body->addWidget(wrapped_label(QStringLiteral(
-        "Biztonságos kliens menedzsment: a tipikus OpenVPN config mappákból listázza a .ovpn "
-        "fájlokat, és megmutatja fut-e OpenVPN folyamat. A \"Visszavonás\" a futó openvpn.exe "
-        "folyamat(ok) leállítását jelenti (taskkill).")));
+    panel->body->addWidget(wrapped_label(ovpn_client_intro(context.env.platform->is_windows())));
 
     auto* btn_refresh = role_button(QStringLiteral("Konfigok frissítése"), ButtonRole::Muted,
                                     "btn_ovpn_client_refresh");
@@ -132,13 +131,15 @@ QWidget* OpenVpnPage::build_client_panel() {
                                  "btn_ovpn_client_open_dir");
     auto* btn_gui = role_button(QStringLiteral("OpenVPN GUI indítása"), ButtonRole::Primary,
                                 "btn_ovpn_client_gui");
+    show_availability(btn_gui, windows_program_availability(context.env.platform->is_windows(),
+                                                            QStringLiteral("OpenVPN GUI")));
     auto* btn_stop = role_button(QStringLiteral("VPN visszavonás (leállítás)"), ButtonRole::Danger,
                                  "btn_ovpn_client_stop");
     connect(btn_refresh, &QPushButton::clicked, this, [this] { refresh_clients(); });
     connect(btn_open, &QPushButton::clicked, this, &OpenVpnPage::open_config_dir);
     connect(btn_gui, &QPushButton::clicked, this, &OpenVpnPage::launch_gui);
     connect(btn_stop, &QPushButton::clicked, this, &OpenVpnPage::stop_all);
-    auto* buttons = new QHBoxLayout();
+    auto* buttons = new FlowRow();
     for (QPushButton* button : {btn_refresh, btn_open, btn_gui, btn_stop}) {
         buttons->addWidget(button);
     }
@@ -191,7 +192,7 @@ QWidget* OpenVpnPage::build_keygen_panel() {
     });
     connect(btn_profile, &QPushButton::clicked, this, &OpenVpnPage::open_profile_dir);
     connect(btn_files, &QPushButton::clicked, this, [this] { refresh_files(); });
-    auto* tools_row = new QHBoxLayout();
+    auto* tools_row = new FlowRow();
     for (QPushButton* button : {btn_openssl, btn_easyrsa, btn_profile, btn_files}) {
         tools_row->addWidget(button);
     }
@@ -208,7 +209,7 @@ QWidget* OpenVpnPage::build_keygen_panel() {
     connect(btn_tls, &QPushButton::clicked, this, &OpenVpnPage::generate_tls_key);
     connect(btn_templates, &QPushButton::clicked, this, &OpenVpnPage::write_templates);
     connect(btn_bundle, &QPushButton::clicked, this, &OpenVpnPage::export_client_bundle);
-    auto* actions_row = new QHBoxLayout();
+    auto* actions_row = new FlowRow();
     for (QPushButton* button : {btn_pki, btn_tls, btn_templates, btn_bundle}) {
         actions_row->addWidget(button);
     }

@@ -7,6 +7,7 @@
 #include "kit/launch_steps.h"
 #include "kit/widgets.h"
 #include "lab/lab_controller.h"
+#include "model/example_address.h"
 #include "model/ipv4.h"
 #include "model/lab_wizard.h"
 #include "model/quick_actions.h"
@@ -66,6 +67,14 @@ LabSessionView::LabSessionView(AppContext& app_context, LabController& lab_contr
     , choice(session_choice) {
     setObjectName(u"lab_session_view"_s);
     build_ui();
+    show_target_example();
+    connect(&lab, &LabController::settings_changed, this, &LabSessionView::show_target_example);
+}
+
+// The example address is one of the lab's pool, so it follows the preset.
+void LabSessionView::show_target_example() {
+    ed_session_target_ip->setPlaceholderText(
+        u"Session cél IP (opcionális, pl. %1)"_s.arg(pool_example_address(lab.settings().form, 1)));
 }
 
 QString LabSessionView::now() const {
@@ -94,7 +103,6 @@ void LabSessionView::build_ui() {
 
     ed_session_target_ip = new QLineEdit(target.field_text());
     ed_session_target_ip->setObjectName(u"ed_session_target_ip"_s);
-    ed_session_target_ip->setPlaceholderText(u"Session cél IP (opcionális, pl. 10.66.66.101)"_s);
     QPushButton* from_lease = role_button(u"Cél IP <- kijelölt kiosztás"_s, ButtonRole::Muted,
                                           "btn_session_target_from_lease");
     QPushButton* clear = role_button(u"Törlés"_s, ButtonRole::Muted, "btn_session_target_clear");

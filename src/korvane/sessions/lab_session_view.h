@@ -63,6 +63,7 @@ Q_SIGNALS:
 
 private:
     void build_ui();
+    void show_target_example();
     void on_lab_session_selected(QListWidgetItem* current);
     void show_chosen_session(const QString& name, const QString& preview);
     // Rebuilds the list and selects `name`'s row (else the first).

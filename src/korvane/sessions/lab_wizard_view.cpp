@@ -102,7 +102,6 @@ void LabWizardView::update_lab_wizard_help() {
     if (txt_lab_wizard->toPlainText() != text) {
         txt_lab_wizard->setPlainText(text);
     }
-    Q_EMIT help_updated();
 }
 
 void LabWizardView::wizard_apply_preset(const QString& name) {

@@ -31,8 +31,6 @@ Q_SIGNALS:
     void leases_page_requested();
     void ssh_requested();
     void wireshark_requested();
-    // The help text was rebuilt; the workflow panel follows it.
-    void help_updated();
 
 private:
     void build_ui();

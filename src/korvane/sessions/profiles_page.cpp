@@ -2,7 +2,9 @@
 
 #include "base/error.h"
 #include "kit/app_context.h"
+#include "kit/flow_row.h"
 #include "kit/widgets.h"
+#include "model/platform_notes.h"
 #include "services/lab_profile_files.h"
 #include "sessions/profile_snapshot.h"
 
@@ -88,14 +90,13 @@ QWidget* ProfilesPage::build_profiles_panel() {
         {"btn_profile_import", QStringLiteral("Import (JSON)"), ButtonRole::Muted,
          &ProfilesPage::profile_import},
     };
-    auto* button_row = new QHBoxLayout();
-    button_row->setSpacing(8);
+    // Continues on a second line when the page is narrower than the six buttons.
+    auto* button_row = new FlowRow(nullptr, 8);
     for (const ProfileButton& entry : buttons) {
         QPushButton* button = role_button(entry.text, entry.role, entry.name);
         connect(button, &QPushButton::clicked, this, entry.action);
         button_row->addWidget(button);
     }
-    button_row->addStretch(1);
     right->addLayout(button_row);
 
     txt_profile_preview = named(new QTextEdit(), "txt_profile_preview");
@@ -121,8 +122,7 @@ QWidget* ProfilesPage::build_diagnostics_panel() {
     row->addWidget(btn_diag_export);
     row->addStretch(1);
     panel->body->addLayout(row);
-    auto* note = new QLabel(QStringLiteral("Tartalmaz: rendszerinfo, route print, ipconfig, aktív "
-                                           "profil állapot, naplók, beállítások."));
+    auto* note = new QLabel(diagnostic_zip_contents_note(context.env.platform->is_windows()));
     note->setWordWrap(true);
     panel->body->addWidget(note);
     return panel;

@@ -40,6 +40,7 @@ SetupPage::SetupPage(AppContext& app_context, LabController& lab_controller,
     // The lab buttons and the running row follow the lab wherever it is started or stopped.
     connect(&lab, &LabController::lab_changed, this, &SetupPage::refresh);
     connect(&lab, &LabController::settings_changed, this, &SetupPage::refresh);
+    connect(&lab, &LabController::busy_changed, this, &SetupPage::refresh);
     connect(&target, &SessionTarget::changed, this, &SetupPage::refresh);
 }
 
@@ -190,8 +191,9 @@ void SetupPage::redraw() {
     }
     lbl_setup_summary->setText(setup_summary_text(checklist, input.preset));
     txt_setup_help->setPlainText(setup_help_text(checklist, status.lab_running));
-    btn_setup_start->setEnabled(!status.lab_running);
-    btn_setup_stop->setEnabled(status.lab_running);
+    show_availability(btn_setup_start,
+                      lab_start_availability(!lab.busy(), status.lab_running, status.adapter));
+    show_availability(btn_setup_stop, lab_stop_availability(!lab.busy(), status.lab_running));
 }
 
 void SetupPage::maybe_show_first_run_dialog() {

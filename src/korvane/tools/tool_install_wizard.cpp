@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "kit/app_context.h"
+#include "kit/flow_row.h"
 #include "kit/widgets.h"
 #include "model/tool_catalog.h"
 #include "model/tool_wizard.h"
@@ -39,11 +40,8 @@ ToolDef catalog_tool(const AppContext& context, const QString& tool_id) {
 } // namespace
 
 ToolInstallWizard::ToolInstallWizard(AppContext& app_context, QWidget* parent)
-    : QWidget(parent)
-    , context(app_context) {
+    : Page(app_context, parent) {
     setObjectName(QStringLiteral("tool_install_wizard"));
-    build_ui();
-    refresh_tool_wizard_ui();
 }
 
 void ToolInstallWizard::build_ui() {
@@ -65,12 +63,14 @@ void ToolInstallWizard::build_ui() {
         steps->body->addWidget(box);
         step_boxes[i] = box;
     }
-    auto* row = new QHBoxLayout();
+    // Continued on a second line when the tab is narrower than the six buttons.
+    auto* row = new FlowRow();
     const auto add_button = [&](const char* name, const QString& text, ButtonRole role,
                                 auto signal) {
         auto* button = role_button(text, role, name);
         connect(button, &QPushButton::clicked, this, signal);
         row->addWidget(button);
+        return button;
     };
     add_button("btn_wiz_download", QStringLiteral("1. Letöltési oldal"), ButtonRole::Primary,
                &ToolInstallWizard::download_requested);
@@ -80,11 +80,10 @@ void ToolInstallWizard::build_ui() {
                &ToolInstallWizard::check_requested);
     add_button("btn_wiz_pick", QStringLiteral("EXE útvonal"), ButtonRole::Muted,
                &ToolInstallWizard::pick_requested);
-    add_button("btn_wiz_launch", QStringLiteral("5. Indítás teszt"), ButtonRole::Success,
-               &ToolInstallWizard::launch_requested);
+    btn_wiz_launch = add_button("btn_wiz_launch", QStringLiteral("5. Indítás teszt"),
+                                ButtonRole::Success, &ToolInstallWizard::launch_requested);
     add_button("btn_wiz_reset", QStringLiteral("Reset lépések"), ButtonRole::Danger,
                &ToolInstallWizard::wizard_reset_current);
-    row->addStretch(1);
     steps->body->addLayout(row);
     layout->addWidget(steps);
 
@@ -109,7 +108,7 @@ void ToolInstallWizard::save_wizard_state() {
 
 void ToolInstallWizard::set_current_tool(const QString& tool_id) {
     current_id = tool_id.trimmed();
-    refresh_tool_wizard_ui();
+    refresh();
 }
 
 bool ToolInstallWizard::set_step(const QString& tool_id, const QString& step_key, bool done) {
@@ -123,7 +122,7 @@ bool ToolInstallWizard::set_step(const QString& tool_id, const QString& step_key
 
 void ToolInstallWizard::wizard_mark_step(const QString& tool_id, const QString& step_key) {
     if (set_step(tool_id.trimmed(), step_key, true) && tool_id.trimmed() == current_id) {
-        refresh_tool_wizard_ui();
+        refresh();
     }
 }
 
@@ -132,7 +131,7 @@ void ToolInstallWizard::wizard_set_current_step(const QString& step_key, bool do
         return;
     }
     set_step(current_id, step_key, done);
-    refresh_tool_wizard_ui();
+    refresh();
 }
 
 void ToolInstallWizard::wizard_reset_current() {
@@ -147,7 +146,7 @@ void ToolInstallWizard::wizard_reset_current() {
     save_wizard_state();
     const ToolDef def = catalog_tool(context, current_id);
     context.log(wizard_reset_log_line(wizard_tool_name(def, current_id)));
-    refresh_tool_wizard_ui();
+    refresh();
 }
 
 void ToolInstallWizard::show_record(const Json& record) {
@@ -159,7 +158,9 @@ void ToolInstallWizard::show_record(const Json& record) {
     wizard_ui_updating = false;
 }
 
-void ToolInstallWizard::refresh_tool_wizard_ui() {
+void ToolInstallWizard::redraw() {
+    show_availability(btn_wiz_launch,
+                      tool_launch_availability(context.env.platform->is_windows(), current_id));
     if (current_id.isEmpty()) {
         show_record(Json::object());
         lbl_wiz_progress->setText(WIZARD_NO_TOOL_PROGRESS);
@@ -190,19 +191,20 @@ void ToolInstallWizard::refresh_tool_wizard_ui() {
 }
 
 ToolInstallOverview::ToolInstallOverview(AppContext& app_context, QWidget* parent)
-    : QWidget(parent)
-    , context(app_context) {
+    : Page(app_context, parent) {
     setObjectName(QStringLiteral("tool_install_overview"));
+}
+
+void ToolInstallOverview::build_ui() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* panel = new Panel(QStringLiteral("Telepítő segéd – összkép"));
     txt_tool_install_overview = read_only_text("txt_tool_install_overview", 160);
     panel->body->addWidget(txt_tool_install_overview);
     layout->addWidget(panel, 1);
-    refresh_tool_install_overview();
 }
 
-void ToolInstallOverview::refresh_tool_install_overview() {
+void ToolInstallOverview::redraw() {
     std::vector<OverviewTool> tools;
     for (const ToolDef& def : catalog_tool_defs(context.documents.catalog)) {
         const QString& id = def.id;

@@ -18,9 +18,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace korvane {
 
@@ -52,6 +54,19 @@ QTextEdit* read_only_text(const QString& name, int minimum_height = 0) {
     return text;
 }
 
+// Wide enough for the longest tool name with its marks, so the names are never cut; the item
+// padding and the border come from TOOL_LIST_STYLE.
+void fit_width_to_items(QListWidget* list) {
+    int widest = 0;
+    for (int row = 0; row < list->count(); ++row) {
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->item(row)->text()));
+    }
+    const int item_padding = 2 * 8 + 2;
+    const int frame = 2 * list->frameWidth() + 4;
+    list->setMinimumWidth(widest + item_padding + frame +
+                          list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+}
+
 } // namespace
 
 ToolLibraryPage::ToolLibraryPage(AppContext& app_context, const LabController& lab,
@@ -81,7 +96,7 @@ void ToolLibraryPage::build_ui() {
     layout->setSpacing(10);
     auto* top = new QHBoxLayout();
     top->setSpacing(10);
-    top->addWidget(build_list_panel(), 2);
+    top->addWidget(build_list_panel(), 1);
     top->addWidget(build_views_panel(), 3);
     layout->addLayout(top, 1);
     layout->addWidget(build_actions_panel());
@@ -151,16 +166,22 @@ QWidget* ToolLibraryPage::build_install_tab() {
     return tab;
 }
 
-// An empty container that takes a widget built elsewhere, now or once it is handed over.
-QWidget* ToolLibraryPage::content_slot(const QString& name, QWidget* content) {
+// An empty container that takes a page made elsewhere, now or once it is handed over.
+QWidget* ToolLibraryPage::content_slot(const QString& name, Page* content) {
     auto* slot = new QWidget();
     slot->setObjectName(name);
     auto* layout = new QVBoxLayout(slot);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (content) {
-        layout->addWidget(content);
-    }
+    place(slot, content);
     return slot;
+}
+
+// The page builds its widgets as it is placed, with this page.
+void ToolLibraryPage::place(QWidget* slot, Page* content) {
+    if (slot && content) {
+        content->ensure_built();
+        slot->layout()->addWidget(content);
+    }
 }
 
 QWidget* ToolLibraryPage::build_actions_panel() {
@@ -190,6 +211,9 @@ QWidget* ToolLibraryPage::build_actions_panel() {
         auto* button = role_button(QString::fromUtf16(action.text), action.role, action.name);
         connect(button, &QPushButton::clicked, this, action.run);
         row->addWidget(button);
+        if (action.run == &ToolLibraryPage::tool_launch) {
+            btn_launch_tool = button;
+        }
     }
     panel->body->addLayout(row);
     return panel;
@@ -272,6 +296,7 @@ void ToolLibraryPage::refresh_tools_list_status() {
         item->setForeground(QColor(marks.colour));
         item->setToolTip(marks.tooltip);
     }
+    fit_width_to_items(lst_tools);
 }
 
 void ToolLibraryPage::on_tool_selected() {
@@ -292,6 +317,10 @@ void ToolLibraryPage::on_tool_selected() {
         read_version_for_details(*def, resolved);
         txt_tool_install->setPlainText(
             tool_install_text(*def, resolved, context.tools.default_tool_dir(id)));
+    }
+    if (btn_launch_tool) {
+        show_availability(btn_launch_tool,
+                          tool_launch_availability(context.env.platform->is_windows(), id));
     }
     matrix->set_current_tool_id(id);
     matrix->refresh_tools_batch_table();
@@ -599,18 +628,14 @@ void ToolLibraryPage::on_tool_version_auto() {
         });
 }
 
-void ToolLibraryPage::set_install_wizard_widget(QWidget* widget) {
+void ToolLibraryPage::set_install_wizard_widget(Page* widget) {
     wizard_widget = widget;
-    if (wizard_tab && widget) {
-        wizard_tab->layout()->addWidget(widget);
-    }
+    place(wizard_tab, widget);
 }
 
-void ToolLibraryPage::set_install_overview_widget(QWidget* widget) {
+void ToolLibraryPage::set_install_overview_widget(Page* widget) {
     overview_widget = widget;
-    if (overview_slot && widget) {
-        overview_slot->layout()->addWidget(widget);
-    }
+    place(overview_slot, widget);
 }
 
 void ToolLibraryPage::pick_tool_path_for_id(const QString& tool_id, const QString& title) {

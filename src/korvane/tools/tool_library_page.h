@@ -9,6 +9,7 @@
 
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QTabWidget;
 class QTextEdit;
 
@@ -68,9 +69,9 @@ public:
     void select_tool_by_id(const QString& tool_id);
 
     // The install wizard's tab content and overview text come from the wizard.
-    void set_install_wizard_widget(QWidget* widget);
+    void set_install_wizard_widget(Page* widget);
     // The install overview panel ("Telepítő segéd – összkép"), built by the install wizard.
-    void set_install_overview_widget(QWidget* widget);
+    void set_install_overview_widget(Page* widget);
 
     bool tool_check_running() const { return checking || check_pending; }
     // F5: the list, its marks and the matrix drawn from the disk again.
@@ -94,7 +95,8 @@ private:
     QWidget* build_views_panel();
     QWidget* build_details_tab();
     QWidget* build_install_tab();
-    static QWidget* content_slot(const QString& name, QWidget* content);
+    static QWidget* content_slot(const QString& name, Page* content);
+    static void place(QWidget* slot, Page* content);
     QWidget* build_actions_panel();
     std::vector<ToolDef> catalog_tools() const;
     QString current_tool_id() const;
@@ -113,10 +115,12 @@ private:
     QLineEdit* ed_tool_manual_version = nullptr;
     QTextEdit* txt_tool = nullptr;
     QTextEdit* txt_tool_install = nullptr;
+    // "Indítás": disabled for a tool that cannot start on this system.
+    QPushButton* btn_launch_tool = nullptr;
     QWidget* wizard_tab = nullptr;
-    QWidget* wizard_widget = nullptr;
+    Page* wizard_widget = nullptr;
     QWidget* overview_slot = nullptr;
-    QWidget* overview_widget = nullptr;
+    Page* overview_widget = nullptr;
 
     bool checking = false;
     bool check_pending = false;

@@ -68,7 +68,7 @@ ToolMatrixPanel::ToolMatrixPanel(AppContext& app_context, const LabController& l
     txt_missing_tools->setMinimumHeight(90);
     txt_missing_tools->setPlaceholderText(u"Hiányzó toolok listája (pack/preset alapján)"_s);
     body->addWidget(txt_missing_tools);
-    build_table();
+    // The table comes last, when the panel is first shown (setVisible).
 }
 
 // The rows continue on a second line rather than widen the page at the window's minimum size.
@@ -223,10 +223,24 @@ void ToolMatrixPanel::show_scan(const std::vector<ToolStatusRow>& scanned) {
         cmb_tool_filter_category->setCurrentText(view.category);
     }
     visible_ids = view.visible_ids;
-    fill_table(view);
+    if (!tbl_tools_batch || isHidden()) {
+        undrawn_view = view;
+    } else {
+        fill_table(view);
+    }
     Q_EMIT summary_changed(tool_matrix_summary_text(view.summary));
     refresh_missing_tools_panel();
     Q_EMIT rebuilt();
+}
+
+void ToolMatrixPanel::setVisible(bool visible) {
+    Panel::setVisible(visible);
+    if (visible && !tbl_tools_batch) {
+        build_table();
+    }
+    if (visible && undrawn_view) {
+        fill_table(*std::exchange(undrawn_view, std::nullopt));
+    }
 }
 
 void ToolMatrixPanel::fill_table(const ToolMatrixView& view) {

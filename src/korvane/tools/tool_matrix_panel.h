@@ -70,6 +70,9 @@ public:
     void open_tool_pack_manager();
 
     QLineEdit* search_field() const { return ed_tool_filter; }
+    // Shown by the Status matrix page: the table is built then, and a scan that came while the
+    // panel was hidden is drawn into it.
+    void setVisible(bool visible) override;
 
 Q_SIGNALS:
     // A table row was selected by the user: that tool becomes the current one.
@@ -119,6 +122,9 @@ private:
     QString current_tool_id;
     bool scanning = false;
     bool scan_pending = false;
+    // The last scan's view while the panel is hidden: the table and its rows, each with a widget
+    // of its own, are made only once the panel is shown.
+    std::optional<ToolMatrixView> undrawn_view;
 
     // The smoke-test batch in progress.
     std::optional<SmokeBatch> batch;

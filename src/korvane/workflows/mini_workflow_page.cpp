@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "devices/devices_controller.h"
 #include "kit/app_context.h"
+#include "kit/flow_row.h"
 #include "kit/widgets.h"
 #include "lab/lab_controller.h"
 #include "model/presets.h"
@@ -70,7 +71,7 @@ void MiniWorkflowPage::build_ui() {
     // The target row over two lines, so that it fits the column.
     layout->addLayout(
         widget_row({new QLabel(u"Cél IP:"_s), ed_target, new QLabel(u"Port:"_s), spin_port}, 1));
-    layout->addLayout(widget_row({from_lease, from_discovery, save, clear}));
+    layout->addLayout(flow_row({from_lease, from_discovery, save, clear}));
 
     QPushButton* main_action =
         button(mini_main_action_text(profile), ButtonRole::Primary, "btn_mini_main_action");
@@ -78,7 +79,7 @@ void MiniWorkflowPage::build_ui() {
         button(mini_aux_action_text(profile), ButtonRole::Muted, "btn_mini_aux_action");
     QPushButton* wireshark = button(u"Wireshark"_s, ButtonRole::Muted, "btn_mini_wireshark");
     QPushButton* nmap = button(u"Nmap portscan"_s, ButtonRole::Muted, "btn_mini_nmap");
-    layout->addLayout(widget_row({main_action, aux_action, wireshark, nmap}));
+    layout->addLayout(flow_row({main_action, aux_action, wireshark, nmap}));
 
     cmb_template = new QComboBox();
     cmb_template->setObjectName(u"cmb_mini_report_template_"_s + tab.key);

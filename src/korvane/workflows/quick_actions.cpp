@@ -6,8 +6,10 @@
 #include "kit/launch_steps.h"
 #include "lab/lab_controller.h"
 #include "model/lab_wizard.h"
+#include "model/ping_summary.h"
 #include "model/quick_actions.h"
 #include "model/target_ip.h"
+#include "services/launch_plan_start.h"
 #include "workflows/lab_start_sequence.h"
 
 #include <QFileInfo>
@@ -20,6 +22,8 @@ namespace {
 
 // The longest the "tshark -D" device list may take.
 constexpr int CAPTURE_LOOKUP_TIMEOUT_S = 8;
+// Four echoes a second apart, then iputils waits up to ten seconds for a late answer.
+constexpr int ECHOES_TIMEOUT_S = 20;
 
 } // namespace
 
@@ -46,6 +50,38 @@ WorkflowProfile QuickActions::current_profile() const {
     return preset_workflow_profile(lab.settings().preset);
 }
 
+void QuickActions::report(const QString& line) {
+    context.log(line);
+    Q_EMIT quick_action_reported(line);
+}
+
+void QuickActions::run_quick_action(QuickAction action, const QString& target) {
+    switch (action) {
+    case QuickAction::Ssh:
+        return quick_ssh(target);
+    case QuickAction::Sftp:
+        return quick_sftp(target);
+    case QuickAction::Ping:
+        return quick_ping(target);
+    case QuickAction::Rdp:
+        return quick_rdp(target);
+    case QuickAction::NmapPorts:
+        return quick_nmap_ports(target);
+    case QuickAction::Web:
+        return quick_web(target);
+    case QuickAction::WiresharkTargetFilter:
+        return quick_wireshark_filter_on(target);
+    case QuickAction::Wireshark:
+        return quick_wireshark();
+    case QuickAction::NmapSweep:
+        return quick_nmap_sweep();
+    case QuickAction::Tftpd64:
+        return quick_tftpd64();
+    case QuickAction::TcpView:
+        return quick_tcpview();
+    }
+}
+
 // ---- Against the selected lease ----
 
 void QuickActions::quick_ssh(const QString& target) {
@@ -57,7 +93,30 @@ void QuickActions::quick_sftp(const QString& target) {
 }
 
 void QuickActions::quick_ping(const QString& target) {
-    run_launch_step(context, [&] { return quick_ping_plan(target, windows()); });
+    if (windows()) {
+        run_launch_step(context, [&] { return quick_ping_plan(target, true); });
+        return;
+    }
+    // Off Windows a started ping has no console: its answers would reach only the terminal the
+    // program was started from.
+    const std::optional<LaunchPlan> plan =
+        checked_launch_plan(context, [&] { return quick_ping_plan(target, false); });
+    if (plan) {
+        run_echoes(checked_target_ip(target), *plan);
+    }
+}
+
+void QuickActions::run_echoes(const QString& ip, const LaunchPlan& plan) {
+    // The program and arguments the plan would have started, run hidden instead.
+    const LaunchRequest start = launch_request(plan, *context.env.platform);
+    context.log(plan.log_line);
+    context.async.run(
+        RunRequest(QStringList{start.program} + start.args, ECHOES_TIMEOUT_S), this,
+        [this, ip](const RunOutcome& outcome) {
+            report(outcome.finished()
+                       ? ping_outcome_line(ip, outcome.result.exit_code, outcome.result.out)
+                       : ping_failure_line(ip, outcome.error));
+        });
 }
 
 void QuickActions::quick_rdp(const QString& target) {
@@ -67,6 +126,10 @@ void QuickActions::quick_rdp(const QString& target) {
 void QuickActions::quick_nmap_ports(const QString& target) {
     run_launch_step(context,
                     [&] { return quick_nmap_ports_plan(target, tool_path(u"nmap"_s), windows()); });
+}
+
+void QuickActions::quick_web(const QString& target) {
+    run_launch_step(context, [&] { return quick_web_plan(target); });
 }
 
 // ---- Without a target ----
@@ -125,7 +188,10 @@ void QuickActions::quick_wireshark() {
 }
 
 void QuickActions::quick_wireshark_target_filter() {
-    const QString target = effective_target();
+    quick_wireshark_filter_on(effective_target());
+}
+
+void QuickActions::quick_wireshark_filter_on(const QString& target) {
     if (target.trimmed().isEmpty()) {
         quick_wireshark();
         return;

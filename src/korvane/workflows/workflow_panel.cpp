@@ -3,6 +3,7 @@
 #include "devices/devices_controller.h"
 #include "devices/session_target.h"
 #include "kit/app_context.h"
+#include "kit/flow_row.h"
 #include "kit/widgets.h"
 #include "lab/lab_controller.h"
 #include "model/missing_tools.h"
@@ -13,7 +14,6 @@
 #include "workflows/workflow_status.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -24,27 +24,6 @@
 namespace korvane {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// One row of buttons laid out over lines of at most `columns`, so that a long row wraps inside
-// the column instead of widening the page.
-QGridLayout* button_rows(std::initializer_list<QPushButton*> buttons, int columns = 3) {
-    auto* grid = new QGridLayout();
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(6);
-    int index = 0;
-    for (QPushButton* button : buttons) {
-        grid->addWidget(button, index / columns, index % columns);
-        ++index;
-    }
-    for (int column = 0; column < columns; ++column) {
-        grid->setColumnStretch(column, 1);
-    }
-    return grid;
-}
-
-} // namespace
 
 WorkflowPanel::WorkflowPanel(AppContext& app_context, LabController& lab_controller,
                              DevicesController& devices_controller, SessionTarget& session_target,
@@ -114,7 +93,7 @@ void WorkflowPanel::build_workflow_rows(QVBoxLayout* body) {
         role_button(u"Cél IP <- kiosztás"_s, ButtonRole::Muted, "btn_flow_target_from_lease");
     QPushButton* from_discovery =
         role_button(u"Cél IP <- felderítés"_s, ButtonRole::Muted, "btn_flow_target_from_discovery");
-    body->addLayout(button_rows({profile, discovery, leases, from_lease, from_discovery}));
+    body->addLayout(flow_row({profile, discovery, leases, from_lease, from_discovery}));
 
     QPushButton* ssh = role_button(u"PuTTY SSH cél IP"_s, ButtonRole::Success, "btn_flow_ssh");
     QPushButton* sftp = role_button(u"WinSCP cél IP"_s, ButtonRole::Muted, "btn_flow_sftp");
@@ -123,19 +102,19 @@ void WorkflowPanel::build_workflow_rows(QVBoxLayout* body) {
     QPushButton* nmap = role_button(u"Nmap portscan cél IP"_s, ButtonRole::Muted, "btn_flow_nmap");
     QPushButton* tftpd64 = role_button(u"Tftpd64"_s, ButtonRole::Muted, "btn_flow_tftpd64");
     QPushButton* tcpview = role_button(u"TCPView"_s, ButtonRole::Muted, "btn_flow_tcpview");
-    body->addLayout(button_rows({ssh, sftp, wireshark, nmap, tftpd64, tcpview}));
+    body->addLayout(flow_row({ssh, sftp, wireshark, nmap, tftpd64, tcpview}));
 
     btn_flow_main_action =
         role_button(u"Preset fő művelet"_s, ButtonRole::Primary, "btn_flow_main_action");
     btn_flow_aux_action =
         role_button(u"Preset extra művelet"_s, ButtonRole::Muted, "btn_flow_aux_action");
-    body->addLayout(button_rows({btn_flow_main_action, btn_flow_aux_action}, 2));
+    body->addLayout(flow_row({btn_flow_main_action, btn_flow_aux_action}));
 
     QPushButton* snapshot =
         role_button(u"Lab pillanatkép export (JSON)"_s, ButtonRole::Muted, "btn_flow_snapshot");
     QPushButton* report =
         role_button(u"Lab diagnosztikai riport"_s, ButtonRole::Muted, "btn_flow_report");
-    body->addLayout(button_rows({snapshot, report}, 2));
+    body->addLayout(flow_row({snapshot, report}));
 
     connect(next, &QPushButton::clicked, this, &WorkflowPanel::workflow_show_next_step);
     connect(profile, &QPushButton::clicked, &quick, &QuickActions::workflow_start_profile);
