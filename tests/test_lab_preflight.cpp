@@ -454,6 +454,93 @@ private Q_SLOTS:
             {QStringLiteral("Wi-Fi"), QStringLiteral("192.168.1.23"), 24, {}}};
         QVERIFY(collect_other_adapter_networks({}, rows, QString()).empty());
     }
+
+    // The port check's findings: another server is a warning, a device on the host address an
+    // error; a check left out is the sixth bullet, right after the guard's.
+    void port_check_data() {
+        QTest::addColumn<bool>("guard");
+        QTest::addColumn<bool>("dhcp");
+        QTest::addColumn<bool>("dhcp_in_scope");
+        QTest::addColumn<QString>("skipped");
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<bool>("host_taken");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("errors");
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("quiet port")
+            << true << true << true << QString() << false << false << QString() << 0 << 0;
+        QTest::newRow("another server")
+            << true << true << true << QString() << true << false << QString() << 0 << 1;
+        QTest::newRow("host taken")
+            << true << true << true << QString() << false << true << QString() << 1 << 0;
+        QTest::newRow("DHCP off: the server is not looked at")
+            << true << false << true << QString() << true << true
+            << QStringLiteral("DHCP szerver keresés kihagyva – a DHCP kiszolgálás ki van kapcsolva")
+            << 1 << 0;
+        QTest::newRow("host address only")
+            << true << true << false << QString() << true << false
+            << QStringLiteral(
+                   "DHCP szerver keresés kihagyva – ez a művelet nem indít DHCP szervert")
+            << 0 << 0;
+        QTest::newRow("no port") << true << true << true << QStringLiteral("nincs Npcap") << true
+                                 << true << QStringLiteral("kihagyva – nincs Npcap") << 0 << 0;
+        QTest::newRow("guard off")
+            << false << true << true << QString() << true << true
+            << QStringLiteral("kihagyva – a biztonsági őr ki van kapcsolva") << 0 << 0;
+    }
+
+    void port_check() {
+        QFETCH(bool, guard);
+        QFETCH(bool, dhcp);
+        QFETCH(bool, dhcp_in_scope);
+        QFETCH(QString, skipped);
+        QFETCH(bool, server);
+        QFETCH(bool, host_taken);
+        QFETCH(QString, line);
+        QFETCH(int, errors);
+        QFETCH(int, warnings);
+        PreflightInput input = clean_input();
+        input.form.safety_guard = guard;
+        input.form.dhcp_enabled = dhcp;
+        PortGuardInput port;
+        port.skipped_reason = skipped;
+        port.dhcp_in_scope = dhcp_in_scope;
+        port.findings.dhcp_checked = dhcp && dhcp_in_scope;
+        port.findings.host_probed = true;
+        if (server) {
+            port.findings.servers.push_back(
+                {0xc0a80101, MacBytes{0xb8, 0x27, 0xeb, 1, 2, 3}, 0xc0a80164});
+        }
+        if (host_taken) {
+            port.findings.host_user = MacBytes{0x24, 0xa1, 0x60, 9, 8, 7};
+        }
+        input.port_guard = port;
+        const PreflightReport report = build_lab_preflight(input);
+        QCOMPARE(int(report.errors.size()), errors);
+        QCOMPARE(int(report.warnings.size()), warnings);
+        QCOMPARE(report.port_warnings, report.warnings);
+        QCOMPARE(report.ok, errors == 0);
+        if (errors > 0) {
+            QCOMPARE(report.errors.first(),
+                     QStringLiteral("A Host IP-t (10.66.66.1) már használja egy eszköz a lab "
+                                    "porton (MAC: 24-A1-60-09-08-07)."));
+        }
+        if (warnings > 0) {
+            QVERIFY(report.warnings.first().startsWith(
+                QStringLiteral("Másik DHCP szerver válaszol a lab porton: 192.168.1.1 (MAC: "
+                               "B8-27-EB-01-02-03, gyártó: Raspberry Pi).")));
+        }
+        const qsizetype guard_line =
+            report.lines.indexOf(QStringLiteral("• Biztonsági őr: ") +
+                                 (guard ? QStringLiteral("BE") : QStringLiteral("KI")));
+        QVERIFY(guard_line > 0);
+        const QString next = report.lines.value(guard_line + 1);
+        if (line.isEmpty()) {
+            QVERIFY2(!next.startsWith(QStringLiteral("• Port-ellenőrzés")), qPrintable(next));
+        } else {
+            QCOMPARE(next, QStringLiteral("• Port-ellenőrzés: ") + line);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLabPreflight)

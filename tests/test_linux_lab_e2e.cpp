@@ -5,6 +5,7 @@
 // root and network namespaces; skipped with the reason otherwise.
 #include "base/json.h"
 #include "devices/devices_controller.h"
+#include "fakes/network_namespace.h"
 #include "fakes/test_environment.h"
 #include "fakes/test_programs.h"
 #include "kit/app_context.h"
@@ -24,10 +25,6 @@
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
-#endif
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
-#include <sched.h>
 #endif
 
 using namespace korvane;
@@ -120,38 +117,6 @@ private:
 };
 
 #ifdef Q_OS_LINUX
-// This thread in a named network namespace, and back when destroyed. Threads and processes it
-// starts meanwhile (the asynchronous runner's workers, their commands, the DHCP server) are
-// born in that namespace.
-class NamespaceEntered {
-public:
-    explicit NamespaceEntered(const QString& name)
-        : original(::open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC)) {
-        const int target =
-            ::open(QFile::encodeName(u"/run/netns/"_s + name).constData(), O_RDONLY | O_CLOEXEC);
-        entered = original >= 0 && target >= 0 && ::setns(target, CLONE_NEWNET) == 0;
-        if (target >= 0) {
-            ::close(target);
-        }
-    }
-    ~NamespaceEntered() {
-        if (entered) {
-            ::setns(original, CLONE_NEWNET);
-        }
-        if (original >= 0) {
-            ::close(original);
-        }
-    }
-    NamespaceEntered(const NamespaceEntered&) = delete;
-    NamespaceEntered& operator=(const NamespaceEntered&) = delete;
-
-    bool ok() const { return entered; }
-
-private:
-    int original;
-    bool entered = false;
-};
-
 // Starts a lab action and runs the event loop until it ends; none when it was refused or took
 // longer than 30 s.
 std::optional<bool> outcome_of(const std::function<bool(ActionDone)>& start) {
@@ -414,7 +379,7 @@ private Q_SLOTS:
     void the_lab_controller_runs_a_lab_in_the_namespace() {
 #ifdef Q_OS_LINUX
         const QByteArray before = host_interface_snapshot();
-        NamespaceEntered inside(host_ns);
+        testing::NamespaceEntered inside(host_ns);
         QVERIFY(inside.ok());
         testing::TestEnvironment test_env(false);
         Environment env = test_env.env();

@@ -17,7 +17,9 @@ TestEnvironment::TestEnvironment(bool windows)
     , launcher(std::make_shared<RecordingLauncher>())
     , desktop(std::make_shared<RecordingDesktop>())
     , prompts(std::make_shared<ScriptedPrompts>())
-    , clock(std::make_shared<Clock>()) {
+    , clock(std::make_shared<Clock>())
+    , packet_port(std::make_shared<ScriptedPacketPort>()) {
+    packet_port->set_unavailable(NO_PACKET_PORT);
     platform->windows = windows;
     runner = std::make_shared<FakeRunner>(platform);
     paths = std::make_shared<AppPaths>(AppPaths::from_roots(root.path(), root.path()));
@@ -39,6 +41,8 @@ Environment TestEnvironment::env() const {
     e.prompts = prompts;
     e.paths = paths;
     e.clock = clock;
+    e.packet_port = packet_port;
+    e.guard_timing = guard_timing;
     if (!platform->is_windows()) {
         e.adapters = std::make_shared<LinuxNetworkManager>(
             *e.runner, system_root.filePath(QStringLiteral("sys/class/net")),

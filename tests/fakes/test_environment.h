@@ -2,6 +2,7 @@
 
 #include "fakes/fake_runner.h"
 #include "fakes/recording_seams.h"
+#include "fakes/scripted_packet_port.h"
 #include "kit/environment.h"
 
 #include <QTemporaryDir>
@@ -23,6 +24,12 @@ struct TestEnvironment {
     std::shared_ptr<ScriptedPrompts> prompts;
     std::shared_ptr<AppPaths> paths;
     std::shared_ptr<Clock> clock;
+    // Unavailable (NO_PACKET_PORT) until a test scripts it; the guard's windows are short.
+    std::shared_ptr<ScriptedPacketPort> packet_port;
+    GuardTiming guard_timing{.offer_window_ms = 400,
+                             .probe_window_ms = 200,
+                             .verdict_max_age_ms = 60000,
+                             .serving_interval_ms = 600};
 
     Environment env() const;
     // A path under the temporary root.
@@ -37,6 +44,8 @@ struct TestEnvironment {
 private:
     std::shared_ptr<CommandRunner> custom_runner;
 };
+
+inline const QString NO_PACKET_PORT = QStringLiteral("nincs csomagport a tesztben");
 
 QByteArray read_bytes(const QString& path);
 void write_bytes(const QString& path, const QByteArray& bytes);

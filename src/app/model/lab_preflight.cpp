@@ -1,6 +1,7 @@
 #include "model/lab_preflight.h"
 
 #include "model/ipv4.h"
+#include "model/mac_address.h"
 
 #include <QSet>
 #include <algorithm>
@@ -97,6 +98,34 @@ void check_live_state(const LiveAdapterState& state, QStringList& warnings) {
     }
 }
 
+// The findings become errors and warnings; what was not checked, and why, is the bullet line's
+// text (empty when everything ran).
+QString check_port(const LabInputs& inputs, const LabFormValues& form, const PortGuardInput& port,
+                   bool guard, QStringList& errors, QStringList& warnings) {
+    if (!guard) {
+        return QStringLiteral("kihagyva – a biztonsági őr ki van kapcsolva");
+    }
+    if (!port.skipped_reason.isEmpty()) {
+        return QStringLiteral("kihagyva – ") + port.skipped_reason;
+    }
+    if (port.findings.host_user) {
+        errors.append(host_in_use_error(inputs.host, *port.findings.host_user));
+    }
+    if (!form.dhcp_enabled) {
+        return QStringLiteral(
+            "DHCP szerver keresés kihagyva – a DHCP kiszolgálás ki van kapcsolva");
+    }
+    if (!port.dhcp_in_scope || !port.findings.dhcp_checked) {
+        return QStringLiteral("DHCP szerver keresés kihagyva – ez a művelet nem indít DHCP "
+                              "szervert");
+    }
+    for (const OtherDhcpServer& server : port.findings.servers) {
+        warnings.append(other_server_warning(
+            server, server.mac ? mac_vendor_name(mac_text(*server.mac)) : VENDOR_UNKNOWN));
+    }
+    return {};
+}
+
 void append_section(QStringList& lines, const QString& title, const QString& marker,
                     const QStringList& items) {
     if (items.isEmpty()) {
@@ -109,7 +138,8 @@ void append_section(QStringList& lines, const QString& title, const QString& mar
 }
 
 QStringList report_lines(const QString& alias, const LabInputs& inputs, const LabNetwork& lab,
-                         bool guard, const QStringList& errors, const QStringList& warnings) {
+                         bool guard, const QString& port_line, const QStringList& errors,
+                         const QStringList& warnings) {
     QStringList lines = {
         REPORT_TITLE,
         QStringLiteral("• Adapter: %1").arg(alias),
@@ -119,6 +149,9 @@ QStringList report_lines(const QString& alias, const LabInputs& inputs, const La
         QStringLiteral("• Biztonsági őr: %1")
             .arg(guard ? QStringLiteral("BE") : QStringLiteral("KI")),
     };
+    if (!port_line.isEmpty()) {
+        lines.append(QStringLiteral("• Port-ellenőrzés: ") + port_line);
+    }
     append_section(lines, QStringLiteral("Hibák"), QStringLiteral("✗ "), errors);
     append_section(lines, QStringLiteral("Figyelmeztetések"), QStringLiteral("• "), warnings);
     if (errors.isEmpty() && warnings.isEmpty()) {
@@ -203,8 +236,13 @@ PreflightReport build_lab_preflight(const PreflightInput& input) {
                           : QStringLiteral("DHCP backend be van kapcsolva, de a dnsmasq nincs "
                                            "telepítve (dnsmasq-base csomag)."));
     }
+    const qsizetype before_port = warnings.size();
+    const QString port_line = input.port_guard ? check_port(inputs, input.form, *input.port_guard,
+                                                            guard, errors, warnings)
+                                               : QString();
     return {errors.isEmpty(), errors, warnings,
-            report_lines(alias, inputs, lab, guard, errors, warnings)};
+            report_lines(alias, inputs, lab, guard, port_line, errors, warnings),
+            warnings.mid(before_port)};
 }
 
 PreflightDialog preflight_dialog(const PreflightReport& report, bool show_dialog,

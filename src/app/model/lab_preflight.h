@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "model/adapter_link.h"
 #include "model/adapter_networks.h"
+#include "model/isolation_guard.h"
 #include "model/lab_form.h"
 
 #include <QString>
@@ -21,6 +22,13 @@ struct LiveAdapterState {
 // Reads gateway and DNS servers from an AdapterState map; anything unreadable is empty.
 LiveAdapterState live_state_from_json(const Json& state);
 
+// What the isolation guard heard on the lab port for this preflight.
+struct PortGuardInput {
+    QString skipped_reason;    // non-empty: the port check did not run, and why
+    bool dhcp_in_scope = true; // false where the action starts no server ("Host IP beállítás")
+    GuardFindings findings;
+};
+
 // Everything one preflight run reads. The guard is form.safety_guard and the DHCP backend
 // switch form.dhcp_enabled.
 struct PreflightInput {
@@ -33,6 +41,8 @@ struct PreflightInput {
     // Where the server comes from: the tool library (Windows' Open DHCP Server) or, when false,
     // the system's packages (dnsmasq).
     bool dhcp_from_tool_library = true;
+    // Absent: the report has no port check line (a caller without a guard).
+    std::optional<PortGuardInput> port_guard;
 };
 
 struct PreflightReport {
@@ -40,6 +50,9 @@ struct PreflightReport {
     QStringList errors;
     QStringList warnings;
     QStringList lines;
+    // The port check's warnings among `warnings` (another DHCP server), for the log of an
+    // accepted question.
+    QStringList port_warnings = {};
 };
 
 // Never throws: every finding, a form error included, ends up in the report.

@@ -210,8 +210,11 @@ QString runtime_panel_text(const RuntimePanelInput& in) {
                                                  ? QStringLiteral("(nincs beállítva)")
                                                  : in.dhcp_exe_path)
           << QStringLiteral("• Runtime INI: %1 %2").arg(in.ini_path, ini_mark)
-          << QStringLiteral("• Lease adatforrás: %1 %2").arg(lease_path, lease_mark) << QString()
-          << QStringLiteral("Kiosztások")
+          << QStringLiteral("• Lease adatforrás: %1 %2").arg(lease_path, lease_mark);
+    for (const QString& line : in.port_guard_lines) {
+        lines << QStringLiteral("• ") + line;
+    }
+    lines << QString() << QStringLiteral("Kiosztások")
           << QStringLiteral("• Aktuális sorok száma: %1 db").arg(in.lease_count)
           << QStringLiteral("• DHCP foglalások: %1 db").arg(in.reservation_count)
           << QStringLiteral("• Felderítés (ARP): %1 db").arg(in.discovery_count)

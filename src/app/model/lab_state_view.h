@@ -98,6 +98,8 @@ struct RuntimePanelInput {
     QString unfinished_lab;
     // The running lab's adapter when the adapter list no longer lists it (unplugged); empty else.
     QString vanished_lab_adapter;
+    // While a lab runs: the isolation guard's state and its warnings, one line each.
+    QStringList port_guard_lines;
 };
 
 // The seven main tools of the panel, in display order: tool id and label.

@@ -7,11 +7,31 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
 namespace korvane {
+
+namespace {
+
+// The lab profile as it is on disk, before the documents are loaded; an unreadable file counts
+// as empty (Windows capture then stays off).
+Json read_lab_profile(const AppPaths& paths) {
+    QFile file(paths.profile_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Json::object();
+    }
+    const QByteArray bytes = file.readAll();
+    try {
+        return parse_document(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    } catch (const std::exception&) {
+        return Json::object();
+    }
+}
+
+} // namespace
 
 bool QtDesktop::open_url(const QUrl& url) {
     return QDesktopServices::openUrl(url);
@@ -124,6 +144,9 @@ void Environment::complete_with_defaults() {
     }
     if (!adapters) {
         adapters = make_network_manager(*platform, *runner);
+    }
+    if (!packet_port) {
+        packet_port = make_packet_port(windows_packet_capture_allowed(read_lab_profile(*paths)));
     }
 }
 

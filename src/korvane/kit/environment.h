@@ -3,8 +3,10 @@
 #include "model/setup_checklist.h"
 #include "services/app_paths.h"
 #include "services/clock.h"
+#include "services/isolation_check.h"
 #include "services/launcher.h"
 #include "services/network_manager.h"
+#include "services/packet_port.h"
 #include "services/platform.h"
 #include "services/process_runner.h"
 #include "services/shell_opener.h"
@@ -108,6 +110,11 @@ struct Environment {
     // The adapters' IPv4 control over `runner`; the platform's own (make_network_manager) unless
     // a test gives one.
     std::shared_ptr<AdapterControl> adapters;
+    // Frames on the lab port (the isolation guard): libpcap, or Npcap when the lab profile's
+    // "windows_packet_capture" is true; a test gives a scripted port.
+    std::shared_ptr<PacketPort> packet_port;
+    // The guard's windows and intervals; tests shorten them.
+    GuardTiming guard_timing;
 
     // Real implementations, with the paths computed from the executable's folder.
     static Environment production();

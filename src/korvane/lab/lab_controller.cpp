@@ -5,6 +5,8 @@
 #include "model/adapter_backup.h"
 #include "model/adapter_view.h"
 #include "model/admin_rights.h"
+#include "model/ipv4.h"
+#include "model/mac_address.h"
 #include "model/window_documents.h"
 
 namespace korvane {
@@ -48,7 +50,17 @@ LabController::LabController(AppContext& app_context, QObject* parent)
     , backup_store(app_context.env.paths->adapter_backup_path, app_context.log)
     , marker_store(app_context.env.paths->lab_marker_path)
     , dhcp_server(app_context)
-    , preset_targets(app_context) {
+    , preset_targets(app_context)
+    , port_guard(app_context.env.packet_port, app_context.env.guard_timing) {
+    connect(&port_guard, &LabPortGuard::other_server_heard, this,
+            &LabController::other_server_heard);
+    connect(&port_guard, &LabPortGuard::serving_failed, this, [this](const QString& error) {
+        // Once per lab: the round repeats every minute.
+        if (!serving_failure_logged) {
+            serving_failure_logged = true;
+            context.log(QStringLiteral("Port-őr hiba: ") + error);
+        }
+    });
     lab_settings.lease_seconds = lease_seconds_of_profile(context.documents.profile);
     if (const QString problem = profile_lease_problem(context.documents.profile);
         !problem.isEmpty()) {
@@ -60,7 +72,16 @@ LabController::~LabController() = default;
 
 void LabController::publish() {
     lab.status.link = selected_adapter_link_info();
+    follow_link_for_guard();
     Q_EMIT lab_changed(lab.status);
+}
+
+QString LabController::busy_text() const {
+    if (!running_action) {
+        return {};
+    }
+    const QString label = lab_action_label(*running_action);
+    return waiting_for_guard ? label + QStringLiteral(" – várakozás a port-ellenőrzésre") : label;
 }
 
 // ---- Steps ----
@@ -154,6 +175,8 @@ bool LabController::select_adapter(const QString& alias, ActionDone done) {
         set_selected_adapter(alias);
         read_runtime_state([this, next] {
             publish();
+            // The verdict is ready by the time the lab is started, as a rule.
+            prefetch_guard(lab_settings.form, true);
             next(true);
         });
     });
@@ -279,10 +302,10 @@ void LabController::with_live_state(
 }
 
 void LabController::build_lab_preflight(std::function<void(const PreflightReport&)> done) {
-    preflight_report(lab_settings.form, std::move(done));
+    preflight_report(lab_settings.form, true, std::move(done));
 }
 
-void LabController::preflight_report(const LabFormValues& form,
+void LabController::preflight_report(const LabFormValues& form, bool dhcp_scope,
                                      std::function<void(const PreflightReport&)> done) {
     auto input = std::make_shared<PreflightInput>();
     input->alias = lab.status.adapter;
@@ -293,19 +316,23 @@ void LabController::preflight_report(const LabFormValues& form,
         done(korvane::build_lab_preflight(*input));
         return;
     }
-    const Then read_live_state = [this, input, done] {
-        with_live_state(input->alias, [this, input, done](const TaskResult<AdapterState>& state) {
-            // An unreadable live state only leaves out the gateway and DNS warnings.
-            if (state.ok()) {
-                input->live_state = live_state_from_json(state.value->to_json());
-            }
-            const AdapterListEntry entry =
-                find_listed_adapter(lab.adapters, input->alias).value_or(AdapterListEntry{});
-            input->link = adapter_link_summary(&entry);
-            input->dhcp_executable_exists = dhcp_server.known_exe().has_value();
-            input->dhcp_from_tool_library = on_windows();
-            done(korvane::build_lab_preflight(*input));
-        });
+    const Then read_live_state = [this, input, dhcp_scope, done] {
+        with_live_state(
+            input->alias, [this, input, dhcp_scope, done](const TaskResult<AdapterState>& state) {
+                // An unreadable live state only leaves out the gateway and DNS warnings.
+                if (state.ok()) {
+                    input->live_state = live_state_from_json(state.value->to_json());
+                }
+                const AdapterListEntry entry =
+                    find_listed_adapter(lab.adapters, input->alias).value_or(AdapterListEntry{});
+                input->link = adapter_link_summary(&entry);
+                input->dhcp_executable_exists = dhcp_server.known_exe().has_value();
+                input->dhcp_from_tool_library = on_windows();
+                with_port_guard(input->form, dhcp_scope, [input, done](const PortGuardInput& port) {
+                    input->port_guard = port;
+                    done(korvane::build_lab_preflight(*input));
+                });
+            });
     };
     if (!input->form.safety_guard) {
         read_live_state();
@@ -333,34 +360,46 @@ bool LabController::run_lab_preflight(bool show_dialog, bool confirm_warnings,
                  });
 }
 
+// The port check's DHCP part belongs to the actions that may start a server; every action
+// probes the host address.
 void LabController::preflight_step(const LabFormValues& form, bool show_dialog,
                                    bool confirm_warnings, const QString& action_label,
                                    const Step& next) {
-    preflight_report(form, [this, show_dialog, confirm_warnings, action_label,
-                            next](const PreflightReport& report) {
-        Q_EMIT preflight_reported(report.lines.join(QLatin1Char('\n')));
-        for (const QString& line : report.lines) {
-            if (!line.isEmpty()) {
-                context.log(line);
+    const bool dhcp_scope = action_label != ACTION_APPLY_HOST_IP;
+    preflight_report(
+        form, dhcp_scope,
+        [this, show_dialog, confirm_warnings, action_label, next](const PreflightReport& report) {
+            Q_EMIT preflight_reported(report.lines.join(QLatin1Char('\n')));
+            for (const QString& line : report.lines) {
+                if (!line.isEmpty()) {
+                    context.log(line);
+                }
             }
-        }
-        const PreflightDialog dialog =
-            preflight_dialog(report, show_dialog, confirm_warnings, action_label);
-        switch (dialog.kind) {
-        case PreflightDialog::Kind::None:
-            break;
-        case PreflightDialog::Kind::Warning:
-            refuse(dialog.text);
-            break;
-        case PreflightDialog::Kind::Question:
-            next(context.env.prompts->question(dialog.text));
-            return;
-        case PreflightDialog::Kind::Information:
-            context.env.prompts->info(dialog.text);
-            break;
-        }
-        next(dialog.proceed);
-    });
+            const PreflightDialog dialog =
+                preflight_dialog(report, show_dialog, confirm_warnings, action_label);
+            switch (dialog.kind) {
+            case PreflightDialog::Kind::None:
+                break;
+            case PreflightDialog::Kind::Warning:
+                refuse(dialog.text);
+                break;
+            case PreflightDialog::Kind::Question: {
+                const bool accepted = context.env.prompts->question(dialog.text);
+                if (accepted) {
+                    for (const QString& warning : report.port_warnings) {
+                        context.log(QStringLiteral("Figyelmeztetés elfogadva (%1): %2")
+                                        .arg(action_label, warning));
+                    }
+                }
+                next(accepted);
+                return;
+            }
+            case PreflightDialog::Kind::Information:
+                context.env.prompts->info(dialog.text);
+                break;
+            }
+            next(dialog.proceed);
+        });
 }
 
 bool LabController::safe_lab_warn_if_public_ip(const QString& address,
@@ -396,6 +435,8 @@ bool LabController::apply_host_ip(ActionDone done) {
 // inputs; a refusal ends the action through `next`.
 void LabController::checked_adapter_change(const LabFormValues& form, const QString& action_label,
                                            const Step& next, const AdapterChange& then) {
+    // The port check starts at the click; the preflight below joins it.
+    prefetch_guard(form, action_label != ACTION_APPLY_HOST_IP);
     require_admin(true, [this, form, action_label, next, then](bool admin) {
         const QString alias = lab.status.adapter;
         if (!admin) {
@@ -537,6 +578,7 @@ void LabController::finish_lab_start(const LabFormValues& form, const QString& a
     lab.running_lab = lab_settings;
     lab.running_lab->form = form;
     lab.running_lab->adapter_alias = alias;
+    start_serving_guard(inputs);
     Q_EMIT runtime_polling(true);
     publish();
     next(true);
@@ -568,6 +610,7 @@ bool LabController::stop_lab(ActionDone done) {
 void LabController::stop_steps(bool restore_on_stop, const Step& next) {
     // First: a tick behind a box of the restore below would mark the stopped server "Leállt".
     Q_EMIT runtime_polling(false);
+    port_guard.stop_serving();
     dhcp_server.stop();
     lab.status.dhcp = DhcpRunState::Stopped;
     lab.status.backend = BackendState::None;
@@ -636,6 +679,7 @@ bool LabController::offer_unfinished_lab_restore(ActionDone done) {
 void LabController::cleanup_on_close() {
     const bool restore_on_stop = lab_settings.form.restore_on_stop;
     closing = true;
+    port_guard.stop_serving();
     context.async.wait_for_done();
     running_action.reset();
     try {
@@ -762,6 +806,155 @@ void LabController::remove_marker() {
     } catch (const std::exception& error) {
         context.log(QStringLiteral("Lab jelölő törlése sikertelen: ") + error_text(error));
     }
+}
+
+// ---- Isolation guard ----
+
+// The check for the selected adapter and the form; none when the adapter's MAC is not known or
+// the form does not validate.
+std::optional<IsolationCheckRequest> LabController::guard_request(const LabFormValues& form,
+                                                                  bool dhcp_scope) const {
+    const std::optional<AdapterListEntry> entry = selected_adapter_meta();
+    const std::optional<MacBytes> mac =
+        entry && entry->mac ? mac_from_text(*entry->mac) : std::nullopt;
+    const LabValidation validation = korvane::validate_inputs(form);
+    if (!mac || !validation.ok()) {
+        return std::nullopt;
+    }
+    IsolationCheckRequest request;
+    request.adapter = {entry->name, entry->description, *mac};
+    request.own.mac = *mac;
+    if (const auto* live = std::get_if<AdapterState>(&lab.adapter_runtime_state)) {
+        for (const AdapterAddress& address : live->ips) {
+            if (const std::optional<quint32> ip = parse_ipv4(address.ip_address)) {
+                request.own.addresses.push_back(*ip);
+            }
+        }
+    }
+    request.dhcp = dhcp_scope && form.dhcp_enabled;
+    request.host = parse_ipv4(validation.inputs->host);
+    request.xid = random_xid();
+    request.offer_window_ms = port_guard.timing().offer_window_ms;
+    request.probe_window_ms = port_guard.timing().probe_window_ms;
+    return request;
+}
+
+// The port check's part of the preflight: a verdict young enough, or a check waited for (the
+// busy line says so). Where it cannot run, the reason goes into the report.
+void LabController::with_port_guard(const LabFormValues& form, bool dhcp_scope,
+                                    const std::function<void(const PortGuardInput&)>& then) {
+    PortGuardInput input;
+    input.dhcp_in_scope = dhcp_scope;
+    if (!form.safety_guard) {
+        then(input);
+        return;
+    }
+    input.skipped_reason = port_guard.unavailable_reason();
+    const std::optional<IsolationCheckRequest> request =
+        input.skipped_reason.isEmpty() ? guard_request(form, dhcp_scope) : std::nullopt;
+    if (!request) {
+        if (input.skipped_reason.isEmpty()) {
+            input.skipped_reason = QStringLiteral("az adapter MAC címe nem ismert");
+        }
+        then(input);
+        return;
+    }
+    if (const std::optional<GuardFindings> fresh = port_guard.fresh_verdict(
+            request->adapter.alias, request->host.value_or(0), request->dhcp)) {
+        input.findings = *fresh;
+        then(input);
+        return;
+    }
+    set_guard_wait(true);
+    port_guard.check(*request, [this, input, then](const GuardOutcome& outcome) mutable {
+        set_guard_wait(false);
+        if (closing) {
+            return;
+        }
+        if (outcome.findings) {
+            input.findings = *outcome.findings;
+        } else {
+            input.skipped_reason = QStringLiteral("a csomagport hibát jelzett: ") + outcome.error;
+        }
+        then(input);
+    });
+}
+
+// A check in the background whose verdict a later start reuses.
+void LabController::prefetch_guard(const LabFormValues& form, bool dhcp_scope) {
+    if (!form.safety_guard || closing || !port_guard.unavailable_reason().isEmpty()) {
+        return;
+    }
+    const std::optional<IsolationCheckRequest> request = guard_request(form, dhcp_scope);
+    if (request && !port_guard.fresh_verdict(request->adapter.alias, request->host.value_or(0),
+                                             request->dhcp)) {
+        port_guard.check(*request, {});
+    }
+}
+
+void LabController::set_guard_wait(bool waiting) {
+    waiting_for_guard = waiting;
+    if (running_action) {
+        Q_EMIT busy_changed(true);
+    }
+}
+
+// A link drop makes the verdict stale; a link coming up checks again (during a lab: a round of
+// the serving guard).
+void LabController::follow_link_for_guard() {
+    const std::optional<AdapterListEntry> entry = selected_adapter_meta();
+    const std::optional<bool> up =
+        entry ? adapter_link_summary(&*entry).is_up : std::optional<bool>();
+    const std::optional<bool> before = link_up;
+    const bool same_adapter = link_alias == lab.status.adapter;
+    link_alias = lab.status.adapter;
+    link_up = up;
+    if (!same_adapter || link_alias.isEmpty() || up == before) {
+        return;
+    }
+    if (up != true) {
+        port_guard.forget(link_alias);
+    } else if (before == false) {
+        if (port_guard.serving()) {
+            port_guard.serving_round();
+        } else {
+            prefetch_guard(lab_settings.form, true);
+        }
+    }
+}
+
+void LabController::start_serving_guard(const LabInputs& inputs) {
+    lab.guard_warnings.clear();
+    serving_failure_logged = false;
+    const LabFormValues& form = lab.running_lab->form;
+    std::optional<IsolationCheckRequest> request = guard_request(form, true);
+    const QString unavailable = port_guard.unavailable_reason();
+    if (!form.safety_guard) {
+        lab.serving_guard_off = QStringLiteral("a biztonsági őr ki van kapcsolva");
+    } else if (!form.dhcp_enabled) {
+        lab.serving_guard_off = QStringLiteral("a lab nem szolgál ki DHCP-t");
+    } else if (!unavailable.isEmpty()) {
+        lab.serving_guard_off = unavailable;
+    } else if (!request) {
+        lab.serving_guard_off = QStringLiteral("az adapter MAC címe nem ismert");
+    } else {
+        lab.serving_guard_off.clear();
+        // The lab's own address is ours from now on.
+        if (const std::optional<quint32> host = parse_ipv4(inputs.host)) {
+            request->own.addresses.push_back(*host);
+        }
+        port_guard.start_serving(request->adapter, request->own);
+        return;
+    }
+    port_guard.stop_serving();
+}
+
+void LabController::other_server_heard(const OtherDhcpServer& server) {
+    const QString text = serving_other_server_warning(
+        server, server.mac ? mac_vendor_name(mac_text(*server.mac)) : VENDOR_UNKNOWN);
+    lab.guard_warnings.append(text);
+    context.log(text);
+    publish();
 }
 
 void LabController::refuse(const QString& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lab/lab_dhcp_server.h"
+#include "lab/lab_port_guard.h"
 #include "lab/preset_target_store.h"
 #include "model/adapter_link.h"
 #include "model/lab_form.h"
@@ -48,6 +49,10 @@ struct LabState {
     // A lab an earlier run left behind whose restore the user declined at start-up; cleared once
     // its marker is gone.
     std::optional<LabMarker> unfinished_lab;
+    // The isolation guard's warnings while the lab serves (a second DHCP server), one per server.
+    QStringList guard_warnings;
+    // Why the guard does not watch the running lab; empty while it does.
+    QString serving_guard_off;
 };
 
 // What the runtime panel shows of the devices: the lease rows and the discovered devices.
@@ -120,6 +125,10 @@ public:
     // Neither an action nor a poll's query runs.
     bool idle() const { return !running_action && !poll_in_flight; }
     std::optional<LabAction> current_action() const { return running_action; }
+    // What the busy line names: the running action, and that it waits for the port check.
+    QString busy_text() const;
+    // The isolation guard over the lab port.
+    const LabPortGuard& guard() const { return port_guard; }
     // Runs `then` now when no action runs, else once the running action (and any action its end
     // started) has ended; dropped when the window closes first.
     void when_idle(std::function<void()> then);
@@ -224,10 +233,19 @@ private:
     void publish();
     void run_idle_waiters();
     void finish_adapter_refresh();
-    void preflight_report(const LabFormValues& form,
+    void preflight_report(const LabFormValues& form, bool dhcp_scope,
                           std::function<void(const PreflightReport&)> done);
     void preflight_step(const LabFormValues& form, bool show_dialog, bool confirm_warnings,
                         const QString& action_label, const Step& next);
+    std::optional<IsolationCheckRequest> guard_request(const LabFormValues& form,
+                                                       bool dhcp_scope) const;
+    void with_port_guard(const LabFormValues& form, bool dhcp_scope,
+                         const std::function<void(const PortGuardInput&)>& then);
+    void prefetch_guard(const LabFormValues& form, bool dhcp_scope);
+    void set_guard_wait(bool waiting);
+    void follow_link_for_guard();
+    void start_serving_guard(const LabInputs& inputs);
+    void other_server_heard(const OtherDhcpServer& server);
     void with_live_state(const QString& alias,
                          const std::function<void(const TaskResult<AdapterState>&)>& then);
     Json load_adapter_backup() const;
@@ -269,6 +287,13 @@ private:
     // False while the adapter list is being read again (it is empty meanwhile).
     bool adapter_list_read = true;
     bool closing = false;
+    LabPortGuard port_guard;
+    // A start or preflight waits for the port check's verdict.
+    bool waiting_for_guard = false;
+    // The selected adapter's link as last published: a drop forgets the verdict, a rise checks.
+    QString link_alias;
+    std::optional<bool> link_up;
+    bool serving_failure_logged = false;
 };
 
 } // namespace korvane

@@ -458,7 +458,7 @@ void LabPage::show_busy_state() {
                       lab_keys_tooltip(stop_lab_keys()));
     lbl_lab_busy->setVisible(!idle);
     if (action) {
-        lbl_lab_busy->setText(lab_busy_text(lab_action_label(*action)));
+        lbl_lab_busy->setText(lab_busy_text(lab.busy_text()));
         setCursor(Qt::WaitCursor);
     } else {
         unsetCursor();

@@ -68,6 +68,14 @@ RuntimePanelInput LabController::runtime_panel_input(const LabFormValues& form) 
         !find_listed_adapter(lab.adapters, lab.running_lab->adapter_alias)) {
         in.vanished_lab_adapter = lab.running_lab->adapter_alias;
     }
+    if (lab.status.lab_running) {
+        in.port_guard_lines << (lab.serving_guard_off.isEmpty()
+                                    ? QStringLiteral("Port-őr: figyeli a lab portot (másik DHCP "
+                                                     "szerver)")
+                                    : QStringLiteral("Port-őr: kikapcsolva – ") +
+                                          lab.serving_guard_off);
+        in.port_guard_lines << lab.guard_warnings;
+    }
     return in;
 }
 
