@@ -5,6 +5,7 @@
 // root and network namespaces; skipped with the reason otherwise.
 #include "base/json.h"
 #include "devices/devices_controller.h"
+#include "fakes/lab_action_outcome.h"
 #include "fakes/network_namespace.h"
 #include "fakes/test_environment.h"
 #include "fakes/test_programs.h"
@@ -28,6 +29,7 @@
 #endif
 
 using namespace korvane;
+using korvane::testing::outcome_of;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -115,21 +117,6 @@ public:
 private:
     QProcess process;
 };
-
-#ifdef Q_OS_LINUX
-// Starts a lab action and runs the event loop until it ends; none when it was refused or took
-// longer than 30 s.
-std::optional<bool> outcome_of(const std::function<bool(ActionDone)>& start) {
-    auto result = std::make_shared<std::optional<bool>>();
-    if (!start([result](bool ok) { *result = ok; })) {
-        return std::nullopt;
-    }
-    if (!QTest::qWaitFor([result] { return result->has_value(); }, 30000)) {
-        return std::nullopt;
-    }
-    return *result;
-}
-#endif
 
 #define ASK_OK(host, request, answer)                                                              \
     const Json answer = (host).ask(request);                                                       \

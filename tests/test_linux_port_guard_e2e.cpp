@@ -2,6 +2,7 @@
 // this test makes, a foreign dnsmasq (with its default ping check) or a device with the lab's
 // host address on the other end. Needs root and network namespaces; skipped with the reason
 // otherwise. No frame leaves the namespaces.
+#include "fakes/lab_action_outcome.h"
 #include "fakes/network_namespace.h"
 #include "fakes/test_environment.h"
 #include "fakes/test_programs.h"
@@ -21,6 +22,7 @@
 #endif
 
 using namespace korvane;
+using korvane::testing::outcome_of;
 using namespace korvane::testing;
 using namespace Qt::StringLiterals;
 
@@ -42,18 +44,6 @@ int run(const QString& program, const QStringList& args) {
 
 QString dnsmasq_path() {
     return QStandardPaths::findExecutable(u"dnsmasq"_s, {u"/usr/sbin"_s, u"/usr/bin"_s});
-}
-
-// Runs a lab action to its end; none when refused or over 30 s.
-std::optional<bool> outcome_of(const std::function<bool(ActionDone)>& start) {
-    auto result = std::make_shared<std::optional<bool>>();
-    if (!start([result](bool ok) { *result = ok; })) {
-        return std::nullopt;
-    }
-    if (!QTest::qWaitFor([result] { return result->has_value(); }, 30000)) {
-        return std::nullopt;
-    }
-    return *result;
 }
 
 // The lab controller inside the host namespace on the real iproute2, dnsmasq and libpcap.
